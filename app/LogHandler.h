@@ -1,0 +1,16 @@
+// The message handler that writes every Qt message to the day's log file below "log".
+#pragma once
+
+#include <QMessageLogContext>
+#include <QString>
+#include <QtGlobal>
+
+class LogHandler
+{
+public:
+    // Installed by the entry point before any window exists.
+    static void handleMessage(QtMsgType type, const QMessageLogContext& context, const QString& message);
+
+    // The line as written, without the trailing "\r\n".
+    static QString formatLine(const QString& timeStamp, const char* file, int line, const QString& text);
+};

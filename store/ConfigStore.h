@@ -1,0 +1,55 @@
+// Owner of config.ini and of the run-time state that several windows share.
+#pragma once
+
+#include <QMap>
+#include <QMutex>
+#include <QSettings>
+#include <QString>
+
+class ConfigStore
+{
+public:
+    static ConfigStore* instance();
+
+    // Persistent settings; each getter reads the file at the moment of the call.
+    QString ip();       // "NetWork/Ip", "192.168.1.188" when missing or empty
+    int port();         // "NetWork/Port", 80 when missing, not a number or 0
+    QString username(); // "User/Username", "ADMIN" when missing
+    int language();     // "Language/language", -1 when missing, 0 when not a number
+    void setNetwork(const QString& ip, int port);
+    void setUsername(const QString& name);
+    void setLanguage(int value);
+
+    // Run-time state, never written to the file.
+    QString currentUser() const;
+    void setCurrentUser(const QString& name);
+    int linkState() const; // 0 disconnected, 1 connecting, 2 connected
+    void setLinkState(int state);
+    bool logoEnabled() const;
+
+    // Name caches. A lookup of a port without an entry inserts an empty name.
+    void setInputNames(const QMap<int, QString>& names);
+    void setInputAudioNames(const QMap<int, QString>& names);
+    void setOutputNames(const QMap<int, QString>& names);
+    void setInputName(int port, const QString& name);
+    void setInputAudioName(int port, const QString& name);
+    void setOutputName(int port, const QString& name);
+    QString inputName(int port);
+    QString inputAudioName(int port);
+    QString outputName(int port);
+    QMap<int, QString> inputNames() const;
+    QMap<int, QString> inputAudioNames() const;
+    QMap<int, QString> outputNames() const;
+
+    // Opens the settings file at iniPath; instance() uses AppPaths::applicationDir() + "/config.ini".
+    explicit ConfigStore(const QString& iniPath);
+
+private:
+    QSettings settings;
+    QString currentUserName;
+    int currentLinkState = 1;
+    const bool logoShown = true;
+    QMap<int, QString> inputNameCache;
+    QMap<int, QString> inputAudioNameCache;
+    QMap<int, QString> outputNameCache;
+};
