@@ -14,7 +14,11 @@
 #include <QVector>
 #include <QWaitCondition>
 
+#include <atomic>
 #include <functional>
+
+#include "ReplyFramer.h"
+#include "ReplyParser.h"
 
 class MessageDistance : public QThread
 {
@@ -99,5 +103,27 @@ protected:
 private:
     MessageDistance();
     ~MessageDistance() override;
-    // Further private members and helpers are the link's own business.
+    void retryConnections();
+    void resumeUpload();
+    void handleUploadReply();
+    void resendClosingCommand();
+    void emitReply(const ReplyParser::Reply& reply);
+    static void presentMessage(const QString& title, const QString& text);
+
+    // The control connection's bytes not yet consumed by the parse loop; guarded by bufferLock.
+    ReplyFramer rxBuffer;
+    QTcpSocket controlSocket;
+    QTcpSocket fileSocket;
+    QString hostAddress;
+    int controlPort = 0;
+    QMutex bufferLock;
+    QTimer* reconnectTimer = nullptr;
+    // Upload steps: a command text with no bytes, or an empty text with one chunk.
+    QVector<QPair<QString, QByteArray>> uploadQueue;
+    std::atomic<bool> stopRequested{false};
+    bool uploadBusy = false;
+    bool awaitingAck = false;
+    // Set whenever rxBuffer changes, so the parse loop sleeps while there is nothing new.
+    bool bufferChanged = false;
+    QWaitCondition bufferChangedCondition;
 };
