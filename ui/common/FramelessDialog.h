@@ -10,7 +10,8 @@ class FramelessDialog : public QDialog
     Q_OBJECT
 
 public:
-    enum class Kind {
+    enum class Kind
+    {
         ToolWindow, // connection settings, user management, overlay, resolution, EDID, volume
         TopLevel    // login, test pattern, message, rename: with system menu, min and max hints
     };

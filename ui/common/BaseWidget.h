@@ -1,0 +1,40 @@
+// Frameless, translucent top-level window with a rounded, shadowed body that follows the window state.
+#pragma once
+
+#include "WindowDragger.h"
+
+#include <QString>
+#include <QWidget>
+
+class QFrame;
+
+class BaseWidget : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit BaseWidget(QWidget* parent = nullptr);
+
+    // The owner builds its whole form into this frame; the frame then carries the form's object
+    // name, which the style sheets select it by.
+    QFrame* contentFrame() const { return frame; }
+
+    // Called once by the owner after its form is built inside the content frame.
+    void setupFrameless();
+    void setBackgroundColor(const QString& colour);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void applyRoundedStyle();
+    void applySquareStyle();
+
+    QFrame* frame;
+    QString frameColour = QStringLiteral("black");
+    WindowDragger dragger{WindowDragger::WhenMaximized::StaysStill};
+};

@@ -1,0 +1,62 @@
+// The program's modal message box: a title, a centred text and an OK button, widened for long texts.
+#include "MsgDlg.h"
+
+#include "ui_MsgDlg.h"
+
+#include <QFontMetrics>
+
+namespace {
+// The width of the white body in the form.
+constexpr int StandardBodyWidth = 291;
+// Room left and right of the text inside the white body.
+constexpr int TextPadding = 20;
+// Distances of the buttons' left edges from the body's right edge, as the form places them.
+constexpr int CloseFromRight = 27;
+constexpr int OkFromRight = 71;
+// The transparent margin that holds the shadow on both sides of the body together.
+constexpr int ShadowRoom = 75;
+} // namespace
+
+MsgDlg::MsgDlg(QWidget* parent) : FramelessDialog(parent), ui(std::make_unique<Ui::MsgDlg>())
+{
+    ui->setupUi(this);
+    setupFrameless(ui->widget, Kind::TopLevel);
+}
+
+MsgDlg::~MsgDlg() = default;
+
+void MsgDlg::setContent(const QString& title, const QString& text)
+{
+    ui->titleLabel->setText(title);
+    ui->label->setText(text);
+
+    // The bold 13 px font comes from the style sheet, which is only applied on polish.
+    ui->label->ensurePolished();
+    const int textWidth = QFontMetrics(ui->label->font()).boundingRect(text).width();
+    const int bodyWidth = textWidth + TextPadding;
+    if (bodyWidth <= StandardBodyWidth)
+        return;
+    ui->widget->setFixedWidth(bodyWidth);
+    ui->frame->setFixedWidth(bodyWidth);
+    ui->label->setFixedWidth(textWidth);
+    ui->btnClose->move(bodyWidth - CloseFromRight, ui->btnClose->y());
+    ui->btnOk->move(bodyWidth - OkFromRight, ui->btnOk->y());
+    setFixedWidth(bodyWidth + ShadowRoom);
+}
+
+void MsgDlg::showMessage(const QString& title, const QString& text)
+{
+    MsgDlg dialog;
+    dialog.setContent(title, text);
+    dialog.exec();
+}
+
+void MsgDlg::on_btnOk_clicked()
+{
+    accept();
+}
+
+void MsgDlg::on_btnClose_clicked()
+{
+    reject();
+}

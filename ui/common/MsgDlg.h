@@ -1,0 +1,31 @@
+// The program's modal message box: a title, a centred text and an OK button, widened for long texts.
+#pragma once
+
+#include "FramelessDialog.h"
+
+#include <memory>
+
+namespace Ui {
+class MsgDlg;
+}
+
+class MsgDlg : public FramelessDialog
+{
+    Q_OBJECT
+
+public:
+    explicit MsgDlg(QWidget* parent = nullptr);
+    ~MsgDlg() override;
+
+    void setContent(const QString& title, const QString& text);
+
+    // Runs a parentless box with this title and text until the operator closes it.
+    static void showMessage(const QString& title, const QString& text);
+
+private slots:
+    void on_btnOk_clicked();
+    void on_btnClose_clicked();
+
+private:
+    std::unique_ptr<Ui::MsgDlg> ui;
+};
