@@ -1,10 +1,10 @@
 // The message handler that writes every Qt message to the day's log file below "log".
 #include "LogHandler.h"
 
-#include <QDateTime>
 #include <QFile>
 #include <QMutex>
-#include <QTextStream>
+#include <QMutexLocker>
+#include <atomic>
 
 namespace {
 
@@ -13,6 +13,8 @@ QMutex& logMutex()
     static QMutex mutex;
     return mutex;
 }
+
+std::atomic<LogHandler::Clock> clockOverride{nullptr};
 
 // Set while this thread is inside the handler: a message provoked by the handler itself
 // (a failed open reported by Qt, say) must not come back into it.
@@ -30,6 +32,11 @@ QString LogHandler::formatLine(const QString& timeStamp, const char* file, int l
         .arg(timeStamp);
 }
 
+void LogHandler::setClock(Clock clock)
+{
+    clockOverride = clock;
+}
+
 void LogHandler::handleMessage(QtMsgType, const QMessageLogContext& context, const QString& message)
 {
     if (insideHandler)
@@ -37,15 +44,16 @@ void LogHandler::handleMessage(QtMsgType, const QMessageLogContext& context, con
     insideHandler = true;
     {
         QMutexLocker lock(&logMutex());
-        const QDateTime now = QDateTime::currentDateTime();
-        const QString text = QString::fromLatin1(message.toLocal8Bit());
-        const QString line =
-            formatLine(now.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")), context.file, context.line, text);
+        const Clock clock = clockOverride;
+        const QDateTime now = clock ? clock() : QDateTime::currentDateTime();
+        const QString line = formatLine(now.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")), context.file,
+                                        context.line, message);
         QFile file(QStringLiteral("log/%1.log").arg(now.toString(QStringLiteral("yyyy-MM-dd"))));
         if (file.open(QIODevice::ReadWrite | QIODevice::Append)) {
-            QTextStream out(&file);
-            out << line << "\r\n";
-            out.flush();
+            // The file holds the system's local 8-bit text, so a reader in the same locale sees
+            // non-ASCII text as it was logged; ASCII passes unchanged.
+            file.write(line.toLocal8Bit() + "\r\n");
+            file.flush();
             file.close();
         }
     }

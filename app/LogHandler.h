@@ -1,6 +1,7 @@
 // The message handler that writes every Qt message to the day's log file below "log".
 #pragma once
 
+#include <QDateTime>
 #include <QMessageLogContext>
 #include <QString>
 #include <QtGlobal>
@@ -13,4 +14,9 @@ public:
 
     // The line as written, without the trailing "\r\n".
     static QString formatLine(const QString& timeStamp, const char* file, int line, const QString& text);
+
+    // Where the handler takes the time of a message from; nullptr restores the system clock.
+    // Lets tests put messages on both sides of midnight.
+    using Clock = QDateTime (*)();
+    static void setClock(Clock clock);
 };
