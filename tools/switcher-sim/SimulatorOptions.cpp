@@ -1,0 +1,103 @@
+// The simulator's command-line options.
+#include "SimulatorOptions.h"
+
+#include <QCommandLineParser>
+#include <QDir>
+
+namespace {
+
+bool positiveNumber(const QString& text, int* value)
+{
+    bool ok = false;
+    const int number = text.toInt(&ok);
+    if (!ok || number < 1) {
+        return false;
+    }
+    *value = number;
+    return true;
+}
+
+} // namespace
+
+bool SimulatorOptions::parse(const QStringList& arguments, QString* error)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription("Plays a video matrix switcher on a loopback address: the control "
+                                     "protocol on the control port and file uploads on port 6666.");
+    parser.addHelpOption();
+    parser.addVersionOption();
+    const QCommandLineOption addressOption("address", "Loopback address to listen on (127.0.0.0/8).",
+                                           "address", "127.0.0.1");
+    const QCommandLineOption portOption("port", "Control port.", "port", "5000");
+    const QCommandLineOption modelOption(
+        "model", "Switcher model: QVK0808 (eight outputs) or QVK0809 (nine).", "model", "QVK0809");
+    const QCommandLineOption storeOption("store-dir", "Folder for received uploads.", "folder",
+                                         QDir::current().filePath("sim-uploads"));
+    const QCommandLineOption refuseOption("refuse-file-port",
+                                          "Do not listen on the file-transfer port 6666.");
+    const QCommandLineOption noAckOption("no-ack", "Never confirm an upload with <ACK_1>.");
+    const QCommandLineOption silentOption("silent", "Accept connections and read commands, but never reply.");
+    const QCommandLineOption dropOption("drop-after", "Close each control connection after N commands.", "N");
+    const QCommandLineOption splitOption(
+        "split", "Send every control reply in pieces of N bytes, a few ms apart.", "N");
+    const QCommandLineOption quietOption("quiet", "Log only the start-up line and errors.");
+    parser.addOptions({addressOption, portOption, modelOption, storeOption, refuseOption, noAckOption,
+                       silentOption, dropOption, splitOption, quietOption});
+    if (!parser.parse(arguments)) {
+        *error = parser.errorText();
+        return false;
+    }
+    if (parser.isSet("help")) {
+        parser.showHelp(0);
+    }
+    if (parser.isSet("version")) {
+        parser.showVersion();
+    }
+    if (!parser.positionalArguments().isEmpty()) {
+        *error = QString("unexpected argument: %1").arg(parser.positionalArguments().first());
+        return false;
+    }
+
+    const QString addressText = parser.value(addressOption);
+    QHostAddress parsed;
+    // Only loopback: the simulator must never answer on an address that a real switcher or
+    // another machine could own.
+    if (!parsed.setAddress(addressText) || parsed.protocol() != QAbstractSocket::IPv4Protocol ||
+        !parsed.isInSubnet(QHostAddress("127.0.0.0"), 8)) {
+        *error = QString("refusing address \"%1\": the simulator listens only on loopback addresses "
+                         "(127.0.0.0/8)")
+                     .arg(addressText);
+        return false;
+    }
+    address = parsed;
+
+    int port = 0;
+    if (!positiveNumber(parser.value(portOption), &port) || port > 65535 || port == filePort) {
+        *error = QString("invalid control port \"%1\" (1 to 65535, not %2)")
+                     .arg(parser.value(portOption))
+                     .arg(filePort);
+        return false;
+    }
+    controlPort = static_cast<quint16>(port);
+
+    model = parser.value(modelOption);
+    if (model != "QVK0808" && model != "QVK0809") {
+        *error = QString("unknown model \"%1\" (QVK0808 or QVK0809)").arg(model);
+        return false;
+    }
+
+    storeDir = QDir::cleanPath(QDir::current().absoluteFilePath(parser.value(storeOption)));
+    refuseFilePort = parser.isSet(refuseOption);
+    noAck = parser.isSet(noAckOption);
+    silent = parser.isSet(silentOption);
+    quiet = parser.isSet(quietOption);
+    if (parser.isSet(dropOption) && !positiveNumber(parser.value(dropOption), &dropAfter)) {
+        *error = QString("invalid --drop-after \"%1\" (a positive number)").arg(parser.value(dropOption));
+        return false;
+    }
+    if (parser.isSet(splitOption) && !positiveNumber(parser.value(splitOption), &split)) {
+        *error = QString("invalid --split \"%1\" (a positive number)").arg(parser.value(splitOption));
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,27 @@
+// The simulator's command-line options, parsed and checked.
+#pragma once
+
+#include <QHostAddress>
+#include <QString>
+#include <QStringList>
+
+class SimulatorOptions
+{
+public:
+    QHostAddress address{QHostAddress("127.0.0.1")};
+    quint16 controlPort = 5000;
+    QString model = "QVK0809";
+    QString storeDir;
+    bool refuseFilePort = false;
+    bool noAck = false;
+    bool silent = false;
+    int dropAfter = 0; // 0: never drop
+    int split = 0;     // 0: replies go out whole
+    bool quiet = false;
+
+    static constexpr quint16 filePort = 6666;
+
+    // Fills the options from the program's arguments. On failure returns false with a message
+    // for the operator in *error; --help and --version exit from inside.
+    bool parse(const QStringList& arguments, QString* error);
+};

@@ -1,0 +1,108 @@
+// The simulated switcher on the network.
+#include "SwitcherServer.h"
+
+#include "ControlConnection.h"
+#include "SimulatorLog.h"
+#include "UploadReceiver.h"
+
+#include <QRegularExpression>
+#include <QTcpSocket>
+
+SwitcherServer::SwitcherServer(const SimulatorOptions& options, QObject* parent)
+    : QObject(parent), options(options), state(options.model, options.address)
+{
+    connect(&controlServer, &QTcpServer::newConnection, this, &SwitcherServer::acceptConnection);
+}
+
+bool SwitcherServer::start()
+{
+    if (!controlServer.listen(options.address, options.controlPort)) {
+        SimulatorLog::error(QString("cannot listen on %1:%2: %3")
+                                .arg(options.address.toString())
+                                .arg(options.controlPort)
+                                .arg(controlServer.errorString()));
+        return false;
+    }
+    QString filePart = "file-transfer port refused (--refuse-file-port)";
+    if (!options.refuseFilePort) {
+        uploads = new UploadReceiver(options.storeDir, options.noAck, options.silent, this);
+        connect(uploads, &UploadReceiver::uploadStored, this,
+                [this](const QString& kind, int index, int size) { state.noteUpload(kind, index, size); });
+        if (!uploads->listen(options.address, SimulatorOptions::filePort)) {
+            return false;
+        }
+        filePart = QString("files on %1:%2, stored in %3")
+                       .arg(options.address.toString())
+                       .arg(SimulatorOptions::filePort)
+                       .arg(options.storeDir);
+    }
+    SimulatorLog::always(QString("%1 listening on %2:%3, %4")
+                             .arg(options.model, options.address.toString())
+                             .arg(options.controlPort)
+                             .arg(filePart));
+    return true;
+}
+
+void SwitcherServer::acceptConnection()
+{
+    while (QTcpSocket* socket = controlServer.nextPendingConnection()) {
+        auto* connection =
+            new ControlConnection(socket, options.dropAfter, options.split, options.silent, this);
+        SimulatorLog::traffic(QString("control %1 connected").arg(connection->peer()));
+        connect(connection, &ControlConnection::commandReceived, this, &SwitcherServer::handleCommand);
+        connect(connection, &ControlConnection::closed, this,
+                [](ControlConnection* closed) { closed->deleteLater(); });
+    }
+}
+
+void SwitcherServer::handleCommand(ControlConnection* connection, const QString& body)
+{
+    if (handleUploadCommand(body)) {
+        return;
+    }
+    bool known = false;
+    const QVector<ReplyFrame> replies = state.execute(body, &known);
+    if (!known) {
+        SimulatorLog::traffic(QString("ignored {param=%1}: unknown command").arg(body));
+        return;
+    }
+    QByteArray bytes;
+    QStringList texts;
+    for (const ReplyFrame& reply : replies) {
+        bytes.append(reply.toBytes());
+        texts.append(reply.text());
+    }
+    if (!bytes.isEmpty()) {
+        // All frames of one answer leave in one write, as the switcher sends them.
+        connection->sendReply(bytes, texts.join(' '));
+    }
+}
+
+bool SwitcherServer::handleUploadCommand(const QString& body)
+{
+    static const QRegularExpression announcement("^(Upload_OSD|Upload_Subtitle|Update_EDID)(\\d+)$");
+    const QRegularExpressionMatch m = announcement.match(body);
+    if (!m.hasMatch() && body != "Done") {
+        return false;
+    }
+    if (!uploads) {
+        SimulatorLog::traffic(QString("ignored {param=%1}: no file-transfer port").arg(body));
+        return true;
+    }
+    if (body == "Done") {
+        uploads->finish();
+        return true;
+    }
+    const QString word = m.captured(1);
+    bool ok = false;
+    const int index = m.captured(2).toInt(&ok);
+    const int highest = word == "Upload_Subtitle" ? state.outputCount() : 8;
+    if (!ok || index < 1 || index > highest) {
+        SimulatorLog::traffic(
+            QString("ignored {param=%1}: number out of range 1..%2").arg(body).arg(highest));
+        return true;
+    }
+    const QString kind = word == "Upload_OSD" ? "osd" : word == "Upload_Subtitle" ? "subtitle" : "edid";
+    uploads->announce(kind, index);
+    return true;
+}

@@ -1,0 +1,33 @@
+// The simulated switcher on the network: the control port, the file-transfer port, and the
+// routing of each command to the state or the upload.
+#pragma once
+
+#include "SimulatorOptions.h"
+#include "SwitcherState.h"
+
+#include <QObject>
+#include <QTcpServer>
+
+class ControlConnection;
+class UploadReceiver;
+
+class SwitcherServer : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit SwitcherServer(const SimulatorOptions& options, QObject* parent = nullptr);
+
+    // Starts listening; false (with the reason on stderr) when a port cannot be opened.
+    bool start();
+
+private:
+    void acceptConnection();
+    void handleCommand(ControlConnection* connection, const QString& body);
+    bool handleUploadCommand(const QString& body);
+
+    SimulatorOptions options;
+    SwitcherState state;
+    QTcpServer controlServer;
+    UploadReceiver* uploads = nullptr;
+};
