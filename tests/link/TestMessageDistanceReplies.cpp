@@ -1,0 +1,174 @@
+// Replies fed into the link's receive path come out as reply signals, in order, from the parse thread.
+#include "LogRecorder.h"
+#include "MessageDistance.h"
+
+#include <QJsonDocument>
+#include <QtTest>
+
+namespace {
+
+const QByteArray endMarker = "{\"type\":\"end\"}";
+
+QString describe(const char* signal, const QJsonObject& object)
+{
+    return QString::fromLatin1(signal) + " " +
+           QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
+}
+
+} // namespace
+
+class TestMessageDistanceReplies : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void replies_data();
+    void replies();
+    void malformedFrameLogged();
+    void overlayRepairLogged();
+    void replyAfterOversizedGarbageDelivered();
+
+private:
+    // Feeds the reads, then a marker reply, and returns what arrived before the marker.
+    QStringList deliver(const QByteArrayList& reads);
+
+    MessageDistance* link = nullptr;
+    QStringList arrived;
+};
+
+void TestMessageDistanceReplies::initTestCase()
+{
+    link = MessageDistance::instance();
+    QVERIFY(link->isRunning());
+    // The context object lives in this thread, so every reply reaches it as a queued call.
+    const auto record = [this](const char* name) {
+        return [this, name](const QJsonObject& object) { arrived.append(describe(name, object)); };
+    };
+    connect(link, &MessageDistance::receiveVersionSig, this, record("version"));
+    connect(link, &MessageDistance::receiveCheckStateSig, this, record("checkState"));
+    connect(link, &MessageDistance::receiveInputChannelStateSig, this, record("inputState"));
+    connect(link, &MessageDistance::receiveNetWorkImforamtionSig, this, record("network"));
+    connect(link, &MessageDistance::receiveVolumnImformationSig, this, record("volume"));
+    connect(link, &MessageDistance::receiveVideoMapSig, this, record("videoMap"));
+    connect(link, &MessageDistance::receiveAudioMapSig, this, record("audioMap"));
+    connect(link, &MessageDistance::receiveIrMapSig, this, record("irMap"));
+    connect(link, &MessageDistance::receiveInChannelResolutionMapSig, this, record("inResolution"));
+    connect(link, &MessageDistance::receiveOutChannelResolutionMapSig, this, record("outResolution"));
+    connect(link, &MessageDistance::receiveTitleImfSig, this, record("overlay"));
+    connect(link, &MessageDistance::receiveOsdImfSig, this,
+            [this](int, const QJsonObject& object) { arrived.append(describe("osd", object)); });
+}
+
+void TestMessageDistanceReplies::init()
+{
+    arrived.clear();
+}
+
+QStringList TestMessageDistanceReplies::deliver(const QByteArrayList& reads)
+{
+    for (const QByteArray& read : reads)
+        link->receiveDataSlot(read);
+    link->receiveDataSlot(endMarker);
+    const QString marker = describe("version", QJsonDocument::fromJson(endMarker).object());
+    if (!QTest::qWaitFor([&] { return arrived.contains(marker); }, 10000))
+        return {"marker reply never arrived"};
+    QStringList before = arrived.mid(0, arrived.indexOf(marker));
+    arrived.clear();
+    return before;
+}
+
+void TestMessageDistanceReplies::replies_data()
+{
+    QTest::addColumn<QByteArrayList>("reads");
+    QTest::addColumn<QStringList>("signalsEmitted");
+
+    QTest::newRow("reply split over two reads")
+        << QByteArrayList{"{\"ip\":\"10.0.0.5\",\"mac\":\"00-1", "1\"}"}
+        << QStringList{"network {\"ip\":\"10.0.0.5\",\"mac\":\"00-11\"}"};
+    QTest::newRow("two replies in one read, in order")
+        << QByteArrayList{"{\"video1\":2,\"mode\":3}{\"audio1\":103}"}
+        << QStringList{"videoMap {\"mode\":3,\"video1\":2}", "audioMap {\"audio1\":103}"};
+    QTest::newRow("blanks removed from strings")
+        << QByteArrayList{"{\"type\":\"a b\"}"} << QStringList{"version {\"type\":\"ab\"}"};
+    QTest::newRow("replies separated by CRLF")
+        << QByteArrayList{"{\"type\":\"x\"}\r\n{\"type\":\"y\"}\r\n"}
+        << QStringList{"version {\"type\":\"x\"}", "version {\"type\":\"y\"}"};
+    QTest::newRow("input resolutions with a missing signal")
+        << QByteArrayList{"{\"in1\":\"\"1920x1080\"\",\"in2\":\"\"noinput\"\"}"}
+        << QStringList{"inputState {\"in1\":\"1920x1080\",\"in2\":\"noinput\"}",
+                       "inResolution {\"in1\":\"1920x1080\",\"in2\":\"noinput\"}"};
+    QTest::newRow("network information only")
+        << QByteArrayList{"{\"ip\":\"10.0.0.5\",\"gateway\":\"10.0.0.1\",\"subnet\":\"255.0.0.0\","
+                          "\"mac\":\"00-11\"}"}
+        << QStringList{"network {\"gateway\":\"10.0.0.1\",\"ip\":\"10.0.0.5\",\"mac\":\"00-11\","
+                       "\"subnet\":\"255.0.0.0\"}"};
+    QTest::newRow("capital Switch alone emits nothing")
+        << QByteArrayList{"{\"Switch\":true}"} << QStringList{};
+    QTest::newRow("nested object dropped, its tail removed with the next frame")
+        << QByteArrayList{"{\"a\":{\"b\":1}}"} << QStringList{};
+    QTest::newRow("well-formed frame after a malformed one")
+        << QByteArrayList{"{\"type\":}{\"type\":\"ok\"}"} << QStringList{"version {\"type\":\"ok\"}"};
+    QTest::newRow("doubled quotes give a plain string")
+        << QByteArrayList{"{\"in1\":\"\"A\"\"}"} << QStringList{"inResolution {\"in1\":\"A\"}"};
+    QTest::newRow("one frame, several kinds in table order")
+        << QByteArrayList{"{\"IR1\":3,\"audio1\":2,\"video1\":1}"}
+        << QStringList{"videoMap {\"IR1\":3,\"audio1\":2,\"video1\":1}",
+                       "audioMap {\"IR1\":3,\"audio1\":2,\"video1\":1}",
+                       "irMap {\"IR1\":3,\"audio1\":2,\"video1\":1}"};
+    QTest::newRow("volumes") << QByteArrayList{"{\"Volume3\":40}"} << QStringList{"volume {\"Volume3\":40}"};
+    QTest::newRow("output resolutions") << QByteArrayList{"{\"out1\":\"1920x1080x60Hz\"}"}
+                                        << QStringList{"outResolution {\"out1\":\"1920x1080x60Hz\"}"};
+    QTest::newRow("overlay reply repaired and reported as caption")
+        << QByteArrayList{"{\"Switch\":true,\"Speed\":5,\"Color\":255,255,255,\"Position_x\":10,"
+                          "\"Position_y\":20,\"Bg_switch\":false,\"Bg_Color\":0,0,0,\"Move_dir\":left}"}
+        << QStringList{"overlay {\"Bg_Color\":\"0,0,0\",\"Bg_switch\":\"false\",\"Color\":\"255,255,255\","
+                       "\"Move_dir\":\"left\",\"Position_x\":10,\"Position_y\":20,\"Speed\":5,"
+                       "\"Switch\":\"true\"}"};
+    QTest::newRow("overlay missing the key after a colour dropped")
+        << QByteArrayList{"{\"Bg_switch\":true,\"Color\":1}"} << QStringList{};
+    QTest::newRow("garbage before a reply") << QByteArrayList{"xx}"} << QStringList{};
+}
+
+void TestMessageDistanceReplies::replies()
+{
+    QFETCH(QByteArrayList, reads);
+    QFETCH(QStringList, signalsEmitted);
+
+    QCOMPARE(deliver(reads), signalsEmitted);
+}
+
+void TestMessageDistanceReplies::malformedFrameLogged()
+{
+    LogRecorder log;
+    QCOMPARE(deliver({"{\"a\":{\"b\":1}}"}), QStringList{});
+    const QStringList lines = log.linesStartingWith("json format parse error!raw data:");
+    QCOMPARE(lines.size(), 1);
+    QVERIFY2(
+        lines.first().startsWith("json format parse error!raw data: \"{\\\"a\\\":{\\\"b\\\":1}\" error:"),
+        qPrintable(lines.first()));
+}
+
+void TestMessageDistanceReplies::overlayRepairLogged()
+{
+    LogRecorder log;
+    deliver({"{\"Switch\":true,\"Color\":1,2,3,\"Bg_switch\":false,\"Bg_Color\":0,0,0,\"Move_dir\":left}"});
+    const QString repaired = "\"{\\\"Switch\\\":\\\"true\\\",\\\"Color\\\":\\\"1,2,3\\\",\\\"Bg_switch\\\":"
+                             "\\\"false\\\",\\\"Bg_Color\\\":\\\"0,0,0\\\",\\\"Move_dir\\\":\\\"left\\\"}\"";
+    QVERIFY(log.lines().contains(repaired));
+    QVERIFY(log.lines().contains("add char osdortitle imf: " + repaired));
+}
+
+void TestMessageDistanceReplies::replyAfterOversizedGarbageDelivered()
+{
+    LogRecorder log;
+    // An opening brace with no end in sight: without the limit every later reply would be
+    // swallowed by this frame.
+    link->receiveDataSlot("{" + QByteArray(ReplyFramer::DefaultCapacity, 'x'));
+    QTRY_COMPARE(log.linesStartingWith("receive buffer over").size(), 1);
+    QCOMPARE(deliver({"{\"video2\":5}"}), QStringList{"videoMap {\"video2\":5}"});
+}
+
+QTEST_GUILESS_MAIN(TestMessageDistanceReplies)
+#include "TestMessageDistanceReplies.moc"
