@@ -1,0 +1,166 @@
+// The main window base: left-button drag, no drag while maximised, body style per window state.
+#define QTEST_QPA_MOUSE_HANDLING // real window-system mouse events, with the held buttons tracked
+#include "BaseWidget.h"
+#include "TestEnvironment.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QScreen>
+#include <QTest>
+
+namespace {
+const QString RoundedStyle =
+    QStringLiteral("QWidget#Widget{ background-color:black;                                    "
+                   "border-radius:8px;border-radius: 10px;}");
+const QString SquareStyle =
+    QStringLiteral("QWidget#Widget{ background-color:black;                                        }");
+const QPoint StartPos(100, 80);
+} // namespace
+
+Q_DECLARE_METATYPE(Qt::MouseButton)
+
+class TestBaseWidget : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void leftDragMovesWindow();
+    void otherButtonsDoNotDrag_data();
+    void otherButtonsDoNotDrag();
+    void moveAfterReleaseDoesNotDrag();
+    void maximisedWindowIsNotDragged();
+    void maximisedBodyIsSquareAndRestoreRoundsIt();
+
+private:
+    QFrame* body() const { return window->contentFrame(); }
+    // The pointer is placed on the screen: a dragged window moves along under it.
+    void press(Qt::MouseButton button, QPoint screenPos)
+    {
+        pointer = screenPos;
+        QTest::mousePress(body(), button, {}, body()->mapFromGlobal(pointer));
+    }
+    void moveTo(QPoint screenPos)
+    {
+        pointer = screenPos;
+        QTest::mouseMove(body(), body()->mapFromGlobal(pointer));
+    }
+    void release(Qt::MouseButton button)
+    {
+        QTest::mouseRelease(body(), button, {}, body()->mapFromGlobal(pointer));
+    }
+    // Lets the window system deliver the geometry of a state change.
+    static void settle() { QCoreApplication::processEvents(); }
+    QRgb pixelAt(QPoint windowPos) const { return window->grab().toImage().pixel(windowPos); }
+
+    TestEnvironment env;
+    BaseWidget* window = nullptr;
+    QPoint pointer;
+};
+
+void TestBaseWidget::init()
+{
+    window = new BaseWidget;
+    // As the main window's form does when it is built into the frame.
+    body()->setObjectName("Widget");
+    new QLabel("QVKControl", body());
+    window->setupFrameless();
+    window->setBackgroundColor("black");
+    window->resize(400, 300);
+    window->move(StartPos);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+}
+
+void TestBaseWidget::cleanup()
+{
+    delete window;
+    window = nullptr;
+}
+
+void TestBaseWidget::leftDragMovesWindow()
+{
+    press(Qt::LeftButton, StartPos + QPoint(50, 50));
+    moveTo(StartPos + QPoint(80, 70));
+    release(Qt::LeftButton);
+
+    QCOMPARE(window->pos(), StartPos + QPoint(30, 20));
+}
+
+void TestBaseWidget::otherButtonsDoNotDrag_data()
+{
+    QTest::addColumn<Qt::MouseButton>("button");
+    QTest::newRow("right") << Qt::RightButton;
+    QTest::newRow("middle") << Qt::MiddleButton;
+}
+
+void TestBaseWidget::otherButtonsDoNotDrag()
+{
+    QFETCH(Qt::MouseButton, button);
+    press(button, StartPos + QPoint(50, 50));
+    moveTo(StartPos + QPoint(80, 70));
+    release(button);
+
+    QCOMPARE(window->pos(), StartPos);
+}
+
+void TestBaseWidget::moveAfterReleaseDoesNotDrag()
+{
+    press(Qt::LeftButton, StartPos + QPoint(50, 50));
+    moveTo(StartPos + QPoint(60, 50));
+    release(Qt::LeftButton);
+    QCOMPARE(window->pos(), StartPos + QPoint(10, 0));
+
+    moveTo(StartPos + QPoint(120, 100));
+    QCOMPARE(window->pos(), StartPos + QPoint(10, 0));
+}
+
+void TestBaseWidget::maximisedWindowIsNotDragged()
+{
+    window->showMaximized();
+    settle();
+    QVERIFY(window->isMaximized());
+    const QPoint maximisedPos = window->pos();
+
+    press(Qt::LeftButton, maximisedPos + QPoint(50, 50));
+    moveTo(maximisedPos + QPoint(80, 70));
+    release(Qt::LeftButton);
+    QCOMPARE(window->pos(), maximisedPos);
+
+    window->showNormal();
+    settle();
+    QCOMPARE(window->pos(), StartPos);
+    press(Qt::LeftButton, StartPos + QPoint(50, 50));
+    moveTo(StartPos + QPoint(80, 70));
+    release(Qt::LeftButton);
+    QCOMPARE(window->pos(), StartPos + QPoint(30, 20));
+}
+
+void TestBaseWidget::maximisedBodyIsSquareAndRestoreRoundsIt()
+{
+    QCOMPARE(body()->geometry(), QRect(15, 15, 370, 270));
+    QCOMPARE(body()->styleSheet(), RoundedStyle);
+    // The rounded corner leaves the body's corner pixel uncovered; its middle is black.
+    QVERIFY(pixelAt(QPoint(15, 15)) != qRgb(0, 0, 0));
+    QCOMPARE(pixelAt(QPoint(200, 150)), qRgb(0, 0, 0));
+
+    window->showMaximized();
+    settle();
+    const QSize screenSize = window->screen()->availableGeometry().size();
+    QCOMPARE(window->size(), screenSize);
+    QCOMPARE(body()->geometry(), QRect(QPoint(0, 0), screenSize));
+    QCOMPARE(body()->styleSheet(), SquareStyle);
+    QCOMPARE(pixelAt(QPoint(0, 0)), qRgb(0, 0, 0));
+
+    window->showNormal();
+    settle();
+    QCOMPARE(window->size(), QSize(400, 300));
+    QCOMPARE(body()->geometry(), QRect(15, 15, 370, 270));
+    QCOMPARE(body()->styleSheet(), RoundedStyle);
+    QVERIFY(pixelAt(QPoint(15, 15)) != qRgb(0, 0, 0));
+}
+
+QTEST_MAIN(TestBaseWidget)
+#include "TestBaseWidget.moc"

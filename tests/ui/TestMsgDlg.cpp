@@ -1,0 +1,141 @@
+// The message box: its widening for long texts, its buttons and the one-call form.
+#include "MsgDlg.h"
+#include "TestEnvironment.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+// A text that the given metrics measure exactly `target` pixels wide, or an empty text: wide
+// letters come close, two kinds of narrower letters make up the rest.
+QString textOfWidth(const QFontMetrics& metrics, int target)
+{
+    const QString letters = "abcdefghijklnopqrstuvxyz.,:;";
+    const int mostWide = target / metrics.horizontalAdvance('m');
+    for (int wide = mostWide; wide >= qMax(0, mostWide - 3); --wide) {
+        for (const QChar first : letters) {
+            for (const QChar second : letters) {
+                for (int firsts = 0; firsts < 6; ++firsts) {
+                    for (int seconds = 0; seconds < 6; ++seconds) {
+                        const QString text =
+                            QString(wide, 'm') + QString(firsts, first) + QString(seconds, second);
+                        if (metrics.boundingRect(text).width() == target)
+                            return text;
+                    }
+                }
+            }
+        }
+    }
+    return QString();
+}
+} // namespace
+
+class TestMsgDlg : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void widening_data();
+    void widening();
+    void buttonsEndTheBox_data();
+    void buttonsEndTheBox();
+    void showMessageRunsUntilOk();
+
+private:
+    TestEnvironment env;
+};
+
+void TestMsgDlg::widening_data()
+{
+    QTest::addColumn<int>("textWidth");
+    QTest::addColumn<int>("widgetWidth");
+    QTest::addColumn<int>("okX");
+    QTest::addColumn<int>("closeX");
+    QTest::addColumn<int>("dialogWidth");
+
+    QTest::newRow("100 px keeps the form") << 100 << 291 << 220 << 264 << 366;
+    QTest::newRow("271 px still fits") << 271 << 291 << 220 << 264 << 366;
+    QTest::newRow("272 px widens") << 272 << 292 << 221 << 265 << 367;
+    QTest::newRow("400 px widens") << 400 << 420 << 349 << 393 << 495;
+}
+
+void TestMsgDlg::widening()
+{
+    QFETCH(int, textWidth);
+    QFETCH(int, widgetWidth);
+    QFETCH(int, okX);
+    QFETCH(int, closeX);
+    QFETCH(int, dialogWidth);
+
+    MsgDlg box;
+    auto* label = box.findChild<QLabel*>("label");
+    QVERIFY(label);
+    label->ensurePolished();
+    const QString text = textOfWidth(QFontMetrics(label->font()), textWidth);
+    QVERIFY2(!text.isEmpty(), "no text of that width in this font");
+
+    box.setContent("Upload", text);
+    box.open();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+
+    QCOMPARE(box.findChild<QLabel*>("titleLabel")->text(), QString("Upload"));
+    QCOMPARE(label->text(), text);
+    QCOMPARE(box.findChild<QWidget*>("widget")->width(), widgetWidth);
+    QCOMPARE(box.findChild<QWidget*>("frame")->width(), widgetWidth);
+    QCOMPARE(label->width(), qMax(textWidth, 271));
+    QCOMPARE(box.findChild<QPushButton*>("btnOk")->pos(), QPoint(okX, 90));
+    QCOMPARE(box.findChild<QPushButton*>("btnClose")->pos(), QPoint(closeX, 0));
+    QCOMPARE(box.size(), QSize(dialogWidth, 168));
+}
+
+void TestMsgDlg::buttonsEndTheBox_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("result");
+    QTest::newRow("Ok") << "btnOk" << int(QDialog::Accepted);
+    QTest::newRow("close") << "btnClose" << int(QDialog::Rejected);
+}
+
+void TestMsgDlg::buttonsEndTheBox()
+{
+    QFETCH(QString, button);
+    QFETCH(int, result);
+
+    MsgDlg box;
+    box.setContent("EDID", "Upload failed");
+    box.open();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    QCOMPARE(box.findChild<QPushButton*>("btnOk")->text(), QString("Ok"));
+
+    QTest::mouseClick(box.findChild<QPushButton*>(button), Qt::LeftButton);
+    QVERIFY(!box.isVisible());
+    QCOMPARE(box.result(), result);
+}
+
+void TestMsgDlg::showMessageRunsUntilOk()
+{
+    QString shownTitle;
+    QString shownText;
+    QTimer::singleShot(0, this, [&] {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<MsgDlg*>(top);
+            if (!box || !box->isVisible())
+                continue;
+            shownTitle = box->findChild<QLabel*>("titleLabel")->text();
+            shownText = box->findChild<QLabel*>("label")->text();
+            QTest::mouseClick(box->findChild<QPushButton*>("btnOk"), Qt::LeftButton);
+        }
+    });
+
+    MsgDlg::showMessage("Caption", "Connection to the file port failed");
+
+    QCOMPARE(shownTitle, QString("Caption"));
+    QCOMPARE(shownText, QString("Connection to the file port failed"));
+}
+
+QTEST_MAIN(TestMsgDlg)
+#include "TestMsgDlg.moc"

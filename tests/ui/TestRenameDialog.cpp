@@ -1,0 +1,107 @@
+// The rename dialog: which edits report a new name, and how each button ends the dialog.
+#include "RenameDialog.h"
+#include "TestEnvironment.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+class TestRenameDialog : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void showsOldName();
+    void okReportsOnlyChangedNames_data();
+    void okReportsOnlyChangedNames();
+    void cancelAndCloseReportNothing_data();
+    void cancelAndCloseReportNothing();
+
+private:
+    TestEnvironment env;
+};
+
+void TestRenameDialog::showsOldName()
+{
+    RenameDialog dialog("Input 3");
+    dialog.open();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+
+    QCOMPARE(dialog.size(), QSize(385, 222));
+    QCOMPARE(dialog.windowTitle(), QString("Dialog"));
+    QCOMPARE(dialog.findChild<QLabel*>("resolutionlb")->text(), QString("重命名"));
+    QCOMPARE(dialog.findChild<QLabel*>("lblAdviceIPAddress")->text(), QString("新名称:"));
+    QCOMPARE(dialog.findChild<QLineEdit*>("RenameLineedit")->text(), QString("Input 3"));
+    QCOMPARE(dialog.findChild<QPushButton*>("btnOk")->text(), QString("OK"));
+    QCOMPARE(dialog.findChild<QPushButton*>("btnCancel")->text(), QString("cancel"));
+}
+
+void TestRenameDialog::okReportsOnlyChangedNames_data()
+{
+    QTest::addColumn<bool>("edit");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("reported");
+
+    QTest::newRow("unchanged") << false << QString() << QStringList();
+    QTest::newRow("cleared") << true << QString() << QStringList();
+    QTest::newRow("retyped the same") << true << "Input 3" << QStringList();
+    QTest::newRow("case of one letter") << true << "input 3" << QStringList{"input 3"};
+    QTest::newRow("trailing blank") << true << "Input 3 " << QStringList{"Input 3 "};
+    QTest::newRow("new name") << true << "Camera left" << QStringList{"Camera left"};
+}
+
+void TestRenameDialog::okReportsOnlyChangedNames()
+{
+    QFETCH(bool, edit);
+    QFETCH(QString, typed);
+    QFETCH(QStringList, reported);
+
+    RenameDialog dialog("Input 3");
+    QSignalSpy renamed(&dialog, &RenameDialog::Sig_SetNewName);
+    dialog.open();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+
+    auto* field = dialog.findChild<QLineEdit*>("RenameLineedit");
+    if (edit) {
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QTest::keyClicks(field, typed);
+    }
+    QTest::mouseClick(dialog.findChild<QPushButton*>("btnOk"), Qt::LeftButton);
+
+    QStringList names;
+    for (const QList<QVariant>& call : renamed)
+        names << call.at(0).toString();
+    QCOMPARE(names, reported);
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+}
+
+void TestRenameDialog::cancelAndCloseReportNothing_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::newRow("cancel") << "btnCancel";
+    QTest::newRow("close") << "btnClose";
+}
+
+void TestRenameDialog::cancelAndCloseReportNothing()
+{
+    QFETCH(QString, button);
+
+    RenameDialog dialog("Output 2");
+    QSignalSpy renamed(&dialog, &RenameDialog::Sig_SetNewName);
+    dialog.open();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+
+    QTest::keyClicks(dialog.findChild<QLineEdit*>("RenameLineedit"), " projector");
+    QTest::mouseClick(dialog.findChild<QPushButton*>(button), Qt::LeftButton);
+
+    QCOMPARE(renamed.count(), 0);
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+}
+
+QTEST_MAIN(TestRenameDialog)
+#include "TestRenameDialog.moc"
