@@ -1,0 +1,130 @@
+// The main window: title row, signal list, the routing tabs, the settings and About pages.
+#pragma once
+
+#include "BaseWidget.h"
+
+#include <QJsonObject>
+#include <QList>
+#include <QTranslator>
+
+#include <memory>
+
+class AccountsStore;
+class CheckPushButton;
+class PortNameStore;
+class QButtonGroup;
+class QLabel;
+class QListWidgetItem;
+class QRegularExpressionValidator;
+class TableWidget;
+
+namespace Ui {
+class Widget;
+}
+
+class Widget : public BaseWidget
+{
+    Q_OBJECT
+
+public:
+    // View kinds of refreshRoutingView and sendRoute; 2 is the joint table's splice route.
+    enum ViewKind
+    {
+        VideoView = 0,
+        AnalogAudioView = 1,
+        SpliceView = 2,
+        InfraredView = 3,
+        HdmiAudioView = 4
+    };
+
+    explicit Widget(QWidget* parent = nullptr);
+    ~Widget() override;
+
+    // True when the operator closed the login dialog at start-up; the window was never shown
+    // and the caller ends the process.
+    bool loginCancelled() const { return cancelledAtStart; }
+
+    void buildPortTables();
+    void sendRoute(int kind, int input, int output);
+    void refreshRoutingView(int kind);
+    void setSpliceLayout(int index);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+public slots:
+    void refrenshSignalSlot();
+    void receiveVersionSlot(QJsonObject obj);
+    void receiveCheckStateSlot(QJsonObject obj);
+    void receiveInputChannelStateSlot(QJsonObject obj);
+    void receiveNetWorkImforamtionSlot(QJsonObject obj);
+    void receiveVideoMapSlot(QJsonObject obj);
+    void receiveAudioMapSlot(QJsonObject obj);
+    void receiveIrMapSlot(QJsonObject obj);
+    void receiveInChannelResolutionSlot(QJsonObject obj);
+    void receiveOutChannelResolutionSlot(QJsonObject obj);
+    void receiveOsdImfSlot(int port, QJsonObject obj);
+    void receiveTitleImfSlot(QJsonObject obj);
+    void receiveVolumeValueSlot(QJsonObject obj);
+    void JoinLayoutButtonChangeSlot(int id);
+
+private slots:
+    void on_usermanageBtn_clicked();
+    void on_CaptionBtn_clicked();
+    void on_btn_RestoreOrMax_clicked();
+    void on_refrenshBtn_clicked();
+    void receiveNetWorkSuccessfulSlot();
+    void receivenetWorkFailSlot();
+    void receiveConnectingSlot();
+    void on_languageComboBox_currentIndexChanged(int index);
+    void disConnectedSlot();
+
+private:
+    enum class StatusText
+    {
+        Connecting,
+        Disconnected,
+        ConnectedOnLink,
+        ConnectedAfterLanguage
+    };
+
+    void chooseLanguage();
+    void connectForm();
+    void connectLink();
+    void connectSettingPage();
+    bool passLoginGate();
+
+    void buildSignalList();
+    void buildJointGrid(int index);
+    void relabelTable(TableWidget* table, const QMap<int, int>& routes, int kind);
+    void applyListPresentation();
+    void applyLeftColumn(int index);
+    void highlightCurrentEntry(QListWidgetItem* entry);
+    void showStatus(StatusText text);
+    void showStatusForLinkState();
+    void showVersionTexts();
+    void confirmNetwork();
+    void confirmFactoryReset();
+    void reLogin();
+
+    void dropOnVideo(int input, int output);
+    void dropOnJoint(int input, int output);
+    void dropOnAnalogAudio(int input, int output);
+    void dropOnHdmiAudio(int input, int output);
+    void dropOnInfrared(int input, int output);
+
+    std::unique_ptr<Ui::Widget> ui;
+    bool maximised = false;
+    std::unique_ptr<AccountsStore> accounts;
+    QButtonGroup* layoutGroup = nullptr;
+    std::unique_ptr<PortNameStore> portNames;
+    QTranslator translator;
+    QLabel* logoLabel = nullptr;
+    QList<CheckPushButton*> layoutButtons;
+
+    QRegularExpressionValidator* addressValidator = nullptr;
+    QRegularExpressionValidator* macValidator = nullptr;
+    bool cancelledAtStart = false;
+};
