@@ -1,0 +1,102 @@
+// The splice-layout buttons: their miniature grid and the colours of the checked state.
+#include "CheckPushButton.h"
+#include "TestEnvironment.h"
+
+#include <QtTest>
+
+class TestCheckPushButton : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void gridHasEqualCells_data();
+    void gridHasEqualCells();
+    void newGridReplacesTheOldOne();
+    void toggleSwitchesCellColour();
+
+private:
+    static QColor colourAt(CheckPushButton& button, QWidget* inside, const QPoint& point);
+
+    TestEnvironment env;
+};
+
+QColor TestCheckPushButton::colourAt(CheckPushButton& button, QWidget* inside, const QPoint& point)
+{
+    return button.grab().toImage().pixelColor(inside->mapTo(&button, point));
+}
+
+void TestCheckPushButton::gridHasEqualCells_data()
+{
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<int>("rows");
+    QTest::newRow("single") << 1 << 1;
+    QTest::newRow("three by two") << 3 << 2;
+    QTest::newRow("two by three") << 2 << 3;
+    QTest::newRow("eight outputs") << 4 << 2;
+}
+
+void TestCheckPushButton::gridHasEqualCells()
+{
+    QFETCH(int, columns);
+    QFETCH(int, rows);
+    CheckPushButton button;
+    button.resize(150, 100);
+    button.setGrid(columns, rows);
+    button.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&button));
+
+    const QList<QWidget*> cells = button.gridCells();
+    QCOMPARE(cells.size(), columns * rows);
+    QSet<int> lefts;
+    QSet<int> tops;
+    for (QWidget* cell : cells) {
+        QVERIFY(cell->isVisible());
+        QVERIFY(qAbs(cell->width() - cells.first()->width()) <= 1);
+        QVERIFY(qAbs(cell->height() - cells.first()->height()) <= 1);
+        lefts.insert(cell->x());
+        tops.insert(cell->y());
+    }
+    QCOMPARE(lefts.size(), columns);
+    QCOMPARE(tops.size(), rows);
+}
+
+void TestCheckPushButton::newGridReplacesTheOldOne()
+{
+    CheckPushButton button;
+    button.setGrid(3, 2);
+    button.setGrid(1, 1);
+    auto* content = button.findChild<QWidget*>(QStringLiteral("contentWidget"));
+    QVERIFY(content);
+    QCOMPARE(content->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly).size(), 1);
+    QCOMPARE(button.gridCells().size(), 1);
+}
+
+void TestCheckPushButton::toggleSwitchesCellColour()
+{
+    CheckPushButton button;
+    button.resize(150, 100);
+    button.setGrid(2, 1);
+    button.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&button));
+    QWidget* left = button.gridCells().at(0);
+    const QPoint middle = left->rect().center();
+    // The first column of spacing between the two cells.
+    const QPoint gridLine(left->width(), left->height() / 2);
+
+    const QColor grey(QStringLiteral("#c9caca"));
+    const QColor green(QStringLiteral("#338c56"));
+    QCOMPARE(colourAt(button, left, middle), grey);
+
+    QTest::mouseClick(&button, Qt::LeftButton);
+    QVERIFY(button.isChecked());
+    QCOMPARE(colourAt(button, left, middle), green);
+    QCOMPARE(colourAt(button, left, gridLine), QColor(Qt::white));
+
+    QTest::mouseClick(&button, Qt::LeftButton);
+    QVERIFY(!button.isChecked());
+    QCOMPARE(colourAt(button, left, middle), grey);
+    QCOMPARE(colourAt(button, left, gridLine), QColor(Qt::white));
+}
+
+QTEST_MAIN(TestCheckPushButton)
+#include "TestCheckPushButton.moc"
