@@ -1,0 +1,106 @@
+// The switcher's sources beside the routing tables, and the drag source of every route.
+#include "ListWidget.h"
+
+#include "DoviruState.h"
+
+#include <QMimeData>
+#include <QPainter>
+#include <QPixmap>
+
+namespace {
+QIcon marker(const QColor& colour)
+{
+    QPixmap pixmap(40, 40);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(colour);
+    painter.drawEllipse(0, 0, 40, 40);
+    return QIcon(pixmap);
+}
+
+const QColor signalColour(QStringLiteral("#338c56"));
+const QColor noSignalColour(QStringLiteral("#2c3e50"));
+const QColor audioInputColour(QStringLiteral("#6988a0"));
+const QColor hdmiInputColour(QStringLiteral("#789383"));
+} // namespace
+
+ListWidget::ListWidget(QWidget* parent) : QListWidget(parent)
+{
+    setDragEnabled(true);
+}
+
+QListWidgetItem* ListWidget::addEntry(const QString& text, int number, const QString& name, int kind)
+{
+    auto* item = new QListWidgetItem(text, this);
+    item->setData(NumberRole, number);
+    item->setData(NameRole, name);
+    item->setData(KindRole, kind);
+    return item;
+}
+
+void ListWidget::setMode(int mode)
+{
+    currentMode = mode;
+    const bool audio = mode == AudioMode;
+    if (mode != VideoMode && !audio)
+        return;
+
+    const QIcon signalMarker = marker(signalColour);
+    const QIcon noSignalMarker = marker(noSignalColour);
+    const QIcon audioInputMarker = marker(audioInputColour);
+    const QIcon hdmiInputMarker = marker(hdmiInputColour);
+    setIconSize(QSize(8, 8));
+
+    const QMap<int, bool> present = DoviruState::instance()->inputSignals();
+
+    for (int i = 0; i < count(); ++i) {
+        QListWidgetItem* entry = item(i);
+        // An entry without a preferred width would make the whole hint invalid and drop the
+        // height; the list stretches its entries to its own width anyway.
+        entry->setSizeHint(QSize(qMax(0, entry->sizeHint().width()), audio ? 30 : 50));
+        const int number = entry->data(NumberRole).toInt();
+        const int kind = entry->data(KindRole).toInt();
+        if (!audio) {
+            if (kind == AudioKind) {
+                entry->setHidden(true);
+                continue;
+            }
+            const bool live = present.value(number, false);
+            entry->setIcon(live ? signalMarker : noSignalMarker);
+            entry->setForeground(live ? signalColour : noSignalColour);
+            continue;
+        }
+        int key = 0;
+        if (kind == AudioKind) {
+            entry->setHidden(false);
+            entry->setIcon(audioInputMarker);
+            key = number;
+        } else if (kind == HdmiKind) {
+            entry->setIcon(hdmiInputMarker);
+            // HDMI sources travel as their number plus 100 on the audio side.
+            key = number + 100;
+        } else {
+            continue;
+        }
+        entry->setForeground(present.value(key, false) ? signalColour : noSignalColour);
+    }
+}
+
+QMimeData* ListWidget::mimeData(const QList<QListWidgetItem*> items) const
+{
+    // The item-list data of the base class is what the routing tables' drag handling accepts.
+    QMimeData* data = QListWidget::mimeData(items);
+    if (!data)
+        return data;
+    if (QListWidgetItem* entry = currentItem()) {
+        int number = entry->data(NumberRole).toInt();
+        if (entry->data(KindRole).toInt() == HdmiKind) {
+            number += 100;
+            data->setData(QStringLiteral("application/type"), QByteArrayLiteral("1"));
+        }
+        data->setText(QString::number(number));
+    }
+    return data;
+}

@@ -1,0 +1,40 @@
+// The switcher's sources beside the routing tables, and the drag source of every route.
+#pragma once
+
+#include <QListWidget>
+
+class ListWidget : public QListWidget
+{
+    Q_OBJECT
+
+public:
+    enum Mode
+    {
+        VideoMode = 0,
+        AudioMode = 1
+    };
+    enum Kind
+    {
+        AudioKind = 0,
+        HdmiKind = 1
+    };
+
+    // Entry data roles.
+    static constexpr int NumberRole = Qt::UserRole;
+    static constexpr int NameRole = Qt::UserRole + 1;
+    static constexpr int KindRole = Qt::UserRole + 2;
+
+    explicit ListWidget(QWidget* parent = nullptr);
+
+    // Appends an entry with the given text carrying number, name and kind under the entry roles.
+    QListWidgetItem* addEntry(const QString& text, int number, const QString& name, int kind);
+
+    void setMode(int mode);
+    int mode() const { return currentMode; }
+
+protected:
+    QMimeData* mimeData(const QList<QListWidgetItem*> items) const override;
+
+private:
+    int currentMode = VideoMode;
+};
