@@ -1,0 +1,413 @@
+// The routing tables: cell numbering, output labels, drops from the signal list, clearing,
+// the highlighted output and the relabelling after input renames.
+#include "ConfigStore.h"
+#include "DoviruState.h"
+#include "ListWidget.h"
+#include "SigManager.h"
+#include "TableItemWidget.h"
+#include "TableWidget.h"
+#include "TestEnvironment.h"
+
+#include <QMimeData>
+#include <QtTest>
+
+using NameMap = QMap<int, QString>;
+Q_DECLARE_METATYPE(NameMap)
+
+namespace {
+
+enum Rename
+{
+    VideoRename,
+    AudioRename,
+    HdmiAudioRename
+};
+
+struct DropOutcome
+{
+    bool entered = false;
+    bool moved = false;
+    bool dropped = false;
+};
+
+// The routing tables as the main window's form and table builder set them up.
+void configure(TableWidget& table, bool video)
+{
+    table.setAcceptDrops(true);
+    table.setDragDropMode(QAbstractItemView::DropOnly);
+    table.setDefaultDropAction(Qt::IgnoreAction);
+    table.setDragEnabled(false);
+    table.setSelectionMode(QAbstractItemView::SingleSelection);
+    if (!video) {
+        table.setCellStyle(QStringLiteral("#6988a0"), 6);
+        table.setVideoMode(false);
+        table.setStripSourceOffset(false);
+        table.setInputFontSize(8);
+    }
+    table.resize(800, 400);
+}
+
+// What the signal list hands to a drag of one of its entries.
+std::unique_ptr<QMimeData> dragOf(int kind, int number)
+{
+    ListWidget list;
+    QListWidgetItem* entry = list.addEntry(QStringLiteral(" [%1] x").arg(number), number, QString(), kind);
+    list.setCurrentItem(entry);
+    return std::unique_ptr<QMimeData>(list.model()->mimeData({list.currentIndex()}));
+}
+
+DropOutcome dropOn(TableWidget& table, int row, int column, const QMimeData* data)
+{
+    const QPoint pos = table.visualRect(table.model()->index(row, column)).center();
+    const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction;
+    DropOutcome outcome;
+    QDragEnterEvent enter(pos, actions, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(table.viewport(), &enter);
+    outcome.entered = enter.isAccepted();
+    QDragMoveEvent move(pos, actions, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(table.viewport(), &move);
+    outcome.moved = move.isAccepted();
+    QDropEvent drop(pos, actions, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(table.viewport(), &drop);
+    outcome.dropped = drop.isAccepted();
+    return outcome;
+}
+
+QColor barColour(TableItemWidget* cell)
+{
+    const auto* bar = cell->findChild<QWidget*>(QStringLiteral("outportWidget"));
+    return cell->grab().toImage().pixelColor(bar->geometry().left() + 1, bar->geometry().center().y());
+}
+
+} // namespace
+
+class TestTableWidget : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void gridNumbersCells_data();
+    void gridNumbersCells();
+    void outputLabelsFollowCellNames_data();
+    void outputLabelsFollowCellNames();
+    void missingCellNameStaysMissing();
+    void dropRoutesSource_data();
+    void dropRoutesSource();
+    void nonNumericDragClearsOutput();
+    void dropOnEmptyPositionDoesNothing();
+    void doubleClickClearsCell();
+    void selectionHighlightsOneBar_data();
+    void selectionHighlightsOneBar();
+    void renameRelabelsMatchingCells_data();
+    void renameRelabelsMatchingCells();
+
+private:
+    TestEnvironment env;
+};
+
+void TestTableWidget::init()
+{
+    DoviruState::instance()->setNineOutputs(1);
+    ConfigStore* names = ConfigStore::instance();
+    for (int n = 1; n <= 9; ++n) {
+        names->setInputName(n, QStringLiteral("Input %1").arg(n));
+        names->setInputAudioName(n, QStringLiteral("Audio %1").arg(n));
+    }
+}
+
+void TestTableWidget::gridNumbersCells_data()
+{
+    QTest::addColumn<int>("nine");
+    QTest::addColumn<int>("offset");
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QList<int>>("numbers"); // row by row; 0 where the position stays empty
+
+    QTest::newRow("nine outputs, 3 by 3") << 1 << 0 << 3 << 3 << QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9};
+    QTest::newRow("eight outputs, 3 by 3") << 0 << 0 << 3 << 3 << QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 0};
+    QTest::newRow("eight outputs, 4 by 2") << 0 << 0 << 4 << 2 << QList<int>{1, 2, 3, 4, 5, 6, 7, 8};
+    QTest::newRow("HDMI audio, 4 by 2")
+        << 0 << 100 << 4 << 2 << QList<int>{101, 102, 103, 104, 105, 106, 107, 108};
+    QTest::newRow("splice, 2 by 1") << 1 << 0 << 2 << 1 << QList<int>{1, 2};
+}
+
+void TestTableWidget::gridNumbersCells()
+{
+    QFETCH(int, nine);
+    QFETCH(int, offset);
+    QFETCH(int, columns);
+    QFETCH(int, rows);
+    QFETCH(QList<int>, numbers);
+    DoviruState::instance()->setNineOutputs(nine);
+    TableWidget table;
+    table.setOutputOffset(offset);
+    QSignalSpy layoutChanged(&table, &TableWidget::layoutChangedSig);
+    table.buildGrid(4, 4);
+    table.buildGrid(columns, rows);
+
+    QCOMPARE(layoutChanged.count(), 2);
+    QCOMPARE(table.columnCount(), columns);
+    QCOMPARE(table.rowCount(), rows);
+    for (int i = 0; i < numbers.size(); ++i) {
+        const int r = i / columns;
+        const int c = i % columns;
+        QTableWidgetItem* cell = table.item(r, c);
+        if (numbers.at(i) == 0) {
+            QVERIFY(!cell);
+            QVERIFY(!table.itemWidget(r, c));
+            continue;
+        }
+        QVERIFY(cell);
+        QCOMPARE(cell->data(TableWidget::OutputRole).toInt(), numbers.at(i));
+        QVERIFY(table.itemWidget(r, c));
+    }
+}
+
+void TestTableWidget::outputLabelsFollowCellNames_data()
+{
+    QTest::addColumn<int>("offset");
+    QTest::addColumn<NameMap>("names");
+    QTest::addColumn<QStringList>("labels"); // first row of a 4 by 2 grid
+
+    QTest::newRow("video outputs") << 0
+                                   << NameMap{{1, QStringLiteral("Output 1")},
+                                              {2, QStringLiteral("Projector")}}
+                                   << QStringList{QStringLiteral("[1] Output 1"),
+                                                  QStringLiteral("[2] Projector"), QString(), QString()};
+    QTest::newRow("HDMI audio outputs")
+        << 100 << NameMap{{101, QStringLiteral("Output 1")}, {103, QStringLiteral("Hall")}}
+        << QStringList{QStringLiteral("[1] Output 1"), QString(), QStringLiteral("[3] Hall"), QString()};
+    QTest::newRow("names without the offset") << 100 << NameMap{{1, QStringLiteral("Output 1")}}
+                                              << QStringList{QString(), QString(), QString(), QString()};
+}
+
+void TestTableWidget::outputLabelsFollowCellNames()
+{
+    QFETCH(int, offset);
+    QFETCH(NameMap, names);
+    QFETCH(QStringList, labels);
+    TableWidget table;
+    table.setOutputOffset(offset);
+    table.setCellNames(names);
+    table.buildGrid(4, 2);
+    for (int c = 0; c < 4; ++c)
+        QCOMPARE(table.itemWidget(0, c)->outputText(), labels.at(c));
+
+    // A rename of one output relabels its cell and leaves the others.
+    table.setCellName(offset + 4, QStringLiteral("Stage"));
+    QCOMPARE(table.itemWidget(0, 3)->outputText(), QStringLiteral("[4] Stage"));
+    QCOMPARE(table.cellName(offset + 4), QStringLiteral("Stage"));
+    for (int c = 0; c < 3; ++c)
+        QCOMPARE(table.itemWidget(0, c)->outputText(), labels.at(c));
+}
+
+void TestTableWidget::missingCellNameStaysMissing()
+{
+    TableWidget table;
+    table.buildGrid(4, 2);
+    table.setCellNames({{1, QStringLiteral("Output 1")}});
+    QCOMPARE(table.cellName(7), QString());
+    table.refreshCellLabels();
+    QCOMPARE(table.itemWidget(1, 2)->outputText(), QString());
+    QCOMPARE(table.itemWidget(0, 0)->outputText(), QStringLiteral("[1] Output 1"));
+}
+
+void TestTableWidget::dropRoutesSource_data()
+{
+    QTest::addColumn<bool>("video");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("number");
+    QTest::addColumn<int>("reported");
+    QTest::addColumn<QString>("label");
+
+    const int hdmi = ListWidget::HdmiKind;
+    const int audio = ListWidget::AudioKind;
+    QTest::newRow("HDMI 5 on a video table") << true << hdmi << 5 << 5 << QStringLiteral("[5] Input 5");
+    QTest::newRow("HDMI 5 on an audio table") << false << hdmi << 5 << 105 << QStringLiteral("[5] Input 5");
+    QTest::newRow("audio 3 on a video table") << true << audio << 3 << 3 << QStringLiteral("[3] Audio 3");
+    QTest::newRow("audio 3 on an audio table") << false << audio << 3 << 3 << QStringLiteral("[3] Audio 3");
+}
+
+void TestTableWidget::dropRoutesSource()
+{
+    QFETCH(bool, video);
+    QFETCH(int, kind);
+    QFETCH(int, number);
+    QFETCH(int, reported);
+    QFETCH(QString, label);
+    TableWidget table;
+    configure(table, video);
+    table.buildGrid(4, 2);
+    table.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&table));
+    QSignalSpy routed(&table, &TableWidget::dropPortToItemSig);
+
+    const auto drag = dragOf(kind, number);
+    const DropOutcome outcome = dropOn(table, 1, 0, drag.get());
+
+    QVERIFY(outcome.entered);
+    QVERIFY(outcome.moved);
+    QVERIFY(outcome.dropped);
+    QCOMPARE(routed.count(), 1);
+    QCOMPARE(routed.at(0), (QVariantList{reported, 5}));
+    QCOMPARE(table.itemWidget(1, 0)->inputText(), label);
+    QCOMPARE(table.item(1, 0)->data(TableWidget::SourceRole).toInt(), drag->text().toInt());
+}
+
+void TestTableWidget::nonNumericDragClearsOutput()
+{
+    TableWidget table;
+    configure(table, true);
+    table.buildGrid(4, 2);
+    table.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&table));
+    QVERIFY(dropOn(table, 0, 1, dragOf(ListWidget::HdmiKind, 4).get()).dropped);
+    QSignalSpy routed(&table, &TableWidget::dropPortToItemSig);
+
+    auto drag = dragOf(ListWidget::HdmiKind, 4);
+    drag->setText(QStringLiteral("abc"));
+    QVERIFY(dropOn(table, 0, 1, drag.get()).dropped);
+
+    QCOMPARE(routed.count(), 1);
+    QCOMPARE(routed.at(0), (QVariantList{0, 2}));
+    QCOMPARE(table.itemWidget(0, 1)->inputText(), QString());
+}
+
+void TestTableWidget::dropOnEmptyPositionDoesNothing()
+{
+    DoviruState::instance()->setNineOutputs(0);
+    TableWidget table;
+    configure(table, true);
+    table.buildGrid(3, 3);
+    table.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&table));
+    QSignalSpy routed(&table, &TableWidget::dropPortToItemSig);
+
+    const auto drag = dragOf(ListWidget::HdmiKind, 2);
+    QVERIFY(dropOn(table, 2, 2, drag.get()).dropped);
+    QCOMPARE(routed.count(), 0);
+    for (int i = 0; i < 8; ++i)
+        QCOMPARE(table.itemWidget(i / 3, i % 3)->inputText(), QString());
+}
+
+void TestTableWidget::doubleClickClearsCell()
+{
+    TableWidget table;
+    configure(table, false);
+    table.buildGrid(4, 2);
+    table.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&table));
+    QVERIFY(dropOn(table, 0, 2, dragOf(ListWidget::AudioKind, 2).get()).dropped);
+    QCOMPARE(table.itemWidget(0, 2)->inputText(), QStringLiteral("[2] Audio 2"));
+    QSignalSpy routed(&table, &TableWidget::dropPortToItemSig);
+
+    // A double click reaches a widget as a click followed by the double-click event.
+    QTest::mouseClick(table.itemWidget(0, 2), Qt::LeftButton);
+    QTest::mouseDClick(table.itemWidget(0, 2), Qt::LeftButton);
+
+    QCOMPARE(routed.count(), 1);
+    QCOMPARE(routed.at(0), (QVariantList{0, 3}));
+    QCOMPARE(table.itemWidget(0, 2)->inputText(), QString());
+
+    // The cleared output no longer carries audio input 2, so its rename leaves the cell empty.
+    ConfigStore::instance()->setInputAudioName(2, QStringLiteral("Microphone"));
+    emit SigManager::instance()->Sig_RenameInputAudioSignals(2);
+    QCOMPARE(table.itemWidget(0, 2)->inputText(), QString());
+}
+
+void TestTableWidget::selectionHighlightsOneBar_data()
+{
+    QTest::addColumn<bool>("video");
+    QTest::addColumn<QColor>("barColour");
+    QTest::newRow("video table") << true << QColor(150, 150, 150);
+    QTest::newRow("analog audio table") << false << QColor(QStringLiteral("#6988a0"));
+}
+
+void TestTableWidget::selectionHighlightsOneBar()
+{
+    QFETCH(bool, video);
+    QFETCH(QColor, barColour);
+    TableWidget table;
+    configure(table, video);
+    table.buildGrid(4, 2);
+    table.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&table));
+    const QColor highlight(QStringLiteral("#2b7648"));
+    for (int i = 0; i < 8; ++i)
+        QCOMPARE(::barColour(table.itemWidget(i / 4, i % 4)), barColour);
+
+    for (const QPoint& clicked : {QPoint(1, 0), QPoint(2, 1)}) {
+        QTest::mouseClick(table.itemWidget(clicked.y(), clicked.x()), Qt::LeftButton);
+        int highlighted = 0;
+        for (int r = 0; r < 2; ++r) {
+            for (int c = 0; c < 4; ++c) {
+                const QColor shown = ::barColour(table.itemWidget(r, c));
+                if (r == clicked.y() && c == clicked.x()) {
+                    QCOMPARE(shown, highlight);
+                    ++highlighted;
+                } else {
+                    QCOMPARE(shown, barColour);
+                }
+            }
+        }
+        QCOMPARE(highlighted, 1);
+    }
+}
+
+void TestTableWidget::renameRelabelsMatchingCells_data()
+{
+    QTest::addColumn<bool>("video");
+    QTest::addColumn<int>("rename");
+    QTest::addColumn<QStringList>("labels"); // cells routed from 2, 3 and 102
+
+    const QString routedFrom2 = QStringLiteral("from 2");
+    const QString routedFrom3 = QStringLiteral("from 3");
+    const QString routedFrom102 = QStringLiteral("from 102");
+    QTest::newRow("video rename on a video table")
+        << true << int(VideoRename) << QStringList{QStringLiteral("[2] Camera"), routedFrom3, routedFrom102};
+    QTest::newRow("audio rename on a video table")
+        << true << int(AudioRename) << QStringList{routedFrom2, routedFrom3, routedFrom102};
+    QTest::newRow("HDMI audio rename on a video table")
+        << true << int(HdmiAudioRename) << QStringList{routedFrom2, routedFrom3, routedFrom102};
+    QTest::newRow("video rename on an audio table")
+        << false << int(VideoRename) << QStringList{routedFrom2, routedFrom3, routedFrom102};
+    QTest::newRow("audio rename on an audio table")
+        << false << int(AudioRename)
+        << QStringList{QStringLiteral("[2] Microphone"), routedFrom3, routedFrom102};
+    QTest::newRow("HDMI audio rename on an audio table")
+        << false << int(HdmiAudioRename)
+        << QStringList{routedFrom2, routedFrom3, QStringLiteral("[2] Camera")};
+}
+
+void TestTableWidget::renameRelabelsMatchingCells()
+{
+    QFETCH(bool, video);
+    QFETCH(int, rename);
+    QFETCH(QStringList, labels);
+    TableWidget table;
+    configure(table, video);
+    table.buildGrid(4, 2);
+    // The main window's rebuild from the device state leaves the sources in the cells.
+    const QList<int> sources{2, 3, 102};
+    for (int c = 0; c < sources.size(); ++c) {
+        table.item(0, c)->setData(TableWidget::SourceRole, sources.at(c));
+        table.itemWidget(0, c)->setInputText(QStringLiteral("from %1").arg(sources.at(c)));
+    }
+
+    ConfigStore::instance()->setInputName(2, QStringLiteral("Camera"));
+    ConfigStore::instance()->setInputAudioName(2, QStringLiteral("Microphone"));
+    SigManager* hub = SigManager::instance();
+    if (rename == VideoRename)
+        emit hub->Sig_RenameInputSignals(2);
+    else if (rename == AudioRename)
+        emit hub->Sig_RenameInputAudioSignals(2);
+    else
+        emit hub->Sig_RenameInputHDMIAudioSignals(2);
+
+    for (int c = 0; c < sources.size(); ++c)
+        QCOMPARE(table.itemWidget(0, c)->inputText(), labels.at(c));
+}
+
+QTEST_MAIN(TestTableWidget)
+#include "TestTableWidget.moc"

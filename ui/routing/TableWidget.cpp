@@ -1,0 +1,225 @@
+// Routing grid: every cell is one switcher output and the drop target for its source.
+#include "TableWidget.h"
+
+#include "ConfigStore.h"
+#include "DoviruState.h"
+#include "SigManager.h"
+#include "TableItemWidget.h"
+
+#include <QColor>
+#include <QDropEvent>
+#include <QHeaderView>
+#include <QMimeData>
+
+namespace {
+QString barHighlight(const QString& colour)
+{
+    return QStringLiteral("QWidget{color:white} QWidget#outportWidget{ background:%1;color:white;}")
+        .arg(colour);
+}
+} // namespace
+
+TableWidget::TableWidget(QWidget* parent) : QTableWidget(parent), cellColor(QColor(150, 150, 150).name())
+{
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+
+    connect(this, &QTableWidget::itemDoubleClicked, this, &TableWidget::clearCell);
+    SigManager* hub = SigManager::instance();
+    connect(hub, &SigManager::Sig_RenameInputAudioSignals, this, &TableWidget::renameAudioInput);
+    connect(hub, &SigManager::Sig_RenameInputHDMIAudioSignals, this, &TableWidget::renameHdmiAudioInput);
+    connect(hub, &SigManager::Sig_RenameInputSignals, this, &TableWidget::renameVideoInput);
+    connect(this, &QTableWidget::itemSelectionChanged, this, &TableWidget::highlightCurrentCell);
+}
+
+QString TableWidget::portLabel(int number, const QString& name)
+{
+    return QStringLiteral("[%1] %2").arg(number).arg(name);
+}
+
+void TableWidget::setCellStyle(const QString& color, int size)
+{
+    cellColor = color;
+    outputFontSize = size;
+}
+
+void TableWidget::setInputFontSize(int size)
+{
+    inputFontSize = size;
+}
+
+void TableWidget::setOutputOffset(int offset)
+{
+    outputOffset = offset;
+}
+
+void TableWidget::setVideoMode(bool video)
+{
+    videoMode = video;
+}
+
+void TableWidget::setStripSourceOffset(bool strip)
+{
+    stripSourceOffset = strip;
+}
+
+void TableWidget::buildGrid(int columns, int rows)
+{
+    clear();
+    setColumnCount(columns);
+    setRowCount(rows);
+
+    const bool nineOutputs = DoviruState::instance()->nineOutputs() != 0;
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < columns; ++c) {
+            // The eight-output model has no ninth output; its place in a 3 by 3 grid stays empty.
+            if (columns * r + c == 8 && !nineOutputs)
+                continue;
+            auto* cell = new QTableWidgetItem(QString());
+            cell->setTextAlignment(Qt::AlignCenter);
+            cell->setData(OutputRole, c + columns * r + 1 + outputOffset);
+            setItem(r, c, cell);
+
+            auto* content = new TableItemWidget;
+            if (!cellColor.isEmpty())
+                content->setBarStyle(cellColor, outputFontSize);
+            content->setInputFontSize(inputFontSize);
+            setCellWidget(r, c, content);
+        }
+    }
+
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+
+    emit layoutChangedSig();
+    refreshCellLabels();
+}
+
+void TableWidget::setCellNames(const QMap<int, QString>& names)
+{
+    cellNames = names;
+    refreshCellLabels();
+}
+
+void TableWidget::setCellName(int number, const QString& name)
+{
+    cellNames.insert(number, name);
+    refreshCellLabels();
+}
+
+QString TableWidget::cellName(int number) const
+{
+    return cellNames.value(number);
+}
+
+void TableWidget::refreshCellLabels()
+{
+    const int columns = columnCount();
+    for (int r = 0; r < rowCount(); ++r) {
+        for (int c = 0; c < columns; ++c) {
+            TableItemWidget* content = itemWidget(r, c);
+            if (!content)
+                continue;
+            const int number = c + columns * r + 1 + outputOffset;
+            const auto name = cellNames.constFind(number);
+            if (name != cellNames.constEnd())
+                content->setOutputText(portLabel(number - outputOffset, *name));
+        }
+    }
+}
+
+TableItemWidget* TableWidget::itemWidget(int row, int column) const
+{
+    return qobject_cast<TableItemWidget*>(cellWidget(row, column));
+}
+
+void TableWidget::dropEvent(QDropEvent* event)
+{
+    // The drag is over once dropped, whatever happens below; the base class would do the same.
+    stopAutoScroll();
+    setState(QAbstractItemView::NoState);
+    viewport()->update();
+
+    QTableWidgetItem* cell = itemAt(event->posF().toPoint());
+    if (!cell) {
+        event->acceptProposedAction();
+        return;
+    }
+
+    const int output = cell->data(OutputRole).toInt();
+    // The signal list writes the input number as plain text, plus 100 for HDMI inputs.
+    const int source = event->mimeData()->text().toInt();
+    cell->setData(SourceRole, source);
+
+    ConfigStore* names = ConfigStore::instance();
+    QString label;
+    // Source 0 is a clear of the output and shows no source, as after a double click.
+    if (source == 0)
+        label = QString();
+    else if (source < 100)
+        label = portLabel(source, names->inputAudioName(source));
+    else
+        label = portLabel(source - 100, names->inputName(source - 100));
+    if (TableItemWidget* content = itemWidget(cell->row(), cell->column()))
+        content->setInputText(label);
+
+    const int input = stripSourceOffset && source >= 101 ? source - 100 : source;
+    emit dropPortToItemSig(input, output);
+    event->acceptProposedAction();
+}
+
+void TableWidget::clearCell(QTableWidgetItem* item)
+{
+    const int output = item->data(OutputRole).toInt();
+    emit dropPortToItemSig(0, output);
+    // Forget the source too, so that a later rename of it does not relabel the cleared cell.
+    item->setData(SourceRole, 0);
+    item->setText(QString());
+    if (TableItemWidget* content = itemWidget(item->row(), item->column()))
+        content->setInputText(QString());
+}
+
+void TableWidget::highlightCurrentCell()
+{
+    for (int r = 0; r < rowCount(); ++r) {
+        for (int c = 0; c < columnCount(); ++c) {
+            if (QWidget* content = cellWidget(r, c))
+                content->setStyleSheet(barHighlight(cellColor));
+        }
+    }
+    if (QTableWidgetItem* current = currentItem()) {
+        if (QWidget* content = cellWidget(current->row(), current->column()))
+            content->setStyleSheet(barHighlight(QStringLiteral("#2b7648")));
+    }
+}
+
+void TableWidget::renameVideoInput(int input)
+{
+    if (videoMode)
+        relabelSource(input, portLabel(input, ConfigStore::instance()->inputName(input)));
+}
+
+void TableWidget::renameAudioInput(int input)
+{
+    if (!videoMode)
+        relabelSource(input, portLabel(input, ConfigStore::instance()->inputAudioName(input)));
+}
+
+void TableWidget::renameHdmiAudioInput(int input)
+{
+    if (!videoMode)
+        relabelSource(input + 100, portLabel(input, ConfigStore::instance()->inputName(input)));
+}
+
+void TableWidget::relabelSource(int source, const QString& label)
+{
+    for (int r = 0; r < rowCount(); ++r) {
+        for (int c = 0; c < columnCount(); ++c) {
+            QTableWidgetItem* cell = item(r, c);
+            TableItemWidget* content = itemWidget(r, c);
+            if (cell && content && cell->data(SourceRole).toInt() == source)
+                content->setInputText(label);
+        }
+    }
+}
