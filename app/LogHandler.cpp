@@ -24,12 +24,10 @@ thread_local bool insideHandler = false;
 
 QString LogHandler::formatLine(const QString& timeStamp, const char* file, int line, const QString& text)
 {
-    // Filled in the order %1, %2, %3, %4, each into the result of the previous filling.
-    return QStringLiteral("[%4][File:%2  Line:%3]:%1")
-        .arg(text)
-        .arg(QString::fromLocal8Bit(file ? file : ""))
-        .arg(line)
-        .arg(timeStamp);
+    // The text is appended, not substituted, so that a "%1" inside a message stays as it was.
+    return QStringLiteral("[%1][File:%2  Line:%3]:")
+               .arg(timeStamp, QString::fromLocal8Bit(file ? file : ""), QString::number(line)) +
+           text;
 }
 
 void LogHandler::setClock(Clock clock)

@@ -1,0 +1,180 @@
+// Tests of config.ini and the shared run-time state.
+#include "ConfigStore.h"
+#include "TestEnvironment.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QSettings>
+#include <QtTest>
+
+namespace {
+
+void writeFile(const QString& path, const QByteArray& content)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(content);
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestConfigStore : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void missingFileGivesDefaultsAndStaysMissing();
+    void valuesInFile_data();
+    void valuesInFile();
+    void fileEditedByHandIsSeen();
+    void writesReachFileWhenEventLoopRuns();
+    void runTimeStateStartsFresh();
+    void nameCachesInsertOnLookup();
+    void instanceUsesApplicationDirectory();
+};
+
+void TestConfigStore::missingFileGivesDefaultsAndStaysMissing()
+{
+    TestEnvironment env;
+    ConfigStore store(env.configPath());
+    QCOMPARE(store.ip(), QString("192.168.1.188"));
+    QCOMPARE(store.port(), 80);
+    QCOMPARE(store.username(), QString("ADMIN"));
+    QCOMPARE(store.language(), -1);
+    QCoreApplication::processEvents();
+    QVERIFY(!QFile::exists(env.configPath()));
+}
+
+void TestConfigStore::valuesInFile_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("ip");
+    QTest::addColumn<int>("port");
+    QTest::addColumn<QString>("username");
+    QTest::addColumn<int>("language");
+    const QString defaultIp = "192.168.1.188";
+    QTest::newRow("empty file") << QByteArray() << defaultIp << 80 << "ADMIN" << -1;
+    QTest::newRow("all set") << QByteArray("[NetWork]\nIp=127.0.0.7\nPort=5000\n[User]\nUsername=operator\n"
+                                           "[Language]\nlanguage=1\n")
+                             << "127.0.0.7" << 5000 << "operator" << 1;
+    QTest::newRow("empty values") << QByteArray(
+                                         "[NetWork]\nIp=\nPort=\n[User]\nUsername=\n[Language]\nlanguage=\n")
+                                  << defaultIp << 80 << "ADMIN" << -1;
+    QTest::newRow("non-numeric") << QByteArray("[NetWork]\nPort=abc\n[Language]\nlanguage=english\n")
+                                 << defaultIp << 80 << "ADMIN" << 0;
+    QTest::newRow("port 0") << QByteArray("[NetWork]\nPort=0\n") << defaultIp << 80 << "ADMIN" << -1;
+    QTest::newRow("port out of range")
+        << QByteArray("[NetWork]\nPort=70000\n") << defaultIp << 80 << "ADMIN" << -1;
+    QTest::newRow("negative port") << QByteArray("[NetWork]\nPort=-23\n") << defaultIp << 80 << "ADMIN" << -1;
+    QTest::newRow("language 0") << QByteArray("[Language]\nlanguage=0\n") << defaultIp << 80 << "ADMIN" << 0;
+    QTest::newRow("not an INI file") << QByteArray("\x01\x02garbage\xff\n=\n[[[\n") << defaultIp << 80
+                                     << "ADMIN" << -1;
+}
+
+void TestConfigStore::valuesInFile()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, ip);
+    QFETCH(int, port);
+    QFETCH(QString, username);
+    QFETCH(int, language);
+    TestEnvironment env;
+    writeFile(env.configPath(), content);
+    ConfigStore store(env.configPath());
+    QCOMPARE(store.ip(), ip);
+    QCOMPARE(store.port(), port);
+    QCOMPARE(store.username(), username);
+    QCOMPARE(store.language(), language);
+    QCOMPARE(readFile(env.configPath()), content);
+}
+
+void TestConfigStore::fileEditedByHandIsSeen()
+{
+    TestEnvironment env;
+    writeFile(env.configPath(), "[NetWork]\nIp=127.0.0.2\nPort=23\n");
+    ConfigStore store(env.configPath());
+    QCOMPARE(store.ip(), QString("127.0.0.2"));
+    writeFile(env.configPath(), "[NetWork]\nIp=127.0.0.31\nPort=8080\n[Language]\nlanguage=1\n");
+    QCOMPARE(store.ip(), QString("127.0.0.31"));
+    QCOMPARE(store.port(), 8080);
+    QCOMPARE(store.language(), 1);
+}
+
+void TestConfigStore::writesReachFileWhenEventLoopRuns()
+{
+    TestEnvironment env;
+    ConfigStore store(env.configPath());
+    store.setNetwork("127.0.0.9", 23);
+    store.setUsername("O'Neil");
+    store.setLanguage(1);
+    QVERIFY(!QFile::exists(env.configPath()));
+
+    QCoreApplication::processEvents();
+    QSettings file(env.configPath(), QSettings::IniFormat);
+    QCOMPARE(file.value("NetWork/Ip").toString(), QString("127.0.0.9"));
+    QCOMPARE(file.value("NetWork/Port").toString(), QString("23"));
+    QCOMPARE(file.value("User/Username").toString(), QString("O'Neil"));
+    QCOMPARE(file.value("Language/language").toString(), QString("1"));
+    QVERIFY(readFile(env.configPath()).contains("Port=23"));
+
+    ConfigStore reopened(env.configPath());
+    QCOMPARE(reopened.ip(), QString("127.0.0.9"));
+    QCOMPARE(reopened.port(), 23);
+    QCOMPARE(reopened.username(), QString("O'Neil"));
+    QCOMPARE(reopened.language(), 1);
+}
+
+void TestConfigStore::runTimeStateStartsFresh()
+{
+    TestEnvironment env;
+    writeFile(env.configPath(), "[User]\nUsername=operator\n");
+    ConfigStore store(env.configPath());
+    QCOMPARE(store.linkState(), 1);
+    QVERIFY(store.logoEnabled());
+    QCOMPARE(store.currentUser(), QString());
+    store.setCurrentUser("operator");
+    store.setLinkState(2);
+    QCOMPARE(store.currentUser(), QString("operator"));
+    QCOMPARE(store.linkState(), 2);
+
+    QCoreApplication::processEvents();
+    QCOMPARE(readFile(env.configPath()), QByteArray("[User]\nUsername=operator\n"));
+}
+
+void TestConfigStore::nameCachesInsertOnLookup()
+{
+    TestEnvironment env;
+    ConfigStore store(env.configPath());
+    QCOMPARE(store.inputName(7), QString());
+    QCOMPARE(store.inputNames(), (QMap<int, QString>{{7, ""}}));
+
+    store.setOutputNames({{1, "Projector"}, {3, "Monitor"}});
+    store.setOutputName(3, "Stage");
+    QCOMPARE(store.outputName(3), QString("Stage"));
+    QCOMPARE(store.outputNames(), (QMap<int, QString>{{1, "Projector"}, {3, "Stage"}}));
+
+    store.setInputAudioName(2, "Microphone");
+    QCOMPARE(store.inputAudioName(2), QString("Microphone"));
+    QCOMPARE(store.inputAudioName(4), QString());
+    QCOMPARE(store.inputAudioNames().keys(), (QList<int>{2, 4}));
+    QCOMPARE(store.inputNames().size(), 1);
+}
+
+void TestConfigStore::instanceUsesApplicationDirectory()
+{
+    TestEnvironment env;
+    env.writeConfig("127.0.0.4", 6001);
+    ConfigStore* store = ConfigStore::instance();
+    QCOMPARE(ConfigStore::instance(), store);
+    QCOMPARE(store->ip(), QString("127.0.0.4"));
+    QCOMPARE(store->port(), 6001);
+}
+
+QTEST_GUILESS_MAIN(TestConfigStore)
+#include "TestConfigStore.moc"
