@@ -173,6 +173,8 @@ void TestListWidget::dragDataCarriesSourceNumber()
     if (typed)
         QCOMPARE(data->data(QStringLiteral("application/type")), QByteArray("1"));
     QVERIFY(data->hasFormat(QStringLiteral("application/x-qabstractitemmodeldatalist")));
+    // Only copies: a drop must never take the entry out of the list.
+    QCOMPARE(list.model()->supportedDragActions(), Qt::DropActions(Qt::CopyAction));
 }
 
 QTEST_MAIN(TestListWidget)

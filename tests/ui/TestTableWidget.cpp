@@ -28,6 +28,7 @@ struct DropOutcome
     bool entered = false;
     bool moved = false;
     bool dropped = false;
+    Qt::DropAction action = Qt::IgnoreAction;
 };
 
 // The routing tables as the main window's form and table builder set them up.
@@ -56,20 +57,24 @@ std::unique_ptr<QMimeData> dragOf(int kind, int number)
     return std::unique_ptr<QMimeData>(list.model()->mimeData({list.currentIndex()}));
 }
 
-DropOutcome dropOn(TableWidget& table, int row, int column, const QMimeData* data)
+DropOutcome dropOn(TableWidget& table, int row, int column, const QMimeData* data,
+                   Qt::DropActions actions = Qt::CopyAction, Qt::DropAction proposed = Qt::CopyAction)
 {
     const QPoint pos = table.visualRect(table.model()->index(row, column)).center();
-    const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction;
     DropOutcome outcome;
     QDragEnterEvent enter(pos, actions, data, Qt::LeftButton, Qt::NoModifier);
+    enter.setDropAction(proposed);
     QApplication::sendEvent(table.viewport(), &enter);
     outcome.entered = enter.isAccepted();
     QDragMoveEvent move(pos, actions, data, Qt::LeftButton, Qt::NoModifier);
+    move.setDropAction(proposed);
     QApplication::sendEvent(table.viewport(), &move);
     outcome.moved = move.isAccepted();
     QDropEvent drop(pos, actions, data, Qt::LeftButton, Qt::NoModifier);
+    drop.setDropAction(proposed);
     QApplication::sendEvent(table.viewport(), &drop);
     outcome.dropped = drop.isAccepted();
+    outcome.action = drop.dropAction();
     return outcome;
 }
 
@@ -94,6 +99,7 @@ private slots:
     void missingCellNameStaysMissing();
     void dropRoutesSource_data();
     void dropRoutesSource();
+    void movingDropIsTakenAsCopy();
     void nonNumericDragClearsOutput();
     void dropOnEmptyPositionDoesNothing();
     void doubleClickClearsCell();
@@ -249,10 +255,31 @@ void TestTableWidget::dropRoutesSource()
     QVERIFY(outcome.entered);
     QVERIFY(outcome.moved);
     QVERIFY(outcome.dropped);
+    QCOMPARE(outcome.action, Qt::CopyAction);
     QCOMPARE(routed.count(), 1);
     QCOMPARE(routed.at(0), (QVariantList{reported, 5}));
     QCOMPARE(table.itemWidget(1, 0)->inputText(), label);
     QCOMPARE(table.item(1, 0)->data(TableWidget::SourceRole).toInt(), drag->text().toInt());
+}
+
+void TestTableWidget::movingDropIsTakenAsCopy()
+{
+    TableWidget table;
+    configure(table, true);
+    table.buildGrid(4, 2);
+    table.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&table));
+    QSignalSpy routed(&table, &TableWidget::dropPortToItemSig);
+
+    // What a drag with Shift held proposes when the source would allow a move.
+    const auto drag = dragOf(ListWidget::HdmiKind, 6);
+    const DropOutcome outcome =
+        dropOn(table, 0, 3, drag.get(), Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
+
+    QVERIFY(outcome.dropped);
+    QCOMPARE(outcome.action, Qt::CopyAction);
+    QCOMPARE(routed.count(), 1);
+    QCOMPARE(routed.at(0), (QVariantList{6, 4}));
 }
 
 void TestTableWidget::nonNumericDragClearsOutput()

@@ -104,3 +104,8 @@ QMimeData* ListWidget::mimeData(const QList<QListWidgetItem*> items) const
     }
     return data;
 }
+
+Qt::DropActions ListWidget::supportedDropActions() const
+{
+    return Qt::CopyAction;
+}

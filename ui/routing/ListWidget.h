@@ -34,6 +34,8 @@ public:
 
 protected:
     QMimeData* mimeData(const QList<QListWidgetItem*> items) const override;
+    // Drags from the list are always copies, so that no drop can take an entry away.
+    Qt::DropActions supportedDropActions() const override;
 
 private:
     int currentMode = VideoMode;

@@ -143,7 +143,7 @@ void TableWidget::dropEvent(QDropEvent* event)
 
     QTableWidgetItem* cell = itemAt(event->posF().toPoint());
     if (!cell) {
-        event->acceptProposedAction();
+        acceptAsCopy(event);
         return;
     }
 
@@ -166,7 +166,19 @@ void TableWidget::dropEvent(QDropEvent* event)
 
     const int input = stripSourceOffset && source >= 101 ? source - 100 : source;
     emit dropPortToItemSig(input, output);
-    event->acceptProposedAction();
+    acceptAsCopy(event);
+}
+
+void TableWidget::acceptAsCopy(QDropEvent* event)
+{
+    // A route copies the source: accepting a move (a drag with Shift held) would make the
+    // signal list remove the dragged entry.
+    if (event->possibleActions() & Qt::CopyAction) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+    } else {
+        event->acceptProposedAction();
+    }
 }
 
 void TableWidget::clearCell(QTableWidgetItem* item)

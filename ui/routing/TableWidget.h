@@ -44,6 +44,7 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    static void acceptAsCopy(QDropEvent* event);
     void clearCell(QTableWidgetItem* item);
     void highlightCurrentCell();
     void renameVideoInput(int input);
