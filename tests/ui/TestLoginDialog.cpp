@@ -1,0 +1,469 @@
+// The login dialog as the operator uses it: credentials, keys, remembered login, tips, link reports.
+#include "AccountsStore.h"
+#include "ConfigStore.h"
+#include "DoviruState.h"
+#include "LoginDialog.h"
+#include "LoginSettingDialog.h"
+#include "MessageDistance.h"
+#include "TestEnvironment.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+namespace {
+
+// The link only ever tries this loopback address; nothing listens on either port.
+const QString LinkHost = QStringLiteral("127.0.0.61");
+constexpr int ConfiguredPort = 47060;
+constexpr int LinkPort = 47061;
+
+const QString AdminPassword = QStringLiteral(QVK_INITIAL_ADMIN_PASSWORD);
+const QString OperatorName = QStringLiteral("operator1");
+const QString OperatorPassword = QStringLiteral("s3cret");
+
+const QString LoginError = QStringLiteral("username or password error!");
+const QString ConnectError = QStringLiteral("connect fail!");
+
+enum class Trigger
+{
+    Button,
+    ReturnInUserField,
+    EnterInPasswordField,
+    EscapeInPasswordField
+};
+enum class MaskEdit
+{
+    TypeOverMask,
+    BackspaceInPassword,
+    EditUserName,
+    ShowPassword
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(Trigger)
+Q_DECLARE_METATYPE(MaskEdit)
+
+class TestLoginDialog : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+
+    void freshStartShowsLastUserAndEmptyPassword();
+    void loginOutcome_data();
+    void loginOutcome();
+    void failedLoginStillSavesNameAddressAndRememberState();
+    void rememberRoundTrip_data();
+    void rememberRoundTrip();
+    void editingDropsRememberedLogin_data();
+    void editingDropsRememberedLogin();
+    void rememberedLoginStopsWorkingAfterPasswordChange();
+    void untickingRememberStillLogsInWithRememberedLogin();
+    void visibilityButtonTogglesEcho();
+    void connectionSuccessChecksFieldsAgain_data();
+    void connectionSuccessChecksFieldsAgain();
+    void laterTipReplacesEarlierAndTimerClearsIt();
+    void settingsButtonChangesWhereTheNextLoginConnects();
+    void closeButtonRejects();
+
+private:
+    std::unique_ptr<LoginDialog> openDialog();
+    static void type(QLineEdit* edit, const QString& text);
+    static void login(LoginDialog* dialog);
+
+    TestEnvironment environment;
+    std::unique_ptr<AccountsStore> accounts;
+    int operatorId = -1;
+};
+
+template <typename T> static T* child(QWidget* dialog, const char* name)
+{
+    T* widget = dialog->findChild<T*>(QLatin1String(name));
+    if (!widget)
+        qFatal("no child %s", name);
+    return widget;
+}
+
+void TestLoginDialog::initTestCase()
+{
+    environment.writeConfig(LinkHost, ConfiguredPort);
+    accounts = std::make_unique<AccountsStore>();
+    QVERIFY(accounts->addUser(OperatorName, OperatorPassword));
+    for (const QVariantList& row : accounts->listUsers()) {
+        if (row.value(1).toString() == OperatorName)
+            operatorId = row.value(0).toInt();
+    }
+    QVERIFY(operatorId > 0);
+}
+
+void TestLoginDialog::init()
+{
+    accounts->setRemember(false);
+    QVERIFY(accounts->updateUser(operatorId, OperatorName, OperatorPassword));
+    ConfigStore::instance()->setUsername(QStringLiteral("ADMIN"));
+    DoviruState::instance()->setDeviceIp(LinkHost);
+    DoviruState::instance()->setDevicePort(LinkPort);
+}
+
+std::unique_ptr<LoginDialog> TestLoginDialog::openDialog()
+{
+    auto dialog = std::make_unique<LoginDialog>();
+    dialog->setAccountsStore(accounts.get());
+    dialog->show();
+    return dialog;
+}
+
+void TestLoginDialog::type(QLineEdit* edit, const QString& text)
+{
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(edit, Qt::Key_Delete);
+    QTest::keyClicks(edit, text);
+}
+
+void TestLoginDialog::login(LoginDialog* dialog)
+{
+    QTest::mouseClick(child<QPushButton>(dialog, "btnLogin"), Qt::LeftButton);
+}
+
+void TestLoginDialog::freshStartShowsLastUserAndEmptyPassword()
+{
+    auto dialog = openDialog();
+    QCOMPARE(child<QLineEdit>(dialog.get(), "usernameEdit")->text(), QStringLiteral("ADMIN"));
+    QCOMPARE(child<QLineEdit>(dialog.get(), "passwordEdit")->text(), QString());
+    QCOMPARE(child<QLineEdit>(dialog.get(), "passwordEdit")->echoMode(), QLineEdit::Password);
+    QVERIFY(!child<QCheckBox>(dialog.get(), "checkBox_memory")->isChecked());
+    QCOMPARE(child<QLabel>(dialog.get(), "labelTip")->text(), QString());
+    QCOMPARE(dialog->windowTitle(), QStringLiteral("QVKDOVIRU CONTORL"));
+}
+
+void TestLoginDialog::loginOutcome_data()
+{
+    QTest::addColumn<Trigger>("trigger");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<bool>("accepted");
+
+    QTest::newRow("button, right password") << Trigger::Button << "ADMIN" << AdminPassword << true;
+    QTest::newRow("Return in the user field")
+        << Trigger::ReturnInUserField << "ADMIN" << AdminPassword << true;
+    QTest::newRow("keypad Enter in the password field")
+        << Trigger::EnterInPasswordField << OperatorName << OperatorPassword << true;
+    QTest::newRow("Escape does not close")
+        << Trigger::EscapeInPasswordField << "ADMIN" << AdminPassword << false;
+    QTest::newRow("wrong password") << Trigger::Button << "ADMIN"
+                                    << "wrong" << false;
+    QTest::newRow("name in other letter case") << Trigger::Button << "admin" << AdminPassword << false;
+    QTest::newRow("password with a trailing blank")
+        << Trigger::Button << "ADMIN" << AdminPassword + " " << false;
+    QTest::newRow("Return with an unknown user") << Trigger::ReturnInUserField << "nobody"
+                                                 << "x" << false;
+}
+
+void TestLoginDialog::loginOutcome()
+{
+    QFETCH(Trigger, trigger);
+    QFETCH(QString, name);
+    QFETCH(QString, password);
+    QFETCH(bool, accepted);
+
+    auto dialog = openDialog();
+    auto* user = child<QLineEdit>(dialog.get(), "usernameEdit");
+    auto* pass = child<QLineEdit>(dialog.get(), "passwordEdit");
+    type(user, name);
+    type(pass, password);
+
+    switch (trigger) {
+    case Trigger::Button:
+        login(dialog.get());
+        break;
+    case Trigger::ReturnInUserField:
+        QTest::keyClick(user, Qt::Key_Return);
+        break;
+    case Trigger::EnterInPasswordField:
+        QTest::keyClick(pass, Qt::Key_Enter, Qt::KeypadModifier);
+        break;
+    case Trigger::EscapeInPasswordField:
+        QTest::keyClick(pass, Qt::Key_Escape);
+        break;
+    }
+
+    QCOMPARE(dialog->isVisible(), !accepted);
+    QCOMPARE(dialog->result(), accepted ? int(QDialog::Accepted) : int(QDialog::Rejected));
+    const QString tip = child<QLabel>(dialog.get(), "labelTip")->text();
+    if (trigger == Trigger::EscapeInPasswordField) {
+        QCOMPARE(tip, QString()); // Escape neither closes nor logs in
+    } else if (!accepted) {
+        QCOMPARE(tip, LoginError);
+        QCOMPARE(user->text(), name);
+        QCOMPARE(pass->text(), password);
+    } else {
+        QCOMPARE(ConfigStore::instance()->currentUser(), name);
+    }
+}
+
+void TestLoginDialog::failedLoginStillSavesNameAddressAndRememberState()
+{
+    auto dialog = openDialog();
+    type(child<QLineEdit>(dialog.get(), "usernameEdit"), QStringLiteral("nobody"));
+    type(child<QLineEdit>(dialog.get(), "passwordEdit"), QStringLiteral("wrong"));
+    QTest::mouseClick(child<QCheckBox>(dialog.get(), "checkBox_memory"), Qt::LeftButton);
+    login(dialog.get());
+
+    QVERIFY(dialog->isVisible());
+    QSettings config(environment.configPath(), QSettings::IniFormat);
+    QCOMPARE(config.value("User/Username").toString(), QStringLiteral("nobody"));
+    QCOMPARE(config.value("NetWork/Ip").toString(), LinkHost);
+    QCOMPARE(config.value("NetWork/Port").toInt(), LinkPort);
+    QCOMPARE(ConfigStore::instance()->currentUser(), QStringLiteral("nobody"));
+    QVERIFY(accounts->isRemember());
+    QVERIFY(!accounts->hasRememberedLogin(QStringLiteral("nobody")));
+}
+
+void TestLoginDialog::rememberRoundTrip_data()
+{
+    QTest::addColumn<bool>("ticked");
+    QTest::newRow("box ticked") << true;
+    QTest::newRow("box not ticked") << false;
+}
+
+void TestLoginDialog::rememberRoundTrip()
+{
+    QFETCH(bool, ticked);
+    {
+        auto first = openDialog();
+        type(child<QLineEdit>(first.get(), "usernameEdit"), OperatorName);
+        type(child<QLineEdit>(first.get(), "passwordEdit"), OperatorPassword);
+        child<QCheckBox>(first.get(), "checkBox_memory")->setFocus();
+        if (ticked)
+            QTest::keyClick(child<QCheckBox>(first.get(), "checkBox_memory"), Qt::Key_Space);
+        login(first.get());
+        QCOMPARE(first->result(), int(QDialog::Accepted));
+    }
+
+    auto next = openDialog();
+    auto* pass = child<QLineEdit>(next.get(), "passwordEdit");
+    QCOMPARE(child<QLineEdit>(next.get(), "usernameEdit")->text(), OperatorName);
+    QCOMPARE(child<QCheckBox>(next.get(), "checkBox_memory")->isChecked(), ticked);
+    QCOMPARE(pass->text().isEmpty(), !ticked);
+    QVERIFY(pass->text() != OperatorPassword);
+    QCOMPARE(pass->echoMode(), QLineEdit::Password);
+
+    login(next.get()); // nothing typed
+    QCOMPARE(next->result(), ticked ? int(QDialog::Accepted) : int(QDialog::Rejected));
+    if (!ticked)
+        QCOMPARE(child<QLabel>(next.get(), "labelTip")->text(), LoginError);
+
+    // A login with the remembered credential keeps it for the time after.
+    auto third = openDialog();
+    QCOMPARE(child<QLineEdit>(third.get(), "passwordEdit")->text().isEmpty(), !ticked);
+}
+
+void TestLoginDialog::editingDropsRememberedLogin_data()
+{
+    QTest::addColumn<MaskEdit>("edit");
+    QTest::addColumn<QString>("passwordAfter");
+    QTest::addColumn<bool>("accepted");
+
+    QTest::newRow("typing the password over it") << MaskEdit::TypeOverMask << OperatorPassword << true;
+    QTest::newRow("Backspace in the password field") << MaskEdit::BackspaceInPassword << QString() << false;
+    QTest::newRow("retyping the user name") << MaskEdit::EditUserName << QString() << false;
+    QTest::newRow("showing the password") << MaskEdit::ShowPassword << QString() << false;
+}
+
+void TestLoginDialog::editingDropsRememberedLogin()
+{
+    QFETCH(MaskEdit, edit);
+    QFETCH(QString, passwordAfter);
+    QFETCH(bool, accepted);
+
+    ConfigStore::instance()->setUsername(OperatorName);
+    QVERIFY(accounts->rememberLogin(OperatorName, OperatorPassword));
+    auto dialog = openDialog();
+    auto* user = child<QLineEdit>(dialog.get(), "usernameEdit");
+    auto* pass = child<QLineEdit>(dialog.get(), "passwordEdit");
+    QVERIFY(!pass->text().isEmpty());
+
+    switch (edit) {
+    case MaskEdit::TypeOverMask:
+        pass->setFocus();
+        QTest::keyClicks(pass, OperatorPassword);
+        break;
+    case MaskEdit::BackspaceInPassword:
+        pass->setFocus();
+        QTest::keyClick(pass, Qt::Key_Backspace);
+        break;
+    case MaskEdit::EditUserName:
+        user->setFocus();
+        QTest::keyClick(user, Qt::Key_End);
+        QTest::keyClick(user, Qt::Key_Backspace);
+        QTest::keyClicks(user, OperatorName.right(1));
+        QCOMPARE(user->text(), OperatorName);
+        break;
+    case MaskEdit::ShowPassword:
+        QTest::mouseClick(child<QPushButton>(dialog.get(), "btnPasswordShow"), Qt::LeftButton);
+        QCOMPARE(pass->echoMode(), QLineEdit::Normal);
+        break;
+    }
+    QCOMPARE(pass->text(), passwordAfter);
+
+    login(dialog.get());
+    QCOMPARE(dialog->result(), accepted ? int(QDialog::Accepted) : int(QDialog::Rejected));
+}
+
+void TestLoginDialog::rememberedLoginStopsWorkingAfterPasswordChange()
+{
+    ConfigStore::instance()->setUsername(OperatorName);
+    QVERIFY(accounts->rememberLogin(OperatorName, OperatorPassword));
+    auto dialog = openDialog();
+    auto* pass = child<QLineEdit>(dialog.get(), "passwordEdit");
+    QVERIFY(!pass->text().isEmpty());
+
+    QVERIFY(accounts->updateUser(operatorId, OperatorName, QStringLiteral("changed")));
+    login(dialog.get());
+    QVERIFY(dialog->isVisible());
+    QCOMPARE(child<QLabel>(dialog.get(), "labelTip")->text(), LoginError);
+    QCOMPARE(pass->text(), QString()); // the operator now has to type the password
+
+    type(pass, QStringLiteral("changed"));
+    login(dialog.get());
+    QCOMPARE(dialog->result(), int(QDialog::Accepted));
+
+    auto next = openDialog(); // the box stayed ticked and now remembers the new password
+    QVERIFY(child<QCheckBox>(next.get(), "checkBox_memory")->isChecked());
+    QVERIFY(!child<QLineEdit>(next.get(), "passwordEdit")->text().isEmpty());
+}
+
+void TestLoginDialog::untickingRememberStillLogsInWithRememberedLogin()
+{
+    ConfigStore::instance()->setUsername(OperatorName);
+    QVERIFY(accounts->rememberLogin(OperatorName, OperatorPassword));
+    {
+        auto dialog = openDialog();
+        QTest::mouseClick(child<QCheckBox>(dialog.get(), "checkBox_memory"), Qt::LeftButton);
+        login(dialog.get());
+        QCOMPARE(dialog->result(), int(QDialog::Accepted));
+    }
+    QVERIFY(!accounts->isRemember());
+    auto next = openDialog();
+    QVERIFY(!child<QCheckBox>(next.get(), "checkBox_memory")->isChecked());
+    QCOMPARE(child<QLineEdit>(next.get(), "passwordEdit")->text(), QString());
+}
+
+void TestLoginDialog::visibilityButtonTogglesEcho()
+{
+    auto dialog = openDialog();
+    auto* pass = child<QLineEdit>(dialog.get(), "passwordEdit");
+    auto* button = child<QPushButton>(dialog.get(), "btnPasswordShow");
+    type(pass, QStringLiteral("typed"));
+
+    const QLineEdit::EchoMode expected[] = {QLineEdit::Normal, QLineEdit::Password, QLineEdit::Normal};
+    for (QLineEdit::EchoMode mode : expected) {
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(pass->echoMode(), mode);
+        // The picture at rest shows the state the field is in.
+        const QString restImage =
+            mode == QLineEdit::Normal ? QStringLiteral("Show_Pass.png") : QStringLiteral("Hide_pass.png");
+        const QString sheet = button->styleSheet();
+        QVERIFY(sheet.left(sheet.indexOf(QStringLiteral(":hover"))).contains(restImage));
+    }
+    QCOMPARE(pass->text(), QStringLiteral("typed")); // a typed password is shown as it stands
+}
+
+void TestLoginDialog::connectionSuccessChecksFieldsAgain_data()
+{
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("right password typed while connecting") << AdminPassword << true;
+    QTest::newRow("wrong password") << QStringLiteral("wrong") << false;
+}
+
+void TestLoginDialog::connectionSuccessChecksFieldsAgain()
+{
+    QFETCH(QString, password);
+    QFETCH(bool, accepted);
+
+    auto dialog = openDialog();
+    type(child<QLineEdit>(dialog.get(), "passwordEdit"), password);
+    emit MessageDistance::instance()->connectSuccessFulSig();
+
+    QCOMPARE(dialog->result(), accepted ? int(QDialog::Accepted) : int(QDialog::Rejected));
+    QCOMPARE(dialog->isVisible(), !accepted);
+    if (!accepted)
+        QCOMPARE(child<QLabel>(dialog.get(), "labelTip")->text(), LoginError);
+}
+
+void TestLoginDialog::laterTipReplacesEarlierAndTimerClearsIt()
+{
+    auto dialog = openDialog();
+    auto* tip = child<QLabel>(dialog.get(), "labelTip");
+    auto* timer = dialog->findChild<QTimer*>(QStringLiteral("tipTimer"));
+    QVERIFY(timer);
+    QCOMPARE(timer->interval(), 2000);
+    QVERIFY(timer->isSingleShot());
+
+    emit MessageDistance::instance()->connectFailureSig();
+    QCOMPARE(tip->text(), ConnectError);
+    QVERIFY(timer->isActive());
+
+    type(child<QLineEdit>(dialog.get(), "passwordEdit"), QStringLiteral("wrong"));
+    emit MessageDistance::instance()->connectSuccessFulSig();
+    QCOMPARE(tip->text(), LoginError);
+    QVERIFY(tip->isVisible());
+    QVERIFY(timer->isActive());
+
+    QVERIFY(QMetaObject::invokeMethod(timer, "timeout"));
+    QCOMPARE(tip->text(), QString());
+    QVERIFY(dialog->isVisible());
+}
+
+void TestLoginDialog::settingsButtonChangesWhereTheNextLoginConnects()
+{
+    auto dialog = openDialog();
+    bool settingsShown = false;
+    QTimer::singleShot(0, this, [&settingsShown] {
+        LoginSettingDialog* settings = nullptr;
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (auto* found = qobject_cast<LoginSettingDialog*>(window); found && found->isVisible())
+                settings = found;
+        }
+        if (!settings)
+            return;
+        settingsShown = true;
+        type(child<QLineEdit>(settings, "DevicePort"), QString::number(LinkPort + 1));
+        QTest::mouseClick(child<QPushButton>(settings, "btnOK"), Qt::LeftButton);
+    });
+    QTest::mouseClick(child<QPushButton>(dialog.get(), "settingBtn"), Qt::LeftButton);
+    QVERIFY(settingsShown);
+    QCOMPARE(DoviruState::instance()->devicePort(), LinkPort + 1);
+
+    type(child<QLineEdit>(dialog.get(), "passwordEdit"), AdminPassword);
+    login(dialog.get());
+    QCOMPARE(dialog->result(), int(QDialog::Accepted));
+    QSettings config(environment.configPath(), QSettings::IniFormat);
+    QCOMPARE(config.value("NetWork/Ip").toString(), LinkHost);
+    QCOMPARE(config.value("NetWork/Port").toInt(), LinkPort + 1);
+}
+
+void TestLoginDialog::closeButtonRejects()
+{
+    auto dialog = openDialog();
+    type(child<QLineEdit>(dialog.get(), "passwordEdit"), AdminPassword);
+    QTest::mouseClick(child<QPushButton>(dialog.get(), "btnClose"), Qt::LeftButton);
+    QVERIFY(!dialog->isVisible());
+    QCOMPARE(dialog->result(), int(QDialog::Rejected));
+}
+
+QTEST_MAIN(TestLoginDialog)
+#include "TestLoginDialog.moc"

@@ -1,0 +1,146 @@
+// The connection settings dialog: what it shows, what OK stores in the device state, what close keeps.
+#include "DoviruState.h"
+#include "LoginSettingDialog.h"
+#include "TestEnvironment.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+const QString StoredHost = QStringLiteral("127.0.0.62");
+constexpr int StoredPort = 47062;
+} // namespace
+
+class TestLoginSettingDialog : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+
+    void showsTheStoredAddress();
+    void okStoresTheFields_data();
+    void okStoresTheFields();
+    void closeKeepsTheStoredAddress();
+    void fieldsTakeAtMostTwentyCharacters_data();
+    void fieldsTakeAtMostTwentyCharacters();
+
+private:
+    static QLineEdit* field(QWidget* dialog, const char* name);
+    static void type(QLineEdit* edit, const QString& text);
+
+    TestEnvironment environment;
+};
+
+QLineEdit* TestLoginSettingDialog::field(QWidget* dialog, const char* name)
+{
+    auto* edit = dialog->findChild<QLineEdit*>(QLatin1String(name));
+    if (!edit)
+        qFatal("no field %s", name);
+    return edit;
+}
+
+void TestLoginSettingDialog::type(QLineEdit* edit, const QString& text)
+{
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(edit, Qt::Key_Delete);
+    QTest::keyClicks(edit, text);
+}
+
+void TestLoginSettingDialog::initTestCase()
+{
+    environment.writeConfig(StoredHost, StoredPort);
+}
+
+void TestLoginSettingDialog::init()
+{
+    DoviruState::instance()->setDeviceIp(StoredHost);
+    DoviruState::instance()->setDevicePort(StoredPort);
+}
+
+void TestLoginSettingDialog::showsTheStoredAddress()
+{
+    LoginSettingDialog dialog;
+    dialog.show();
+    QCOMPARE(field(&dialog, "DeviceIP")->text(), StoredHost);
+    QCOMPARE(field(&dialog, "DevicePort")->text(), QString::number(StoredPort));
+}
+
+void TestLoginSettingDialog::okStoresTheFields_data()
+{
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<QString>("portText");
+    QTest::addColumn<int>("port");
+
+    QTest::newRow("a port number") << "127.0.0.63"
+                                   << "5000" << 5000;
+    QTest::newRow("letters become port 0") << "127.0.0.63"
+                                           << "abc" << 0;
+    QTest::newRow("a number with letters becomes port 0") << "127.0.0.63"
+                                                          << "80x" << 0;
+    QTest::newRow("an empty port becomes port 0") << "127.0.0.63"
+                                                  << "" << 0;
+    QTest::newRow("an address is stored as typed") << "not an address"
+                                                   << "81" << 81;
+}
+
+void TestLoginSettingDialog::okStoresTheFields()
+{
+    QFETCH(QString, host);
+    QFETCH(QString, portText);
+    QFETCH(int, port);
+
+    LoginSettingDialog dialog;
+    dialog.show();
+    type(field(&dialog, "DeviceIP"), host);
+    type(field(&dialog, "DevicePort"), portText);
+    QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("btnOK")), Qt::LeftButton);
+
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(DoviruState::instance()->deviceIp(), host);
+    QCOMPARE(DoviruState::instance()->devicePort(), port);
+}
+
+void TestLoginSettingDialog::closeKeepsTheStoredAddress()
+{
+    {
+        LoginSettingDialog dialog;
+        dialog.show();
+        type(field(&dialog, "DeviceIP"), QStringLiteral("127.0.0.64"));
+        type(field(&dialog, "DevicePort"), QStringLiteral("6000"));
+        QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("btnClose")), Qt::LeftButton);
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
+        QVERIFY(!dialog.isVisible());
+    }
+    QCOMPARE(DoviruState::instance()->deviceIp(), StoredHost);
+    QCOMPARE(DoviruState::instance()->devicePort(), StoredPort);
+
+    LoginSettingDialog reopened;
+    QCOMPARE(field(&reopened, "DeviceIP")->text(), StoredHost);
+    QCOMPARE(field(&reopened, "DevicePort")->text(), QString::number(StoredPort));
+}
+
+void TestLoginSettingDialog::fieldsTakeAtMostTwentyCharacters_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("address") << "DeviceIP";
+    QTest::newRow("port") << "DevicePort";
+}
+
+void TestLoginSettingDialog::fieldsTakeAtMostTwentyCharacters()
+{
+    QFETCH(QString, name);
+    LoginSettingDialog dialog;
+    dialog.show();
+    QLineEdit* edit = field(&dialog, name.toLatin1().constData());
+    type(edit, QStringLiteral("1234567890123456789012345"));
+    QCOMPARE(edit->text(), QStringLiteral("12345678901234567890"));
+    QCOMPARE(edit->contextMenuPolicy(), Qt::NoContextMenu);
+}
+
+QTEST_MAIN(TestLoginSettingDialog)
+#include "TestLoginSettingDialog.moc"
