@@ -1,0 +1,106 @@
+// Fuzz target: the reply path must cut the same frames as the reference framing, never crash,
+// never loop, and keep its buffer within the capacity.
+#include "ReplyFramer.h"
+#include "ReplyParser.h"
+#include "ReplyRepair.h"
+
+#include <QByteArray>
+#include <QByteArrayList>
+#include <QtGlobal>
+
+#include <cstdint>
+#include <cstdlib>
+
+namespace {
+
+// The framing as first defined: clean the whole buffer, then look for a position whose rest
+// begins with "{" and still contains a "}".
+class ReferenceFramer
+{
+public:
+    void append(const QByteArray& bytes) { buffer.append(bytes); }
+
+    bool takeFrame(QByteArray* frame)
+    {
+        buffer.replace(" ", "");
+        buffer.replace("\n", "");
+        for (int i = 0; i < buffer.size();) {
+            const QByteArray rest = buffer.mid(i);
+            if (!rest.contains('}'))
+                return false;
+            if (!rest.startsWith('{')) {
+                ++i;
+                continue;
+            }
+            const int n = rest.indexOf('}') + 1;
+            *frame = rest.left(n);
+            buffer.remove(0, i + n);
+            return true;
+        }
+        return false;
+    }
+
+    QByteArray buffer;
+};
+
+void check(bool condition)
+{
+    if (!condition)
+        std::abort();
+}
+
+void discard(QtMsgType, const QMessageLogContext&, const QString&) {}
+
+// Small enough that the fuzzer's inputs overflow it often.
+const int smallCapacity = 64;
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    qInstallMessageHandler(discard);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    ReplyFramer framer;
+    ReferenceFramer reference;
+    ReplyFramer small(smallCapacity);
+
+    // Each read is introduced by one byte giving its length.
+    size_t at = 0;
+    while (at < size) {
+        const size_t length = qMin<size_t>(data[at] % 32, size - at - 1);
+        const QByteArray read(reinterpret_cast<const char*>(data + at + 1), int(length));
+        at += 1 + length;
+
+        framer.append(read);
+        reference.append(read);
+        QByteArray expected;
+        QByteArray frame;
+        while (reference.takeFrame(&expected)) {
+            check(framer.takeFrame(&frame));
+            check(frame == expected);
+            ReplyRepair::repair(frame);
+            ReplyParser::dispatch(frame);
+        }
+        check(!framer.takeFrame(&frame));
+        check(framer.pending() == reference.buffer);
+
+        // The whole pass as the parse loop runs it; every pass consumes something or ends.
+        small.append(read);
+        ReplyParser::Reply reply;
+        const int maxPasses = small.pendingSize() + 1;
+        int passes = 0;
+        for (;;) {
+            const int before = small.pendingSize();
+            ReplyParser::parseNext(small, &reply);
+            if (small.pendingSize() == before)
+                break;
+            check(++passes <= maxPasses);
+        }
+        check(small.pendingSize() <= smallCapacity);
+    }
+    return 0;
+}
