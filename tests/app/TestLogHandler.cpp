@@ -155,7 +155,8 @@ void TestLogHandler::unwritableFolderLosesLineWithoutRecursion()
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
 
-    // A message produced inside the handler would deadlock on the log mutex if it came back in.
+    // A message produced while the handler runs must not come back into it: the log mutex is
+    // not recursive, so a re-entry would hang here.
     const QtMessageHandler previous = qInstallMessageHandler(LogHandler::handleMessage);
     LogHandler::setClock(provokingClock);
     qDebug("lost");
