@@ -20,9 +20,10 @@
 //    a mask (not the password) and remember that the mask stands for the stored credential;
 //  - on login with the mask untouched and the same user name: checkRememberedLogin(userName)
 //    instead of checkLogin; any edit of either field drops the mask and needs the password;
-//  - after every login attempt: setRemember(ticked); when ticked and the password was typed,
+//  - after every login attempt: when the box is ticked and the mask was used, leave the row as
+//    it is (the stored credential stays); otherwise setRemember(ticked) and, when ticked,
 //    rememberLogin(name, typedPassword), which stores a credential only when the password is
-//    right; when ticked and the mask was used, the credential already stored is kept.
+//    right.
 class AccountsStore
 {
 public:
