@@ -445,13 +445,17 @@ void TestSwitcherSim::noAckWithholdsTheAcknowledgement()
     file.send(pattern(128));
     QCOMPARE(file.reply(), QByteArray("OK"));
     control.send("{param=Done}");
-    QVERIFY(sim.waitForOutput("acknowledgement withheld"));
-    // Whatever is sent after the withheld acknowledgement arrives behind it on loopback.
+    // Answered, but without the acknowledgement; the file is kept all the same.
+    QCOMPARE(file.reply(), QByteArray("OK"));
+    QVERIFY(QFile::exists(QDir(sim.storeDir()).filePath("edid-1.bin")));
+
+    // The program's repeated "Done" after the failure gets no answer at all.
+    control.send("{param=Done}");
+    QVERIFY(sim.waitForOutput("no reply"));
     control.send("{param=version}");
     QVERIFY(control.reply().contains("\"type\""));
     QTest::qWait(50);
     QCOMPARE(file.socket.bytesAvailable(), 0);
-    QVERIFY(QFile::exists(QDir(sim.storeDir()).filePath("edid-1.bin")));
 }
 
 void TestSwitcherSim::silentNeverReplies()

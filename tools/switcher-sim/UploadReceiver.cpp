@@ -114,7 +114,8 @@ void UploadReceiver::finish()
 {
     tailTimer.stop();
     unanswered = 0;
-    if (kind.isEmpty()) {
+    const bool announced = !kind.isEmpty();
+    if (!announced) {
         SimulatorLog::traffic(
             QString("upload  \"Done\" without announcement, %1 bytes dropped").arg(received.size()));
     } else {
@@ -133,13 +134,21 @@ void UploadReceiver::finish()
     kind.clear();
     index = 0;
     received.clear();
-    if (noAck) {
-        SimulatorLog::traffic("upload  acknowledgement withheld (--no-ack)");
-        return;
-    }
     if (!lastSocket || lastSocket->state() != QAbstractSocket::ConnectedState) {
-        SimulatorLog::traffic("upload  no file-transfer connection to acknowledge on");
+        SimulatorLog::traffic("upload  no file-transfer connection to answer on");
         return;
     }
-    reply(lastSocket, acknowledgement, "upload complete");
+    if (!noAck) {
+        reply(lastSocket, acknowledgement, "upload complete");
+        return;
+    }
+    // An upload is answered, but not confirmed, which is the failure the program reports. The
+    // program then repeats "Done" on its own; that one stays unanswered, or the two sides would
+    // go on answering each other for ever.
+    if (announced) {
+        SimulatorLog::traffic("upload  acknowledgement withheld (--no-ack)");
+        reply(lastSocket, chunkReply, "instead of the acknowledgement");
+    } else {
+        SimulatorLog::traffic("upload  acknowledgement withheld (--no-ack), no reply");
+    }
 }
