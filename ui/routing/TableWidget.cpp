@@ -35,7 +35,7 @@ TableWidget::TableWidget(QWidget* parent) : QTableWidget(parent), cellColor(QCol
 
 QString TableWidget::portLabel(int number, const QString& name)
 {
-    return QStringLiteral("[%1] %2").arg(number).arg(name);
+    return QStringLiteral("[%1] %2").arg(QString::number(number), name);
 }
 
 void TableWidget::setCellStyle(const QString& color, int size)
@@ -149,7 +149,8 @@ void TableWidget::dropEvent(QDropEvent* event)
 
     const int output = cell->data(OutputRole).toInt();
     // The signal list writes the input number as plain text, plus 100 for HDMI inputs.
-    const int source = event->mimeData()->text().toInt();
+    const QMimeData* data = event->mimeData();
+    const int source = data ? data->text().toInt() : 0;
     cell->setData(SourceRole, source);
 
     ConfigStore* names = ConfigStore::instance();
