@@ -69,14 +69,39 @@ ReplyParser::Reply decode(const QByteArray& frame)
     return reply;
 }
 
+QString kindName(ReplyParser::Kind kind)
+{
+    switch (kind) {
+    case ReplyParser::NetworkInfo:
+        return "NetworkInfo";
+    case ReplyParser::Volume:
+        return "Volume";
+    case ReplyParser::Version:
+        return "Version";
+    case ReplyParser::VideoMap:
+        return "VideoMap";
+    case ReplyParser::InputState:
+        return "InputState";
+    case ReplyParser::AudioMap:
+        return "AudioMap";
+    case ReplyParser::IrMap:
+        return "IrMap";
+    case ReplyParser::InResolution:
+        return "InResolution";
+    case ReplyParser::OutResolution:
+        return "OutResolution";
+    case ReplyParser::Overlay:
+        return "Overlay";
+    default:
+        return QString::number(kind);
+    }
+}
+
 QString kindNames(const QVector<ReplyParser::Kind>& kinds)
 {
-    static const char* const names[] = {"NetworkInfo",   "Volume",   "Version", "VideoMap",
-                                        "InputState",    "AudioMap", "IrMap",   "InResolution",
-                                        "OutResolution", "Overlay"};
     QStringList out;
     for (const ReplyParser::Kind kind : kinds) {
-        out.append(names[kind]);
+        out.append(kindName(kind));
     }
     return out.join(',');
 }
