@@ -1,4 +1,648 @@
 <?xml version="1.0" encoding="utf-8"?>
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US">
+<context>
+    <name>EdidSettingDilog</name>
+    <message>
+        <source>Dialog</source>
+        <translation>Dialog</translation>
+    </message>
+    <message>
+        <source>EDID输入</source>
+        <translation>EDID Input</translation>
+    </message>
+    <message>
+        <source>读取输出到输入</source>
+        <translation>Read Edid From</translation>
+    </message>
+    <message>
+        <source>Apply</source>
+        <translation>Apply</translation>
+    </message>
+    <message>
+        <source>更新EDID</source>
+        <translation>UpdateEdid</translation>
+    </message>
+    <message>
+        <source>Browser</source>
+        <translation>Browser</translation>
+    </message>
+    <message>
+        <source>Upload</source>
+        <translation>Upload</translation>
+    </message>
+    <message>
+        <source>请选择更新文件</source>
+        <translation>Please select the update file</translation>
+    </message>
+    <message>
+        <source>支持文件 (*.bin);; 所有文件(*.*);;</source>
+        <translation>Support files (*.bin);; All files (*.*);;</translation>
+    </message>
+    <message>
+        <source>error</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>File is empty</source>
+        <translation>The File is empty!</translation>
+    </message>
+</context>
+<context>
+    <name>GraphicsTestDialog</name>
+    <message>
+        <source>Dialog</source>
+        <translation>Dialog</translation>
+    </message>
+    <message>
+        <source>By pass</source>
+        <translation>By Pass</translation>
+    </message>
+    <message>
+        <source>RGB stripe</source>
+        <translation>RGB Stripe</translation>
+    </message>
+    <message>
+        <source>16 Gray Scales</source>
+        <translation>16 Gray Scales</translation>
+    </message>
+    <message>
+        <source>32 Gray Scales</source>
+        <translation>32 Gray Scales</translation>
+    </message>
+    <message>
+        <source>64 Gray Scales</source>
+        <translation>64 Gray Scales</translation>
+    </message>
+    <message>
+        <source>Red Grid</source>
+        <translation>Red Grid</translation>
+    </message>
+    <message>
+        <source>Green Grid</source>
+        <translation>Green Grid</translation>
+    </message>
+    <message>
+        <source>Blue Grid</source>
+        <translation>Blue Grid</translation>
+    </message>
+    <message>
+        <source>White Grid</source>
+        <translation>White Grid</translation>
+    </message>
+    <message>
+        <source>Horizon Scroll</source>
+        <translation>Horizon Scroll</translation>
+    </message>
+    <message>
+        <source>Vertical Scroll</source>
+        <translation>Vertical Scroll</translation>
+    </message>
+    <message>
+        <source>Pure Color</source>
+        <translation>Pure Color</translation>
+    </message>
+    <message>
+        <source>ok</source>
+        <translation>Ok</translation>
+    </message>
+</context>
+<context>
+    <name>LoginDialog</name>
+    <message>
+        <source>QVKDOVIRU CONTORL</source>
+        <translation>QVKDOVIRU CONTORL</translation>
+    </message>
+    <message>
+        <source>UserName</source>
+        <translation>Username</translation>
+    </message>
+    <message>
+        <source>PassWord</source>
+        <translation>Password</translation>
+    </message>
+    <message>
+        <source>Remember me</source>
+        <translation>Remember me</translation>
+    </message>
+    <message>
+        <source>Login</source>
+        <translation>Login</translation>
+    </message>
+    <message>
+        <source>QVK系列视频切换软件</source>
+        <translation>QVK SERIES VIDEO SWITCHING SOFTWARE</translation>
+    </message>
+    <message>
+        <source>connect fail!</source>
+        <translation>connect fail!</translation>
+    </message>
+    <message>
+        <source>username or password error!</source>
+        <translation>username or password error!</translation>
+    </message>
+</context>
+<context>
+    <name>LoginSettingDialog</name>
+    <message>
+        <source>Device IP:</source>
+        <translation>Device IP:</translation>
+    </message>
+    <message>
+        <source>Port:</source>
+        <translation>Port:</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>Ok</translation>
+    </message>
+</context>
+<context>
+    <name>MessageDistance</name>
+    <message>
+        <source>NetWork Error</source>
+        <translation>NetWork Error</translation>
+    </message>
+    <message>
+        <source>传输文件端口连接发生错误！</source>
+        <translation>An error occurred in the connection of the file transfer port!</translation>
+    </message>
+    <message>
+        <source>传输文件过程网络发生错误！请重新上传</source>
+        <translation>An error occurred during the transmission of files, please re-upload!</translation>
+    </message>
+</context>
+<context>
+    <name>MsgDlg</name>
+    <message>
+        <source>Dialog</source>
+        <translation>Dialog</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>Ok</translation>
+    </message>
+</context>
+<context>
+    <name>RenameDialog</name>
+    <message>
+        <source>Dialog</source>
+        <translation>Rename</translation>
+    </message>
+    <message>
+        <source>重命名</source>
+        <translation>Rename</translation>
+    </message>
+    <message>
+        <source>新名称:</source>
+        <translation>New Name:</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>cancel</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>ResolutionSetDialog</name>
+    <message>
+        <source>Dialog</source>
+        <translation>Dialog</translation>
+    </message>
+    <message>
+        <source>Resolution:</source>
+        <translation>Resolution:</translation>
+    </message>
+    <message>
+        <source>Apply</source>
+        <translation>Apply</translation>
+    </message>
+    <message>
+        <source>[InChannel%1]</source>
+        <translation>[InChannel%1]</translation>
+    </message>
+    <message>
+        <source>[OutChannel%1]</source>
+        <translation>[OutChannel%1]</translation>
+    </message>
+</context>
+<context>
+    <name>TitleOrOsdDialog</name>
+    <message>
+        <source>Dialog</source>
+        <translation>Dialog</translation>
+    </message>
+    <message>
+        <source>输出通道选择</source>
+        <translation>Output Channel Selection</translation>
+    </message>
+    <message>
+        <source>Channel</source>
+        <translation>Channel</translation>
+    </message>
+    <message>
+        <source>Text Setting</source>
+        <translation>Subtitle Setting</translation>
+    </message>
+    <message>
+        <source>Content</source>
+        <translation>Title</translation>
+    </message>
+    <message>
+        <source>Font</source>
+        <translation>Font</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Size</translation>
+    </message>
+    <message>
+        <source>B</source>
+        <translation>B</translation>
+    </message>
+    <message>
+        <source>I</source>
+        <translation>I</translation>
+    </message>
+    <message>
+        <source>U</source>
+        <translation>U</translation>
+    </message>
+    <message>
+        <source>Upload</source>
+        <translation>Upload</translation>
+    </message>
+    <message>
+        <source>Img</source>
+        <translation>Image Setting</translation>
+    </message>
+    <message>
+        <source>Img Path</source>
+        <translation>Path</translation>
+    </message>
+    <message>
+        <source>Browser</source>
+        <translation>Browser</translation>
+    </message>
+    <message>
+        <source>Display Setting</source>
+        <translation>Display Setting</translation>
+    </message>
+    <message>
+        <source>Display</source>
+        <translation>Display</translation>
+    </message>
+    <message>
+        <source>speed</source>
+        <translation>Speed</translation>
+    </message>
+    <message>
+        <source>Direction</source>
+        <translation>Direction</translation>
+    </message>
+    <message>
+        <source>&lt;</source>
+        <translation>&lt;</translation>
+    </message>
+    <message>
+        <source>&gt;</source>
+        <translation>&gt;</translation>
+    </message>
+    <message>
+        <source>Horizotal</source>
+        <translation>Horizotal</translation>
+    </message>
+    <message>
+        <source>Vertical</source>
+        <translation>Vertical</translation>
+    </message>
+    <message>
+        <source>Color:</source>
+        <translation>Color:</translation>
+    </message>
+    <message>
+        <source>BgColor</source>
+        <translation>BgColor</translation>
+    </message>
+    <message>
+        <source>Erase</source>
+        <translation>Erase</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Out%1</source>
+        <translation>Out%1</translation>
+    </message>
+    <message>
+        <source>error</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>File is empty</source>
+        <translation>The file is empty!</translation>
+    </message>
+    <message>
+        <source>错误</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>台标字幕文件大小不能超过4K!</source>
+        <translation>The size of the logo subtitle file cannot exceed 4KB!</translation>
+    </message>
+    <message>
+        <source>NetWork Error</source>
+        <translation>NetWork Error</translation>
+    </message>
+    <message>
+        <source>传输文件端口连接发生错误！</source>
+        <translation>An error occurred in the connection of the file transfer port!</translation>
+    </message>
+    <message>
+        <source>请选择图片路径</source>
+        <translation>Please select the image path</translation>
+    </message>
+    <message>
+        <source>支持图片文件 (*.bmp *.png *.jpg *.jpeg *.tga *.tiff);; 所有文件(*.*);;</source>
+        <translation>Support for image files (*.bmp *.png *.jpg *.jpeg *.tga *.tiff);; All files (*.*);;</translation>
+    </message>
+</context>
+<context>
+    <name>Usermanagerdialog</name>
+    <message>
+        <source>Dialog</source>
+        <translation>Dialog</translation>
+    </message>
+    <message>
+        <source>Userlist</source>
+        <translation>User List</translation>
+    </message>
+    <message>
+        <source>Id</source>
+        <translation>Id</translation>
+    </message>
+    <message>
+        <source>username</source>
+        <translation>Username</translation>
+    </message>
+    <message>
+        <source>usermanager</source>
+        <translation>User Management</translation>
+    </message>
+    <message>
+        <source>username:</source>
+        <translation>Username:</translation>
+    </message>
+    <message>
+        <source>password:</source>
+        <translation>Password:</translation>
+    </message>
+    <message>
+        <source>repeat</source>
+        <translation>Repeat</translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>Edit</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>two password not equation!</source>
+        <translation>The two passwords do not match!</translation>
+    </message>
+    <message>
+        <source>user have exsits!</source>
+        <translation>user have exsits!</translation>
+    </message>
+</context>
+<context>
+    <name>VolumnSettingDialog</name>
+    <message>
+        <source>Dialog</source>
+        <translation>Dialog</translation>
+    </message>
+    <message>
+        <source>Volumn</source>
+        <translation>Volume</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>Ok</translation>
+    </message>
+</context>
+<context>
+    <name>Widget</name>
+    <message>
+        <source>Signal list</source>
+        <translation>Signal List</translation>
+    </message>
+    <message>
+        <source>refrensh</source>
+        <translation>Refresh</translation>
+    </message>
+    <message>
+        <source>Video</source>
+        <translation>Video</translation>
+    </message>
+    <message>
+        <source>Joint</source>
+        <translation>Splice</translation>
+    </message>
+    <message>
+        <source>Model</source>
+        <translation>Model</translation>
+    </message>
+    <message>
+        <source>Audio</source>
+        <translation>Audio</translation>
+    </message>
+    <message>
+        <source>模拟音频</source>
+        <translation>Analog Audio</translation>
+    </message>
+    <message>
+        <source>HDMI音频</source>
+        <translation>HDMI Audio</translation>
+    </message>
+    <message>
+        <source>Infared</source>
+        <translation>Infared</translation>
+    </message>
+    <message>
+        <source>Setting</source>
+        <translation>Setting</translation>
+    </message>
+    <message>
+        <source>NetWork Setting</source>
+        <translation>NetWork Setting</translation>
+    </message>
+    <message>
+        <source>Ip</source>
+        <translation>Ip</translation>
+    </message>
+    <message>
+        <source>Gateway</source>
+        <translation>Gateway</translation>
+    </message>
+    <message>
+        <source>Subnet</source>
+        <translation>Subnet</translation>
+    </message>
+    <message>
+        <source>Mac</source>
+        <translation>Mac</translation>
+    </message>
+    <message>
+        <source>confirm</source>
+        <translation>Confirm</translation>
+    </message>
+    <message>
+        <source>Factory Reset</source>
+        <translation>Factory Reset</translation>
+    </message>
+    <message>
+        <source>OtherSetting</source>
+        <translation>Other Setting</translation>
+    </message>
+    <message>
+        <source>Connecting</source>
+        <translation>Connecting</translation>
+    </message>
+    <message>
+        <source>Connect Setting</source>
+        <translation>Login</translation>
+    </message>
+    <message>
+        <source>Caption</source>
+        <translation>Caption</translation>
+    </message>
+    <message>
+        <source>CaptionSetting</source>
+        <translation>Caption Setting</translation>
+    </message>
+    <message>
+        <source>Language</source>
+        <translation>Language</translation>
+    </message>
+    <message>
+        <source>Usermanage</source>
+        <translation>User Management</translation>
+    </message>
+    <message>
+        <source>UserManager Setting</source>
+        <translation>User Management Setting</translation>
+    </message>
+    <message>
+        <source>免登录</source>
+        <translation>No Login Required</translation>
+    </message>
+    <message>
+        <source>Buzzer</source>
+        <translation>Buzzer</translation>
+    </message>
+    <message>
+        <source>About</source>
+        <translation>About</translation>
+    </message>
+    <message>
+        <source>Device    Version:</source>
+        <translation>Device    Version:</translation>
+    </message>
+    <message>
+        <source>Software Version:</source>
+        <translation>Software Version:</translation>
+    </message>
+    <message>
+        <source>QVKDoviruControl  User:%3  Ip:%1  Port:%2 connecting</source>
+        <translation>QVKDoviruControl  User:%3  Ip:%1  Port:%2 Connecting</translation>
+    </message>
+    <message>
+        <source>QVKDoviruControl  User:%3  Ip:%1  Port:%2 disconnected</source>
+        <translation>QVKDoviruControl  User:%3  Ip:%1  Port:%2 Disconnected</translation>
+    </message>
+    <message>
+        <source>QVKDoviruControl  User:%3   Ip:%1  Port:%2  connected</source>
+        <translation>QVKDoviruControl  User:%3   Ip:%1  Port:%2  Connected</translation>
+    </message>
+    <message>
+        <source>QVKDoviruControl  User:%3  Ip:%1  Port:%2 connected</source>
+        <translation>QVKDoviruControl  User:%3  Ip:%1  Port:%2 Connected</translation>
+    </message>
+    <message>
+        <source>Please complete the network settings first.</source>
+        <translation>Please complete the network settings first.</translation>
+    </message>
+    <message>
+        <source>Reset the switcher to its factory settings?</source>
+        <translation>Reset the switcher to its factory settings?</translation>
+    </message>
+    <message>
+        <source>Caption Setting</source>
+        <translation>Caption Setting</translation>
+    </message>
+    <message>
+        <source>Edid</source>
+        <translation>EDID</translation>
+    </message>
+    <message>
+        <source>Graphics Test</source>
+        <translation>Graphics Test</translation>
+    </message>
+    <message>
+        <source>GraphicsTest</source>
+        <translation>GraphicsTest</translation>
+    </message>
+    <message>
+        <source>Input Graphics test</source>
+        <translation>Input Graphics Test</translation>
+    </message>
+    <message>
+        <source>OSD Setting</source>
+        <translation>OSD Setting</translation>
+    </message>
+    <message>
+        <source>OutPut Graphics test</source>
+        <translation>Output Graphics Test</translation>
+    </message>
+    <message>
+        <source>Rename(F2)</source>
+        <translation>Rename(F2)</translation>
+    </message>
+    <message>
+        <source>Resolution</source>
+        <translation>Resolution</translation>
+    </message>
+    <message>
+        <source>Volume Setting</source>
+        <translation>Volume Setting</translation>
+    </message>
+    <message>
+        <source>数字音频</source>
+        <translation>Digital Audio</translation>
+    </message>
+    <message>
+        <source>清除</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>音频模式</source>
+        <translation>Audio Mode</translation>
+    </message>
+</context>
 </TS>

@@ -1,4 +1,648 @@
 <?xml version="1.0" encoding="utf-8"?>
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN">
+<context>
+    <name>EdidSettingDilog</name>
+    <message>
+        <source>Dialog</source>
+        <translation>Dialog</translation>
+    </message>
+    <message>
+        <source>EDID输入</source>
+        <translation>EDID输入</translation>
+    </message>
+    <message>
+        <source>读取输出到输入</source>
+        <translation>读取输出到输入</translation>
+    </message>
+    <message>
+        <source>Apply</source>
+        <translation>Apply</translation>
+    </message>
+    <message>
+        <source>更新EDID</source>
+        <translation>更新EDID</translation>
+    </message>
+    <message>
+        <source>Browser</source>
+        <translation>Browser</translation>
+    </message>
+    <message>
+        <source>Upload</source>
+        <translation>Upload</translation>
+    </message>
+    <message>
+        <source>请选择更新文件</source>
+        <translation>请选择更新文件</translation>
+    </message>
+    <message>
+        <source>支持文件 (*.bin);; 所有文件(*.*);;</source>
+        <translation>支持文件 (*.bin);; 所有文件(*.*);;</translation>
+    </message>
+    <message>
+        <source>error</source>
+        <translation>error</translation>
+    </message>
+    <message>
+        <source>File is empty</source>
+        <translation>File is empty</translation>
+    </message>
+</context>
+<context>
+    <name>GraphicsTestDialog</name>
+    <message>
+        <source>Dialog</source>
+        <translation>Dialog</translation>
+    </message>
+    <message>
+        <source>By pass</source>
+        <translation>直通</translation>
+    </message>
+    <message>
+        <source>RGB stripe</source>
+        <translation>红绿蓝彩条</translation>
+    </message>
+    <message>
+        <source>16 Gray Scales</source>
+        <translation>16级灰阶</translation>
+    </message>
+    <message>
+        <source>32 Gray Scales</source>
+        <translation>32级灰阶</translation>
+    </message>
+    <message>
+        <source>64 Gray Scales</source>
+        <translation>64级灰阶</translation>
+    </message>
+    <message>
+        <source>Red Grid</source>
+        <translation>红网格</translation>
+    </message>
+    <message>
+        <source>Green Grid</source>
+        <translation>绿网格</translation>
+    </message>
+    <message>
+        <source>Blue Grid</source>
+        <translation>蓝网格</translation>
+    </message>
+    <message>
+        <source>White Grid</source>
+        <translation>白网格</translation>
+    </message>
+    <message>
+        <source>Horizon Scroll</source>
+        <translation>水平滚条</translation>
+    </message>
+    <message>
+        <source>Vertical Scroll</source>
+        <translation>垂直滚条</translation>
+    </message>
+    <message>
+        <source>Pure Color</source>
+        <translation>纯色</translation>
+    </message>
+    <message>
+        <source>ok</source>
+        <translation>确定</translation>
+    </message>
+</context>
+<context>
+    <name>LoginDialog</name>
+    <message>
+        <source>QVKDOVIRU CONTORL</source>
+        <translation>QVKDOVIRU CONTORL</translation>
+    </message>
+    <message>
+        <source>UserName</source>
+        <translation>用户名</translation>
+    </message>
+    <message>
+        <source>PassWord</source>
+        <translation>密码</translation>
+    </message>
+    <message>
+        <source>Remember me</source>
+        <translation>记住密码</translation>
+    </message>
+    <message>
+        <source>Login</source>
+        <translation>登录</translation>
+    </message>
+    <message>
+        <source>QVK系列视频切换软件</source>
+        <translation>QVK系列视频切换软件</translation>
+    </message>
+    <message>
+        <source>connect fail!</source>
+        <translation>连接失败！</translation>
+    </message>
+    <message>
+        <source>username or password error!</source>
+        <translation>用户名或密码错误</translation>
+    </message>
+</context>
+<context>
+    <name>LoginSettingDialog</name>
+    <message>
+        <source>Device IP:</source>
+        <translation>设备Ip</translation>
+    </message>
+    <message>
+        <source>Port:</source>
+        <translation>端口</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+</context>
+<context>
+    <name>MessageDistance</name>
+    <message>
+        <source>NetWork Error</source>
+        <translation>网络错误</translation>
+    </message>
+    <message>
+        <source>传输文件端口连接发生错误！</source>
+        <translation>传输文件端口连接发生错误！</translation>
+    </message>
+    <message>
+        <source>传输文件过程网络发生错误！请重新上传</source>
+        <translation>传输文件过程网络发生错误！请重新上传</translation>
+    </message>
+</context>
+<context>
+    <name>MsgDlg</name>
+    <message>
+        <source>Dialog</source>
+        <translation>Dialog</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>确定</translation>
+    </message>
+</context>
+<context>
+    <name>RenameDialog</name>
+    <message>
+        <source>Dialog</source>
+        <translation>重命名</translation>
+    </message>
+    <message>
+        <source>重命名</source>
+        <translation>重命名</translation>
+    </message>
+    <message>
+        <source>新名称:</source>
+        <translation>新名称:</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>cancel</source>
+        <translation>退出</translation>
+    </message>
+</context>
+<context>
+    <name>ResolutionSetDialog</name>
+    <message>
+        <source>Dialog</source>
+        <translation>Dialog</translation>
+    </message>
+    <message>
+        <source>Resolution:</source>
+        <translation>分辨率：</translation>
+    </message>
+    <message>
+        <source>Apply</source>
+        <translation>应用</translation>
+    </message>
+    <message>
+        <source>[InChannel%1]</source>
+        <translation>[输入通道%1]</translation>
+    </message>
+    <message>
+        <source>[OutChannel%1]</source>
+        <translation>[输出通道%1]</translation>
+    </message>
+</context>
+<context>
+    <name>TitleOrOsdDialog</name>
+    <message>
+        <source>Dialog</source>
+        <translation>Dialog</translation>
+    </message>
+    <message>
+        <source>输出通道选择</source>
+        <translation>输出通道选择</translation>
+    </message>
+    <message>
+        <source>Channel</source>
+        <translation>Channel</translation>
+    </message>
+    <message>
+        <source>Text Setting</source>
+        <translation>Text Setting</translation>
+    </message>
+    <message>
+        <source>Content</source>
+        <translation>Content</translation>
+    </message>
+    <message>
+        <source>Font</source>
+        <translation>Font</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Size</translation>
+    </message>
+    <message>
+        <source>B</source>
+        <translation>B</translation>
+    </message>
+    <message>
+        <source>I</source>
+        <translation>I</translation>
+    </message>
+    <message>
+        <source>U</source>
+        <translation>U</translation>
+    </message>
+    <message>
+        <source>Upload</source>
+        <translation>Upload</translation>
+    </message>
+    <message>
+        <source>Img</source>
+        <translation>Img</translation>
+    </message>
+    <message>
+        <source>Img Path</source>
+        <translation>Img Path</translation>
+    </message>
+    <message>
+        <source>Browser</source>
+        <translation>Browser</translation>
+    </message>
+    <message>
+        <source>Display Setting</source>
+        <translation>Display Setting</translation>
+    </message>
+    <message>
+        <source>Display</source>
+        <translation>Display</translation>
+    </message>
+    <message>
+        <source>speed</source>
+        <translation>speed</translation>
+    </message>
+    <message>
+        <source>Direction</source>
+        <translation>Direction</translation>
+    </message>
+    <message>
+        <source>&lt;</source>
+        <translation>&lt;</translation>
+    </message>
+    <message>
+        <source>&gt;</source>
+        <translation>&gt;</translation>
+    </message>
+    <message>
+        <source>Horizotal</source>
+        <translation>Horizotal</translation>
+    </message>
+    <message>
+        <source>Vertical</source>
+        <translation>Vertical</translation>
+    </message>
+    <message>
+        <source>Color:</source>
+        <translation>Color:</translation>
+    </message>
+    <message>
+        <source>BgColor</source>
+        <translation>BgColor</translation>
+    </message>
+    <message>
+        <source>Erase</source>
+        <translation>Erase</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Out%1</source>
+        <translation>输出%1</translation>
+    </message>
+    <message>
+        <source>error</source>
+        <translation>error</translation>
+    </message>
+    <message>
+        <source>File is empty</source>
+        <translation>File is empty</translation>
+    </message>
+    <message>
+        <source>错误</source>
+        <translation>错误</translation>
+    </message>
+    <message>
+        <source>台标字幕文件大小不能超过4K!</source>
+        <translation>台标字幕文件大小不能超过4K!</translation>
+    </message>
+    <message>
+        <source>NetWork Error</source>
+        <translation>网络错误</translation>
+    </message>
+    <message>
+        <source>传输文件端口连接发生错误！</source>
+        <translation>传输文件端口连接发生错误！</translation>
+    </message>
+    <message>
+        <source>请选择图片路径</source>
+        <translation>请选择图片路径</translation>
+    </message>
+    <message>
+        <source>支持图片文件 (*.bmp *.png *.jpg *.jpeg *.tga *.tiff);; 所有文件(*.*);;</source>
+        <translation>支持图片文件 (*.bmp *.png *.jpg *.jpeg *.tga *.tiff);; 所有文件(*.*);;</translation>
+    </message>
+</context>
+<context>
+    <name>Usermanagerdialog</name>
+    <message>
+        <source>Dialog</source>
+        <translation>Dialog</translation>
+    </message>
+    <message>
+        <source>Userlist</source>
+        <translation>用户列表</translation>
+    </message>
+    <message>
+        <source>Id</source>
+        <translation>Id</translation>
+    </message>
+    <message>
+        <source>username</source>
+        <translation>用户名</translation>
+    </message>
+    <message>
+        <source>usermanager</source>
+        <translation>用户管理</translation>
+    </message>
+    <message>
+        <source>username:</source>
+        <translation>用户名:</translation>
+    </message>
+    <message>
+        <source>password:</source>
+        <translation>密码：</translation>
+    </message>
+    <message>
+        <source>repeat</source>
+        <translation>重复</translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation>添加</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>编辑</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>删除</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <source>two password not equation!</source>
+        <translation>两次密码不一致！</translation>
+    </message>
+    <message>
+        <source>user have exsits!</source>
+        <translation>user have exsits!</translation>
+    </message>
+</context>
+<context>
+    <name>VolumnSettingDialog</name>
+    <message>
+        <source>Dialog</source>
+        <translation>Dialog</translation>
+    </message>
+    <message>
+        <source>Volumn</source>
+        <translation>音量</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>确定</translation>
+    </message>
+</context>
+<context>
+    <name>Widget</name>
+    <message>
+        <source>Signal list</source>
+        <translation>信号列表</translation>
+    </message>
+    <message>
+        <source>refrensh</source>
+        <translation>刷新</translation>
+    </message>
+    <message>
+        <source>Video</source>
+        <translation>视频</translation>
+    </message>
+    <message>
+        <source>Joint</source>
+        <translation>拼接</translation>
+    </message>
+    <message>
+        <source>Model</source>
+        <translation>模式</translation>
+    </message>
+    <message>
+        <source>Audio</source>
+        <translation>音频</translation>
+    </message>
+    <message>
+        <source>模拟音频</source>
+        <translation>模拟音频</translation>
+    </message>
+    <message>
+        <source>HDMI音频</source>
+        <translation>HDMI音频</translation>
+    </message>
+    <message>
+        <source>Infared</source>
+        <translation>红外</translation>
+    </message>
+    <message>
+        <source>Setting</source>
+        <translation>设置</translation>
+    </message>
+    <message>
+        <source>NetWork Setting</source>
+        <translation>网络设置</translation>
+    </message>
+    <message>
+        <source>Ip</source>
+        <translation>Ip</translation>
+    </message>
+    <message>
+        <source>Gateway</source>
+        <translation>网关</translation>
+    </message>
+    <message>
+        <source>Subnet</source>
+        <translation>子网掩码</translation>
+    </message>
+    <message>
+        <source>Mac</source>
+        <translation>硬件地址</translation>
+    </message>
+    <message>
+        <source>confirm</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Factory Reset</source>
+        <translation>恢复出厂设置</translation>
+    </message>
+    <message>
+        <source>OtherSetting</source>
+        <translation>其他设置</translation>
+    </message>
+    <message>
+        <source>Connecting</source>
+        <translation>连接设置</translation>
+    </message>
+    <message>
+        <source>Connect Setting</source>
+        <translation>重新登录</translation>
+    </message>
+    <message>
+        <source>Caption</source>
+        <translation>字幕</translation>
+    </message>
+    <message>
+        <source>CaptionSetting</source>
+        <translation>字幕设置</translation>
+    </message>
+    <message>
+        <source>Language</source>
+        <translation>语言</translation>
+    </message>
+    <message>
+        <source>Usermanage</source>
+        <translation>用户管理</translation>
+    </message>
+    <message>
+        <source>UserManager Setting</source>
+        <translation>用户管理设置</translation>
+    </message>
+    <message>
+        <source>免登录</source>
+        <translation>免登录</translation>
+    </message>
+    <message>
+        <source>Buzzer</source>
+        <translation>蜂鸣器</translation>
+    </message>
+    <message>
+        <source>About</source>
+        <translation>关于</translation>
+    </message>
+    <message>
+        <source>Device    Version:</source>
+        <translation>硬件版本</translation>
+    </message>
+    <message>
+        <source>Software Version:</source>
+        <translation>软件版本</translation>
+    </message>
+    <message>
+        <source>QVKDoviruControl  User:%3  Ip:%1  Port:%2 connecting</source>
+        <translation>QVKDoviruControl  用户:%3  Ip:%1  Port:%2 正在连接</translation>
+    </message>
+    <message>
+        <source>QVKDoviruControl  User:%3  Ip:%1  Port:%2 disconnected</source>
+        <translation>QVKDoviruControl  用户:%3  Ip:%1  Port:%2 未连接</translation>
+    </message>
+    <message>
+        <source>QVKDoviruControl  User:%3   Ip:%1  Port:%2  connected</source>
+        <translation>QVKDoviruControl  用户:%3   Ip:%1  Port:%2  已连接</translation>
+    </message>
+    <message>
+        <source>QVKDoviruControl  User:%3  Ip:%1  Port:%2 connected</source>
+        <translation>QVKDoviruControl  用户:%3   Ip:%1  Port:%2  已连接</translation>
+    </message>
+    <message>
+        <source>Please complete the network settings first.</source>
+        <translation>请先完成网络设置。</translation>
+    </message>
+    <message>
+        <source>Reset the switcher to its factory settings?</source>
+        <translation>确定将切换器恢复出厂设置吗？</translation>
+    </message>
+    <message>
+        <source>Caption Setting</source>
+        <translation>字幕设置</translation>
+    </message>
+    <message>
+        <source>Edid</source>
+        <translation>EDID</translation>
+    </message>
+    <message>
+        <source>Graphics Test</source>
+        <translation>图形测试</translation>
+    </message>
+    <message>
+        <source>GraphicsTest</source>
+        <translation>图形测试</translation>
+    </message>
+    <message>
+        <source>Input Graphics test</source>
+        <translation>输入图形测试</translation>
+    </message>
+    <message>
+        <source>OSD Setting</source>
+        <translation>台标设置</translation>
+    </message>
+    <message>
+        <source>OutPut Graphics test</source>
+        <translation>输出图形测试</translation>
+    </message>
+    <message>
+        <source>Rename(F2)</source>
+        <translation>重命名（F2）</translation>
+    </message>
+    <message>
+        <source>Resolution</source>
+        <translation>分辨率</translation>
+    </message>
+    <message>
+        <source>Volume Setting</source>
+        <translation>音量调节</translation>
+    </message>
+    <message>
+        <source>数字音频</source>
+        <translation>数字音频</translation>
+    </message>
+    <message>
+        <source>清除</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
+        <source>音频模式</source>
+        <translation>音频模式</translation>
+    </message>
+</context>
 </TS>

@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Brings both translation catalogues up to date with the source texts of app/, link/, store/ and
+# ui/ (code and forms): new texts appear as unfinished for translating in Qt Linguist, texts no
+# longer in the sources are dropped, existing translations stay.
+# Usage: scripts/update-translations.sh [lupdate]
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+lupdate=${1:-}
+if [ -z "$lupdate" ]; then
+    lupdate=$(command -v lupdate || true)
+    [ -n "$lupdate" ] || [ ! -x /usr/lib/qt5/bin/lupdate ] || lupdate=/usr/lib/qt5/bin/lupdate
+fi
+[ -n "$lupdate" ] || { echo "error: lupdate not found (Debian package qttools5-dev-tools)" >&2; exit 1; }
+
+cd "$root"
+"$lupdate" app link store ui \
+    -ts resources/translations/qvkcontrol_zh.ts resources/translations/qvkcontrol_en.ts \
+    -no-obsolete -locations none
