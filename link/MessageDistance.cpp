@@ -192,6 +192,8 @@ void MessageDistance::emitReply(const ReplyParser::Reply& reply)
         case ReplyParser::Overlay:
             emit receiveTitleImfSig(reply.object);
             break;
+        case ReplyParser::KindCount:
+            break;
         }
     }
 }

@@ -3,6 +3,8 @@
 
 #include <QDebug>
 
+#include <cstring>
+
 ReplyFramer::ReplyFramer(int capacity) : limit(capacity) {}
 
 void ReplyFramer::append(const QByteArray& bytes)
@@ -14,7 +16,7 @@ void ReplyFramer::clear()
 {
     buffer.clear();
     head = cleaned = scanned = 0;
-    firstOpen = lastOpen = close = -1;
+    firstOpen = close = -1;
 }
 
 int ReplyFramer::pendingSize() const
@@ -54,17 +56,25 @@ void ReplyFramer::cleanNewBytes()
 void ReplyFramer::scan()
 {
     cleanNewBytes();
+    if (close >= 0)
+        return;
     const char* data = buffer.constData();
     const int size = buffer.size();
-    for (; scanned < size && close < 0; ++scanned) {
-        const char c = data[scanned];
-        if (c == '{') {
-            if (firstOpen < 0)
-                firstOpen = scanned;
-            lastOpen = scanned;
-        } else if (c == '}' && firstOpen >= 0) {
-            close = scanned;
+    if (firstOpen < 0) {
+        const void* open = std::memchr(data + scanned, '{', size_t(size - scanned));
+        if (!open) {
+            scanned = size;
+            return;
         }
+        firstOpen = int(static_cast<const char*>(open) - data);
+        scanned = firstOpen + 1;
+    }
+    const void* end = std::memchr(data + scanned, '}', size_t(size - scanned));
+    if (end) {
+        close = int(static_cast<const char*>(end) - data);
+        scanned = close + 1;
+    } else {
+        scanned = size;
     }
 }
 
@@ -72,7 +82,7 @@ void ReplyFramer::consume(int end)
 {
     head = end;
     scanned = head;
-    firstOpen = lastOpen = close = -1;
+    firstOpen = close = -1;
     compact();
 }
 
@@ -82,15 +92,13 @@ void ReplyFramer::compact()
     if (head == buffer.size()) {
         buffer.clear();
         head = cleaned = scanned = 0;
-        firstOpen = lastOpen = close = -1;
+        firstOpen = close = -1;
     } else if (head > 4096 && head > buffer.size() / 2) {
         buffer.remove(0, head);
         cleaned -= head;
         scanned -= head;
         if (firstOpen >= 0)
             firstOpen -= head;
-        if (lastOpen >= 0)
-            lastOpen -= head;
         if (close >= 0)
             close -= head;
         head = 0;
@@ -114,8 +122,20 @@ bool ReplyFramer::enforceCapacity()
     if (held <= limit || close >= 0)
         return false;
     const int size = buffer.size();
-    if (lastOpen >= 0 && size - lastOpen <= limit) {
-        // The last "{" may still begin a reply; what the scan learnt about it stays valid.
+    // Searched from the end: what lies behind the last "{" is at most the kept tail, so each
+    // byte is looked at a bounded number of times however often the limit is hit.
+    int lastOpen = -1;
+    if (firstOpen >= 0) {
+        const char* data = buffer.constData();
+        for (int i = size - 1; i >= firstOpen && size - i <= limit; --i) {
+            if (data[i] == '{') {
+                lastOpen = i;
+                break;
+            }
+        }
+    }
+    if (lastOpen >= 0) {
+        // The last "{" may still begin a reply; no "}" follows it, as the scan found.
         qDebug() << "receive buffer over" << limit << "bytes without a reply, dropped" << (lastOpen - head)
                  << "bytes";
         head = lastOpen;

@@ -40,10 +40,9 @@ private:
     int head = 0;
     // Blanks and line feeds are already removed from [head, cleaned).
     int cleaned = 0;
-    // Scan state over [head, scanned): position of the first "{" and of the last "{" seen, or -1.
+    // Scan state over [head, scanned): position of the first "{", or -1.
     int scanned = 0;
     int firstOpen = -1;
-    int lastOpen = -1;
     // Position of the "}" that closes the frame at firstOpen, or -1.
     int close = -1;
 };

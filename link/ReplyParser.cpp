@@ -2,6 +2,7 @@
 #include "ReplyParser.h"
 
 #include "ReplyFramer.h"
+#include "ReplyMarkers.h"
 #include "ReplyRepair.h"
 
 #include <QDebug>
@@ -12,7 +13,8 @@ bool ReplyParser::parseNext(ReplyFramer& buffer, Reply* reply)
 {
     QByteArray raw;
     while (buffer.takeFrame(&raw)) {
-        const QByteArray frame = ReplyRepair::repair(raw);
+        unsigned markers = 0;
+        const QByteArray frame = ReplyRepair::repair(raw, &markers);
         QJsonParseError error;
         const QJsonDocument document = QJsonDocument::fromJson(frame, &error);
         if (error.error != QJsonParseError::NoError) {
@@ -20,7 +22,7 @@ bool ReplyParser::parseNext(ReplyFramer& buffer, Reply* reply)
             continue;
         }
         reply->object = document.object();
-        reply->kinds = dispatch(frame);
+        reply->kinds = kindsOf(markers);
         return true;
     }
     buffer.enforceCapacity();
@@ -29,21 +31,15 @@ bool ReplyParser::parseNext(ReplyFramer& buffer, Reply* reply)
 
 QVector<ReplyParser::Kind> ReplyParser::dispatch(const QByteArray& frame)
 {
-    // Plain substring tests on keys and values alike: "in" also matches "input" and "noinput",
-    // so one reply may report several kinds.
-    static const struct
-    {
-        const char* marker;
-        Kind kind;
-    } table[] = {
-        {"ip", NetworkInfo},    {"Volume", Volume},  {"type", Version}, {"video", VideoMap},
-        {"input", InputState},  {"audio", AudioMap}, {"IR", IrMap},     {"in", InResolution},
-        {"out", OutResolution}, {"switch", Overlay},
-    };
+    return kindsOf(ReplyMarkers::find(frame));
+}
+
+QVector<ReplyParser::Kind> ReplyParser::kindsOf(unsigned markers)
+{
     QVector<Kind> kinds;
-    for (const auto& row : table) {
-        if (frame.contains(row.marker))
-            kinds.append(row.kind);
+    for (int k = 0; k < KindCount; ++k) {
+        if (ReplyMarkers::has(markers, ReplyMarkers::Marker(k)))
+            kinds.append(Kind(k));
     }
     return kinds;
 }

@@ -4,24 +4,28 @@
 #include <QJsonObject>
 #include <QVector>
 
+#include "ReplyMarkers.h"
+
 class ReplyFramer;
 
 class ReplyParser
 {
 public:
-    // What a reply reports, in the order its signals are emitted.
+    // What a reply reports, in the order its signals are emitted; each is announced by the
+    // marker of the same value.
     enum Kind
     {
-        NetworkInfo,
-        Volume,
-        Version,
-        VideoMap,
-        InputState,
-        AudioMap,
-        IrMap,
-        InResolution,
-        OutResolution,
-        Overlay,
+        NetworkInfo = ReplyMarkers::Ip,
+        Volume = ReplyMarkers::Volume,
+        Version = ReplyMarkers::Type,
+        VideoMap = ReplyMarkers::Video,
+        InputState = ReplyMarkers::Input,
+        AudioMap = ReplyMarkers::Audio,
+        IrMap = ReplyMarkers::IR,
+        InResolution = ReplyMarkers::In,
+        OutResolution = ReplyMarkers::Out,
+        Overlay = ReplyMarkers::Switch,
+        KindCount
     };
 
     struct Reply
@@ -37,4 +41,7 @@ public:
 
     // The kinds whose marker text the repaired frame contains, anywhere and case-sensitively.
     static QVector<Kind> dispatch(const QByteArray& frame);
+
+private:
+    static QVector<Kind> kindsOf(unsigned markers);
 };

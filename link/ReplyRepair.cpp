@@ -1,6 +1,8 @@
 // Repairs of the two irregularities of the switcher's JSON: unquoted overlay values and doubled quotes.
 #include "ReplyRepair.h"
 
+#include "ReplyMarkers.h"
+
 #include <QDebug>
 #include <QString>
 
@@ -53,23 +55,41 @@ QByteArray ReplyRepair::quoteOverlayValues(const QByteArray& frame)
 
 QByteArray ReplyRepair::removeQuotes(const QByteArray& frame)
 {
-    QByteArray text = frame;
-    text.replace(":\"", ":");
-    text.replace("\",", ",");
-    text.replace("\"}", "}");
+    // One pass with the effect of replacing ":\"" by ":", then "\"," by ",", then "\"}" by "}":
+    // a quote goes when the byte before it is a colon or the byte after it a comma or a "}".
+    const int size = frame.size();
+    const char* in = frame.constData();
+    QByteArray text(size, Qt::Uninitialized);
+    char* out = text.data();
+    int kept = 0;
+    for (int i = 0; i < size; ++i) {
+        const char c = in[i];
+        if (c == '"' &&
+            ((i > 0 && in[i - 1] == ':') || (i + 1 < size && (in[i + 1] == ',' || in[i + 1] == '}'))))
+            continue;
+        out[kept++] = c;
+    }
+    text.truncate(kept);
     return text;
 }
 
-QByteArray ReplyRepair::repair(const QByteArray& frame)
+QByteArray ReplyRepair::repair(const QByteArray& frame, unsigned* markers)
 {
     QByteArray text = frame;
-    if (text.contains("Color")) {
+    unsigned found = ReplyMarkers::find(text);
+    if (ReplyMarkers::has(found, ReplyMarkers::Color)) {
         text = quoteOverlayValues(text);
         const QString repaired = QString::fromLatin1(text);
         qDebug() << repaired;
         qDebug() << "add char osdortitle imf:" << repaired;
+        // An inserted quote can split a marker; the rest of the way goes by the repaired text.
+        found = ReplyMarkers::find(text);
     }
-    if (text.contains("in"))
+    // No marker holds a quote, a colon, a comma or a "}", so removing these quotes neither
+    // makes nor breaks one: the marker set stays valid for the result.
+    if (ReplyMarkers::has(found, ReplyMarkers::In))
         text = removeQuotes(text);
+    if (markers)
+        *markers = found;
     return text;
 }

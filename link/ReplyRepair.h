@@ -7,7 +7,8 @@ class ReplyRepair
 {
 public:
     // Both repairs in the order the switcher's replies need them; logs a repaired overlay reply.
-    static QByteArray repair(const QByteArray& frame);
+    // markers, when given, receives the marker set of the repaired frame (ReplyMarkers).
+    static QByteArray repair(const QByteArray& frame, unsigned* markers = nullptr);
 
     // Puts quotes around the values of "Switch", "Bg_switch", "Color", "Bg_Color" and "Move_dir",
     // which the switcher sends bare (the colours with commas inside).
