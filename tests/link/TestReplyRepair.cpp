@@ -1,6 +1,7 @@
 // Repairs of the switcher's irregular JSON: bare overlay values and doubled quotes.
 #include "ReplyRepair.h"
 
+#include <QRandomGenerator>
 #include <QtTest>
 
 class TestReplyRepair : public QObject
@@ -10,6 +11,7 @@ class TestReplyRepair : public QObject
 private slots:
     void repair_data();
     void repair();
+    void removeQuotesMatchesThreeReplacements();
     void irregularOverlayFramesOnlyGainQuotes_data();
     void irregularOverlayFramesOnlyGainQuotes();
 };
@@ -50,6 +52,25 @@ void TestReplyRepair::repair()
     QFETCH(QByteArray, repaired);
 
     QCOMPARE(ReplyRepair::repair(frame), repaired);
+}
+
+void TestReplyRepair::removeQuotesMatchesThreeReplacements()
+{
+    // The quote removal is defined as three replacements in a row; the one-pass version must
+    // agree with them on every arrangement of quotes, colons, commas and braces.
+    static const char alphabet[] = {'"', ':', ',', '}', '{', 'a'};
+    QRandomGenerator random(42);
+    for (int round = 0; round < 20000; ++round) {
+        QByteArray text;
+        const int length = random.bounded(0, 16);
+        for (int i = 0; i < length; ++i)
+            text.append(alphabet[random.bounded(int(sizeof alphabet))]);
+        QByteArray expected = text;
+        expected.replace(":\"", ":");
+        expected.replace("\",", ",");
+        expected.replace("\"}", "}");
+        QCOMPARE(ReplyRepair::removeQuotes(text), expected);
+    }
 }
 
 void TestReplyRepair::irregularOverlayFramesOnlyGainQuotes_data()
