@@ -1,0 +1,85 @@
+// Benchmark: time until N replies sent in one burst have all reached their receiver.
+#include "MessageDistance.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QHostAddress>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace {
+
+void discard(QtMsgType, const QMessageLogContext&, const QString&) {}
+
+void runFor(int milliseconds)
+{
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    qInstallMessageHandler(discard);
+
+    const QHostAddress address("127.0.0.27");
+    QTcpServer control;
+    QTcpServer file;
+    if (!control.listen(address, 5027) || !file.listen(address, 6666)) {
+        std::printf("burst_setup_failed 1 flag\n");
+        return 1;
+    }
+    MessageDistance* link = MessageDistance::instance();
+    link->connectToDevice(address.toString(), 5027);
+    for (int i = 0; i < 50 && !control.hasPendingConnections(); ++i)
+        runFor(100);
+    QTcpSocket* switcher = control.nextPendingConnection();
+    if (!switcher) {
+        std::printf("burst_connect_failed 1 flag\n");
+        return 1;
+    }
+
+    int delivered = 0;
+    QEventLoop* waiting = nullptr;
+    int target = 0;
+    QObject receiver;
+    QObject::connect(link, &MessageDistance::receiveVideoMapSig, &receiver, [&](const QJsonObject&) {
+        if (++delivered == target && waiting)
+            waiting->quit();
+    });
+
+    // A video map as the switcher sends it after a routing change.
+    const QByteArray reply = "{\"video1\":1,\"video2\":2,\"video3\":3,\"video4\":4,\"video5\":5,\"video6\":6,"
+                             "\"video7\":7,\"video8\":8,\"video9\":9,\"mode\":6}\r\n";
+    double previous = 0;
+    for (int n : {1000, 10000, 100000}) {
+        const QByteArray burst = reply.repeated(n);
+        delivered = 0;
+        target = n;
+        QEventLoop loop;
+        waiting = &loop;
+        QElapsedTimer timer;
+        timer.start();
+        switcher->write(burst);
+        switcher->flush();
+        QTimer::singleShot(120000, &loop, &QEventLoop::quit);
+        loop.exec();
+        waiting = nullptr;
+        const double seconds = timer.nsecsElapsed() / 1e9;
+        if (delivered != n)
+            std::printf("burst_%d_incomplete %d frames\n", n, delivered);
+        std::printf("burst_%d_time %.1f ms\n", n, seconds * 1000.0);
+        std::printf("burst_%d_rate %.0f frames/s\n", n, n / seconds);
+        if (previous > 0)
+            std::printf("burst_%d_over_%d_time_ratio %.2f ratio\n", n, n / 10, seconds / previous);
+        previous = seconds;
+    }
+    return 0;
+}
