@@ -54,6 +54,26 @@ void discard(QtMsgType, const QMessageLogContext&, const QString&) {}
 // Small enough that the fuzzer's inputs overflow it often.
 const int smallCapacity = 64;
 
+// Bytes from 0xf0 up stand for the texts the repairs and the dispatch look for, so that the
+// fuzzer meets them without having to spell them out.
+QByteArray expandTokens(const uint8_t* data, size_t size)
+{
+    static const char* const tokens[] = {
+        "\"Switch\":",  "\"Bg_switch\":", "\"Color\":", "\"Bg_Color\":", "\"Move_dir\":",
+        "\"in1\":\"\"", "noinput",        "\"ip\":",    "Volume",        "type",
+        "video",        "audio",          "IR",         "out",           "\"\",",
+        "\"}",
+    };
+    QByteArray bytes;
+    for (size_t i = 0; i < size; ++i) {
+        if (data[i] >= 0xf0)
+            bytes += tokens[data[i] - 0xf0];
+        else
+            bytes += char(data[i]);
+    }
+    return bytes;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -72,7 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     size_t at = 0;
     while (at < size) {
         const size_t length = qMin<size_t>(data[at] % 32, size - at - 1);
-        const QByteArray read(reinterpret_cast<const char*>(data + at + 1), int(length));
+        const QByteArray read = expandTokens(data + at + 1, length);
         at += 1 + length;
 
         framer.append(read);
