@@ -875,7 +875,12 @@ void Widget::showVersionTexts()
 
 void Widget::receiveConnectingSlot()
 {
-    ConfigStore::instance()->setLinkState(1);
+    ConfigStore* config = ConfigStore::instance();
+    // The retry tick also fires for the file-transfer connection alone; a control connection
+    // that is up reports its loss through connectFailureSig first, so "connected" still holds.
+    if (config->linkState() == 2)
+        return;
+    config->setLinkState(1);
     showStatus(StatusText::Connecting);
 }
 

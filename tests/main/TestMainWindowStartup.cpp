@@ -1,0 +1,476 @@
+// The main window coming up: the login gate in both login modes, the title and link state, the
+// tab handlers, the language switch, the re-login and the Setting page's controls.
+#include "AccountsStore.h"
+#include "ConfigStore.h"
+#include "DoviruState.h"
+#include "ListWidget.h"
+#include "MainWindowDriver.h"
+#include "MessageDistance.h"
+#include "ScriptedPeer.h"
+#include "StoreConfig.h"
+#include "TableItemWidget.h"
+#include "TableWidget.h"
+#include "TestEnvironment.h"
+#include "Widget.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTabWidget>
+#include <QtTest>
+
+namespace {
+
+const QString host = QStringLiteral("127.0.0.71");
+const QString queries =
+    QStringLiteral("{param=version}{param=status}{param=inputinfo}{param=netInfo}{param=resolution}");
+
+template <typename T> T* child(QWidget* window, const char* name)
+{
+    T* found = window->findChild<T*>(QLatin1String(name));
+    if (!found)
+        qWarning() << "no child" << name;
+    return found;
+}
+
+QString statusOf(Widget& window)
+{
+    return child<QLabel>(&window, "connectState")->text();
+}
+
+// The login mode row exists only once the mode has been read.
+void setLoginMode(int mode)
+{
+    AccountsStore accounts;
+    accounts.loginMode();
+    accounts.setLoginMode(mode);
+}
+
+// The catalogue's text when the catalogue already holds one, else the source text.
+QString translated(const char* source, const QString& catalogueText)
+{
+    const QString text = QCoreApplication::translate("Widget", source);
+    return text == QString::fromUtf8(source) ? text : catalogueText;
+}
+
+const char* const connectingSource = "QVKDoviruControl  User:%3  Ip:%1  Port:%2 connecting";
+const char* const disconnectedSource = "QVKDoviruControl  User:%3  Ip:%1  Port:%2 disconnected";
+const char* const connectedSource = "QVKDoviruControl  User:%3   Ip:%1  Port:%2  connected";
+
+// A status text of the English interface, filled in.
+QString englishStatus(const char* source, const QString& user, quint16 port)
+{
+    QString english = QString::fromUtf8(source);
+    const int last = english.lastIndexOf(QLatin1Char(' ')) + 1;
+    english[last] = english[last].toUpper();
+    return translated(source, english).arg(host, QString::number(port), user);
+}
+
+} // namespace
+
+class TestMainWindowStartup : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void loginModeOneConnectsToTheStoredSwitcher();
+    void loginModeZeroRunsTheLoginDialogFirst();
+    void cancellingTheLoginLeavesTheWindowUnshown();
+    void connectionSettingsAreReachedFromTheLoginDialog();
+    void retryTicksKeepTheConnectedTitle();
+    void lostLinkShowsTheDisconnectedTitle();
+    void tabHandlers_data();
+    void tabHandlers();
+    void languageSwitch_data();
+    void languageSwitch();
+    void reLoginShowsTheWindowAgain();
+    void networkConfirmSendsTheTypedSettings();
+    void incompleteNetworkSettingsAreNotSent();
+    void addressFieldsRefuseWhatCannotBecomeAnAddress();
+    void factoryResetAsksFirst_data();
+    void factoryResetAsksFirst();
+    void noLoginBoxWritesTheLoginMode();
+    // Last: once the application has been told to quit, every later modal run returns at once.
+    void cancelledReLoginQuitsTheApplication();
+
+private:
+    std::unique_ptr<Widget> startConnected();
+
+    TestEnvironment env;
+    ScriptedPeer peer;
+};
+
+void TestMainWindowStartup::initTestCase()
+{
+    QVERIFY(peer.listen(host, 0));
+    env.writeConfig(host, peer.port(), 1, QStringLiteral("operator7"));
+}
+
+void TestMainWindowStartup::init()
+{
+    // A login in an earlier test stores its user name.
+    env.writeConfig(host, peer.port(), 1, QStringLiteral("operator7"));
+    // Every window starts from what a fresh process would have.
+    ConfigStore::instance()->setLinkState(1);
+    ConfigStore::instance()->setLanguage(1);
+    setLoginMode(1);
+}
+
+void TestMainWindowStartup::cleanup()
+{
+    MainWindowDriver::settle();
+    peer.dropClient();
+    peer.clearReceived();
+}
+
+std::unique_ptr<Widget> TestMainWindowStartup::startConnected()
+{
+    const int connectionsBefore = peer.connectionCount();
+    auto window = std::make_unique<Widget>();
+    // The queries follow the link's success on the window's own connection.
+    [&] {
+        QTRY_VERIFY(peer.connectionCount() > connectionsBefore);
+        QTRY_COMPARE(ConfigStore::instance()->linkState(), 2);
+        QTRY_COMPARE(peer.received(), queries.toUtf8());
+    }();
+    if (QTest::currentTestFailed())
+        return nullptr;
+    peer.clearReceived();
+    return window;
+}
+
+void TestMainWindowStartup::loginModeOneConnectsToTheStoredSwitcher()
+{
+    // A login dialog here would block the constructor and fail the test by its time-out.
+    const int connectionsBefore = peer.connectionCount();
+    Widget window;
+
+    QVERIFY(!window.loginCancelled());
+    QVERIFY(window.isVisible());
+    QCOMPARE(ConfigStore::instance()->currentUser(), QStringLiteral("operator7"));
+    QCOMPARE(statusOf(window), englishStatus(connectingSource, QStringLiteral("operator7"), peer.port()));
+    QCOMPARE(ConfigStore::instance()->linkState(), 1);
+    QCOMPARE(child<QTabWidget>(&window, "tabWidget")->currentIndex(), 0);
+    QVERIFY(child<QWidget>(&window, "leftContentWidget")->isVisible());
+    auto* video = child<TableWidget>(&window, "videoTableWidget");
+    for (int r = 0; r < video->rowCount(); ++r)
+        for (int c = 0; c < video->columnCount(); ++c)
+            QVERIFY(video->itemWidget(r, c)->inputText().isEmpty());
+
+    QTRY_VERIFY(peer.connectionCount() > connectionsBefore);
+    QTRY_COMPARE(peer.received(), queries.toUtf8());
+    QTRY_COMPARE(ConfigStore::instance()->linkState(), 2);
+    QCOMPARE(statusOf(window), englishStatus(connectedSource, QStringLiteral("operator7"), peer.port()));
+}
+
+void TestMainWindowStartup::loginModeZeroRunsTheLoginDialogFirst()
+{
+    setLoginMode(0);
+    bool windowShownDuringLogin = true;
+    MainWindowDriver::whenModal(QStringLiteral("LoginDialog"), [&](QDialog* dialog) {
+        windowShownDuringLogin = false;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (qobject_cast<Widget*>(top) && top->isVisible())
+                windowShownDuringLogin = true;
+        MainWindowDriver::logIn(dialog, QStringLiteral("ADMIN"), QStringLiteral(QVK_INITIAL_ADMIN_PASSWORD));
+    });
+    Widget window;
+
+    QVERIFY(!windowShownDuringLogin);
+    QVERIFY(!window.loginCancelled());
+    QVERIFY(window.isVisible());
+    QCOMPARE(ConfigStore::instance()->currentUser(), QStringLiteral("ADMIN"));
+    QVERIFY(statusOf(window).contains(QStringLiteral("User:ADMIN")));
+    QTRY_COMPARE(peer.received(), queries.toUtf8());
+    QTRY_COMPARE(statusOf(window), englishStatus(connectedSource, QStringLiteral("ADMIN"), peer.port()));
+    QVERIFY(!child<QCheckBox>(&window, "IsNotNeedLoginCheck")->isChecked());
+}
+
+void TestMainWindowStartup::cancellingTheLoginLeavesTheWindowUnshown()
+{
+    setLoginMode(0);
+    MainWindowDriver::whenModal(QStringLiteral("LoginDialog"), [](QDialog* dialog) {
+        MainWindowDriver::clickChild(dialog, QStringLiteral("btnClose"));
+    });
+    Widget window;
+    QVERIFY(window.loginCancelled());
+    QVERIFY(!window.isVisible());
+}
+
+void TestMainWindowStartup::connectionSettingsAreReachedFromTheLoginDialog()
+{
+    setLoginMode(0);
+    QString shownAddress;
+    QString shownPort;
+    MainWindowDriver::whenModal(QStringLiteral("LoginDialog"), [&](QDialog* login) {
+        MainWindowDriver::whenModal(QStringLiteral("LoginSettingDialog"), [&, login](QDialog* settings) {
+            shownAddress = settings->findChild<QLineEdit*>(QStringLiteral("DeviceIP"))->text();
+            shownPort = settings->findChild<QLineEdit*>(QStringLiteral("DevicePort"))->text();
+            MainWindowDriver::clickChild(settings, QStringLiteral("btnClose"));
+            MainWindowDriver::whenModal(QStringLiteral("LoginDialog"), [](QDialog* again) {
+                MainWindowDriver::clickChild(again, QStringLiteral("btnClose"));
+            });
+        });
+        MainWindowDriver::clickChild(login, QStringLiteral("settingBtn"));
+    });
+    Widget window;
+    QVERIFY(window.loginCancelled());
+    QCOMPARE(shownAddress, host);
+    QCOMPARE(shownPort, QString::number(peer.port()));
+}
+
+void TestMainWindowStartup::retryTicksKeepTheConnectedTitle()
+{
+    auto window = startConnected();
+    QVERIFY(window);
+    QTRY_COMPARE(ConfigStore::instance()->linkState(), 2);
+    // Nothing listens on the file-transfer port here, so the link keeps ticking.
+    QSignalSpy ticks(MessageDistance::instance(), &MessageDistance::connectingSig);
+    QVERIFY(ticks.wait(10000));
+    QCOMPARE(ConfigStore::instance()->linkState(), 2);
+    QCOMPARE(statusOf(*window), englishStatus(connectedSource, QStringLiteral("operator7"), peer.port()));
+}
+
+void TestMainWindowStartup::lostLinkShowsTheDisconnectedTitle()
+{
+    auto window = startConnected();
+    QVERIFY(window);
+    peer.dropClient();
+    QTRY_COMPARE(ConfigStore::instance()->linkState(), 0);
+    QCOMPARE(statusOf(*window), englishStatus(disconnectedSource, QStringLiteral("operator7"), peer.port()));
+}
+
+void TestMainWindowStartup::tabHandlers_data()
+{
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<bool>("leftColumnShown");
+    QTest::addColumn<QString>("tabBarOffset");
+    QTest::addColumn<bool>("audioEntriesShown");
+
+    QTest::newRow("Video") << 0 << true << "left:0px" << false;
+    QTest::newRow("Joint") << 1 << true << "left:0px" << false;
+    QTest::newRow("Audio") << 2 << true << "left:0px" << true;
+    QTest::newRow("Infared") << 3 << true << "left:0px" << false;
+    QTest::newRow("Setting") << 4 << false << "left:200px" << false;
+    QTest::newRow("About") << 5 << false << "left:200px" << false;
+}
+
+void TestMainWindowStartup::tabHandlers()
+{
+    QFETCH(int, tab);
+    QFETCH(bool, leftColumnShown);
+    QFETCH(QString, tabBarOffset);
+    QFETCH(bool, audioEntriesShown);
+
+    Widget window;
+    auto* tabs = child<QTabWidget>(&window, "tabWidget");
+    // Through Setting first, so that every row also shows what leaving it restores.
+    tabs->tabBar()->setCurrentIndex(4);
+    tabs->tabBar()->setCurrentIndex(tab);
+    MainWindowDriver::settle();
+
+    QCOMPARE(child<QWidget>(&window, "leftContentWidget")->isVisible(), leftColumnShown);
+    QVERIFY(tabs->styleSheet().contains(tabBarOffset));
+    QLabel* logo = nullptr;
+    for (QLabel* label :
+         child<QWidget>(&window, "widget_2")->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly))
+        logo = label;
+    QVERIFY(logo);
+    QCOMPARE(logo->isVisible(), !leftColumnShown);
+    QCOMPARE(logo->geometry(), QRect(0, 0, 200, 45));
+
+    auto* list = child<ListWidget>(&window, "listWidget");
+    QCOMPARE(list->count(), 16);
+    for (int i = 0; i < list->count(); ++i) {
+        QListWidgetItem* entry = list->item(i);
+        const bool audioEntry = entry->data(ListWidget::KindRole).toInt() == ListWidget::AudioKind;
+        QCOMPARE(entry->isHidden(), audioEntry && !audioEntriesShown);
+    }
+}
+
+void TestMainWindowStartup::languageSwitch_data()
+{
+    QTest::addColumn<bool>("connected");
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("catalogueText");
+
+    QTest::newRow("connected, Chinese") << true << 0 << "QVKDoviruControl  User:%3  Ip:%1  Port:%2 connected"
+                                        << "QVKDoviruControl  用户:%3   Ip:%1  Port:%2  已连接";
+    QTest::newRow("connected, English") << true << 1 << "QVKDoviruControl  User:%3  Ip:%1  Port:%2 connected"
+                                        << "QVKDoviruControl  User:%3  Ip:%1  Port:%2 Connected";
+    QTest::newRow("disconnected, Chinese")
+        << false << 0 << "QVKDoviruControl  User:%3  Ip:%1  Port:%2 disconnected"
+        << "QVKDoviruControl  用户:%3  Ip:%1  Port:%2 未连接";
+    QTest::newRow("disconnected, English")
+        << false << 1 << "QVKDoviruControl  User:%3  Ip:%1  Port:%2 disconnected"
+        << "QVKDoviruControl  User:%3  Ip:%1  Port:%2 Disconnected";
+}
+
+void TestMainWindowStartup::languageSwitch()
+{
+    QFETCH(bool, connected);
+    QFETCH(int, language);
+    QFETCH(QString, source);
+    QFETCH(QString, catalogueText);
+
+    auto window = startConnected();
+    QVERIFY(window);
+    QTRY_COMPARE(ConfigStore::instance()->linkState(), 2);
+    if (!connected) {
+        peer.dropClient();
+        QTRY_COMPARE(ConfigStore::instance()->linkState(), 0);
+    }
+    auto* selector = child<QComboBox>(window.get(), "languageComboBox");
+    // Leave the language first, so that every row is a real change.
+    selector->setCurrentIndex(1 - language);
+    selector->setCurrentIndex(language);
+    MainWindowDriver::settle();
+
+    QCOMPARE(ConfigStore::instance()->language(), language);
+    const QString expected = translated(source.toUtf8().constData(), catalogueText);
+    QCOMPARE(statusOf(*window),
+             expected.arg(host, QString::number(peer.port()), QStringLiteral("operator7")));
+    QCOMPARE(child<QLabel>(window.get(), "softwareLabel")->text(), QStringLiteral("V1.0.2(20231215)"));
+    QCOMPARE(child<QLabel>(window.get(), "label")->text(),
+             translated("Signal list",
+                        language == 0 ? QStringLiteral("信号列表") : QStringLiteral("Signal List")));
+}
+
+void TestMainWindowStartup::reLoginShowsTheWindowAgain()
+{
+    auto window = startConnected();
+    QVERIFY(window);
+    bool hiddenDuringLogin = false;
+    MainWindowDriver::whenModal(QStringLiteral("LoginDialog"), [&](QDialog* dialog) {
+        hiddenDuringLogin = !window->isVisible();
+        MainWindowDriver::logIn(dialog, QStringLiteral("ADMIN"), QStringLiteral(QVK_INITIAL_ADMIN_PASSWORD));
+    });
+    child<QTabWidget>(window.get(), "tabWidget")->setCurrentIndex(4);
+    MainWindowDriver::clickChild(window.get(), QStringLiteral("btnReLogin"));
+
+    QVERIFY(hiddenDuringLogin);
+    QVERIFY(window->isVisible());
+    QVERIFY(statusOf(*window).contains(QStringLiteral("User:ADMIN")));
+    // The dialog's login reconnects the link, which asks for the switcher's state again.
+    QTRY_COMPARE(peer.received(), queries.toUtf8());
+    QTRY_COMPARE(statusOf(*window), englishStatus(connectedSource, QStringLiteral("ADMIN"), peer.port()));
+}
+
+void TestMainWindowStartup::cancelledReLoginQuitsTheApplication()
+{
+    Widget window;
+    child<QTabWidget>(&window, "tabWidget")->setCurrentIndex(4);
+    QEventLoop loop;
+    bool timedOut = false;
+    QTimer::singleShot(0, &window, [&] {
+        MainWindowDriver::whenModal(QStringLiteral("LoginDialog"), [](QDialog* dialog) {
+            MainWindowDriver::clickChild(dialog, QStringLiteral("btnClose"));
+        });
+        MainWindowDriver::clickChild(&window, QStringLiteral("btnReLogin"));
+    });
+    // The application's quit ends every running event loop, this one included.
+    QTimer::singleShot(30000, &loop, [&] {
+        timedOut = true;
+        loop.exit(1);
+    });
+    QCOMPARE(loop.exec(), 0);
+    QVERIFY(!timedOut);
+    QVERIFY(!window.isVisible());
+}
+
+void TestMainWindowStartup::networkConfirmSendsTheTypedSettings()
+{
+    auto window = startConnected();
+    QVERIFY(window);
+    child<QTabWidget>(window.get(), "tabWidget")->setCurrentIndex(4);
+    QTest::keyClicks(child<QLineEdit>(window.get(), "IpEdit"), QStringLiteral("192.168.1.50"));
+    QTest::keyClicks(child<QLineEdit>(window.get(), "GateWayEdit"), QStringLiteral("192.168.1.1"));
+    QTest::keyClicks(child<QLineEdit>(window.get(), "SubnetEdit"), QStringLiteral("255.255.255.0"));
+    QTest::keyClicks(child<QLineEdit>(window.get(), "MacEdit"), QStringLiteral("00-11-22-33-44-55"));
+    MainWindowDriver::clickChild(window.get(), QStringLiteral("netWorkConfirmBtn"));
+
+    QTRY_COMPARE(peer.received(), QByteArray("{param=&ip,ip=192.168.1.50,gateway=192.168.1.1,"
+                                             "subnet=255.255.255.0,mac=00-11-22-33-44-55}{param=netInfo}"));
+}
+
+void TestMainWindowStartup::incompleteNetworkSettingsAreNotSent()
+{
+    auto window = startConnected();
+    QVERIFY(window);
+    child<QTabWidget>(window.get(), "tabWidget")->setCurrentIndex(4);
+    QTest::keyClicks(child<QLineEdit>(window.get(), "IpEdit"), QStringLiteral("192.168."));
+    bool messageShown = false;
+    MainWindowDriver::whenModal(QStringLiteral("MsgDlg"), [&](QDialog* box) {
+        messageShown = true;
+        box->reject();
+    });
+    MainWindowDriver::clickChild(window.get(), QStringLiteral("netWorkConfirmBtn"));
+    QVERIFY(messageShown);
+    MainWindowDriver::settle();
+    QVERIFY(peer.received().isEmpty());
+}
+
+void TestMainWindowStartup::addressFieldsRefuseWhatCannotBecomeAnAddress()
+{
+    Widget window;
+    auto* ip = child<QLineEdit>(&window, "IpEdit");
+    QTest::keyClicks(ip, QStringLiteral("19a2.168.1.300"));
+    QCOMPARE(ip->text(), QStringLiteral("192.168.1.30"));
+    auto* mac = child<QLineEdit>(&window, "MacEdit");
+    for (const QString& text : {QStringLiteral("00:1A:2b:3C:4d:5E"), QStringLiteral("00-1A-2B-3C-4D-5E"),
+                                QStringLiteral("00:1A-2B:3C:4D:5E")}) {
+        mac->clear();
+        QTest::keyClicks(mac, text);
+        QVERIFY2(mac->hasAcceptableInput(), qPrintable(text));
+    }
+}
+
+void TestMainWindowStartup::factoryResetAsksFirst_data()
+{
+    QTest::addColumn<bool>("confirmed");
+    QTest::addColumn<QByteArray>("sent");
+    QTest::newRow("confirmed") << true << QByteArray("{param=Default}");
+    QTest::newRow("declined") << false << QByteArray();
+}
+
+void TestMainWindowStartup::factoryResetAsksFirst()
+{
+    QFETCH(bool, confirmed);
+    QFETCH(QByteArray, sent);
+    auto window = startConnected();
+    QVERIFY(window);
+    child<QTabWidget>(window.get(), "tabWidget")->setCurrentIndex(4);
+    MainWindowDriver::whenModal(QStringLiteral("QMessageBox"), [confirmed](QDialog* dialog) {
+        auto* box = static_cast<QMessageBox*>(dialog);
+        QTest::mouseClick(box->button(confirmed ? QMessageBox::Yes : QMessageBox::No), Qt::LeftButton);
+    });
+    MainWindowDriver::clickChild(window.get(), QStringLiteral("factorResetBtn"));
+    if (confirmed)
+        QTRY_COMPARE(peer.received(), sent);
+    MainWindowDriver::settle();
+    QCOMPARE(peer.received(), sent);
+}
+
+void TestMainWindowStartup::noLoginBoxWritesTheLoginMode()
+{
+    Widget window;
+    auto* box = child<QCheckBox>(&window, "IsNotNeedLoginCheck");
+    QVERIFY(box->isChecked());
+    child<QTabWidget>(&window, "tabWidget")->setCurrentIndex(4);
+    MainWindowDriver::settle();
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(5, box->height() / 2));
+    QVERIFY(!box->isChecked());
+    QCOMPARE(AccountsStore().loginMode(), 0);
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(5, box->height() / 2));
+    QCOMPARE(AccountsStore().loginMode(), 1);
+}
+
+QTEST_MAIN(TestMainWindowStartup)
+#include "TestMainWindowStartup.moc"
