@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Tries QVKControl against the switcher simulator on loopback: installs and builds everything,
+# Tries QVKControl against the switcher simulator on loopback: installs and builds the program,
 # prepares run/demo/, starts the simulator there, runs the program in the foreground and stops the
 # simulator when the program exits.
 set -euo pipefail
@@ -11,7 +11,8 @@ host=127.0.0.1
 port=5000
 
 "$root/scripts/install-deps.sh"
-"$root/scripts/build.sh" "$build"
+# Only what the demo runs, so that a test under construction never keeps the demo from starting.
+QVK_BUILD_TARGETS="QVKControl switcher-sim" "$root/scripts/build.sh" "$build"
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     echo "error: no desktop session (neither DISPLAY nor WAYLAND_DISPLAY is set); run this from one" >&2

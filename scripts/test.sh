@@ -8,7 +8,7 @@ fuzzbuild=${QVK_FUZZ_BUILD_DIR:-$root/build-fuzz}
 
 "$root/scripts/install-deps.sh"
 "$root/scripts/build.sh" "$build"
-CC=clang CXX=clang++ QVK_BUILD_TARGET=qvk_fuzz_targets "$root/scripts/build.sh" "$fuzzbuild" -DQVK_BUILD_FUZZ=ON \
+CC=clang CXX=clang++ QVK_BUILD_TARGETS=qvk_fuzz_targets "$root/scripts/build.sh" "$fuzzbuild" -DQVK_BUILD_FUZZ=ON \
     -DQVK_BUILD_TESTS=OFF -DQVK_BUILD_BENCH=OFF
 
 "$root/scripts/loopback-only.sh" bash -c '
