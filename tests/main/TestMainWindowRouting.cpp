@@ -1,0 +1,405 @@
+// The main window's routing: reply handling into the device state and the views, drops from the
+// signal list onto every table, and the splice layout buttons.
+#include "AccountsStore.h"
+#include "CheckPushButton.h"
+#include "ConfigStore.h"
+#include "DoviruState.h"
+#include "ListWidget.h"
+#include "MainWindowDriver.h"
+#include "ScriptedPeer.h"
+#include "SigManager.h"
+#include "TableItemWidget.h"
+#include "TableWidget.h"
+#include "TestEnvironment.h"
+#include "Widget.h"
+
+#include <QJsonDocument>
+#include <QLabel>
+#include <QTabWidget>
+#include <QtTest>
+
+using RouteMap = QMap<int, int>;
+Q_DECLARE_METATYPE(RouteMap)
+
+namespace {
+
+const QString host = QStringLiteral("127.0.0.72");
+const QByteArray queries("{param=version}{param=status}{param=inputinfo}{param=netInfo}{param=resolution}");
+
+QJsonObject json(const char* text)
+{
+    return QJsonDocument::fromJson(QByteArray(text)).object();
+}
+
+template <typename T> T* child(QWidget* window, const QString& name)
+{
+    return window->findChild<T*>(name);
+}
+
+QString sourceLabel(TableWidget* table, int row, int column)
+{
+    TableItemWidget* cell = table->itemWidget(row, column);
+    return cell ? cell->inputText() : QStringLiteral("<no cell>");
+}
+
+} // namespace
+
+class TestMainWindowRouting : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void versionReplySizesTheTables_data();
+    void versionReplySizesTheTables();
+    void anotherModelRedrawsTheNineScreenButton();
+    void videoMapReportsRoutesAndLayout_data();
+    void videoMapReportsRoutesAndLayout();
+    void audioMapLabelsBothAudioTables();
+    void videoRouteFromAnAudioSourceKeepsTheLabel();
+    void inputResolutionsMarkTheInputsWithSignal();
+    void inputStateCountsOnlyTheTextTrue();
+    void volumeReplyReplacesTheVolumes();
+    void captionReplyOverwritesEveryField();
+    void dropsSendTheirRoutes_data();
+    void dropsSendTheirRoutes();
+    void clearingACellSendsSourceZero();
+    void jointDropOnTheEightOutputModelFillsEightScreens();
+    void layoutButtonSendsTheModeAndReportDoesNot();
+
+private:
+    TestEnvironment env;
+    ScriptedPeer peer;
+    std::unique_ptr<Widget> window;
+};
+
+void TestMainWindowRouting::initTestCase()
+{
+    QVERIFY(peer.listen(host, 0));
+    env.writeConfig(host, peer.port(), 1);
+    AccountsStore accounts;
+    accounts.loginMode();
+    accounts.setLoginMode(1);
+}
+
+void TestMainWindowRouting::init()
+{
+    // What the device state holds before the switcher's first report.
+    DoviruState* state = DoviruState::instance();
+    state->setNineOutputs(1);
+    state->setSpliceLayout(6);
+    state->setVideoRoutes({});
+    state->setAudioRoutes({});
+    state->setIrRoutes({});
+    state->setInputSignals({});
+    state->setVolumes({});
+    ConfigStore::instance()->setLinkState(1);
+
+    const int connectionsBefore = peer.connectionCount();
+    window = std::make_unique<Widget>();
+    QTRY_VERIFY(peer.connectionCount() > connectionsBefore);
+    QTRY_COMPARE(ConfigStore::instance()->linkState(), 2);
+    QTRY_COMPARE(peer.received(), queries);
+    peer.clearReceived();
+}
+
+void TestMainWindowRouting::cleanup()
+{
+    window.reset();
+    MainWindowDriver::settle();
+    peer.dropClient();
+}
+
+void TestMainWindowRouting::versionReplySizesTheTables_data()
+{
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<int>("nineOutputs");
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("miniatureScreens");
+    QTest::addColumn<QString>("fpga");
+
+    QTest::newRow("QVK0808") << QByteArray(R"({"type":"QVK0808","FPGA":"2.1","MCU":"3.4"})") << 0 << 4 << 2
+                             << 8 << "FPGA: 2.1";
+    QTest::newRow("QVK0809") << QByteArray(R"({"type":"QVK0809","FPGA":"2.1","MCU":"3.4"})") << 1 << 3 << 3
+                             << 9 << "FPGA: 2.1";
+    QTest::newRow("lower case") << QByteArray(R"({"type":"qvk0808","FPGA":"2.1"})") << 1 << 3 << 3 << 9
+                                << "FPGA: 2.1";
+    QTest::newRow("no FPGA") << QByteArray(R"({"type":"QVK0809","MCU":"3.4"})") << 1 << 3 << 3 << 9
+                             << "FPGA: ";
+}
+
+void TestMainWindowRouting::versionReplySizesTheTables()
+{
+    QFETCH(QByteArray, reply);
+    QFETCH(int, nineOutputs);
+    QFETCH(int, columns);
+    QFETCH(int, rows);
+    QFETCH(int, miniatureScreens);
+    QFETCH(QString, fpga);
+
+    window->receiveVersionSlot(json(reply.constData()));
+
+    QCOMPARE(DoviruState::instance()->nineOutputs(), nineOutputs);
+    for (const char* name : {"videoTableWidget", "AudioTable", "audioHDMITable", "InfaredTable"}) {
+        auto* table = child<TableWidget>(window.get(), QLatin1String(name));
+        QCOMPARE(table->columnCount(), columns);
+        QCOMPARE(table->rowCount(), rows);
+    }
+    auto* hdmi = child<TableWidget>(window.get(), QStringLiteral("audioHDMITable"));
+    QCOMPARE(hdmi->item(0, 0)->data(TableWidget::OutputRole).toInt(), 101);
+    QCOMPARE(hdmi->itemWidget(0, 0)->outputText(), QStringLiteral("[1] Output 1"));
+    QCOMPARE(child<CheckPushButton>(window.get(), QStringLiteral("threeRowThreeColBtn"))->gridCells().size(),
+             miniatureScreens);
+    QCOMPARE(child<QLabel>(window.get(), QStringLiteral("deviceFPGA_label"))->text(), fpga);
+    QCOMPARE(child<QLabel>(window.get(), QStringLiteral("softwareLabel"))->text(),
+             QStringLiteral("V1.0.2(20231215)"));
+}
+
+void TestMainWindowRouting::anotherModelRedrawsTheNineScreenButton()
+{
+    auto* button = child<CheckPushButton>(window.get(), QStringLiteral("threeRowThreeColBtn"));
+    window->receiveVersionSlot(json(R"({"type":"QVK0808"})"));
+    QCOMPARE(button->gridCells().size(), 8);
+    window->receiveVersionSlot(json(R"({"type":"QVK0809"})"));
+    QCOMPARE(button->gridCells().size(), 9);
+    auto* joint = child<TableWidget>(window.get(), QStringLiteral("JointTableWidget"));
+    QCOMPARE(joint->columnCount() * joint->rowCount(), 9);
+}
+
+void TestMainWindowRouting::videoMapReportsRoutesAndLayout_data()
+{
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<int>("layout");
+    QTest::addColumn<QString>("checkedButton");
+    QTest::addColumn<int>("jointCells");
+
+    QTest::newRow("mode 3") << QByteArray(R"({"video1":8,"video2":7,"video3":6,"video4":5,"video5":4,)"
+                                          R"("video6":3,"video7":2,"video8":1,"video9":2,"mode":3})")
+                            << 3 << "twoRowTwoColBtn" << 4;
+    QTest::newRow("no mode") << QByteArray(R"({"video1":8,"video2":7,"video3":6,"video4":5,"video5":4,)"
+                                           R"("video6":3,"video7":2,"video8":1,"video9":2})")
+                             << 0 << "SingleLayoutBtn" << 1;
+}
+
+void TestMainWindowRouting::videoMapReportsRoutesAndLayout()
+{
+    QFETCH(QByteArray, reply);
+    QFETCH(int, layout);
+    QFETCH(QString, checkedButton);
+    QFETCH(int, jointCells);
+
+    window->receiveVideoMapSlot(json(reply.constData()));
+
+    DoviruState* state = DoviruState::instance();
+    const RouteMap routes = state->videoRoutes();
+    for (int out = 1; out <= 8; ++out)
+        QCOMPARE(routes.value(out), 9 - out);
+    QCOMPARE(routes.value(9), 2);
+    // The "mode" key has no marker word and lands on port 0.
+    QCOMPARE(routes.contains(0), layout != 0);
+    QCOMPARE(state->spliceLayout(), layout);
+    QVERIFY(child<CheckPushButton>(window.get(), checkedButton)->isChecked());
+    auto* joint = child<TableWidget>(window.get(), QStringLiteral("JointTableWidget"));
+    QCOMPARE(joint->rowCount() * joint->columnCount(), jointCells);
+    QCOMPARE(sourceLabel(joint, 0, 0), QStringLiteral("[8] Input 8"));
+
+    auto* video = child<TableWidget>(window.get(), QStringLiteral("videoTableWidget"));
+    QCOMPARE(sourceLabel(video, 0, 0), QStringLiteral("[8] Input 8"));
+    QCOMPARE(sourceLabel(video, 2, 2), QStringLiteral("[2] Input 2"));
+    MainWindowDriver::settle();
+    QVERIFY(!peer.received().contains("mode"));
+}
+
+void TestMainWindowRouting::audioMapLabelsBothAudioTables()
+{
+    window->receiveAudioMapSlot(json(R"({"audio1":103,"audio2":3,"audio101":2,"audio102":104})"));
+
+    auto* analog = child<TableWidget>(window.get(), QStringLiteral("AudioTable"));
+    QCOMPARE(sourceLabel(analog, 0, 0), QStringLiteral("[3] Input 3"));
+    QCOMPARE(sourceLabel(analog, 0, 1), QStringLiteral("[3] Audio 3"));
+    auto* hdmi = child<TableWidget>(window.get(), QStringLiteral("audioHDMITable"));
+    QCOMPARE(sourceLabel(hdmi, 0, 0), QStringLiteral("[2] Audio 2"));
+    QCOMPARE(sourceLabel(hdmi, 0, 1), QStringLiteral("[4] Input 4"));
+}
+
+void TestMainWindowRouting::videoRouteFromAnAudioSourceKeepsTheLabel()
+{
+    window->receiveVideoMapSlot(json(R"({"video1":4,"mode":6})"));
+    window->receiveVideoMapSlot(json(R"({"video1":104,"mode":6})"));
+    QCOMPARE(sourceLabel(child<TableWidget>(window.get(), QStringLiteral("videoTableWidget")), 0, 0),
+             QStringLiteral("[4] Input 4"));
+}
+
+void TestMainWindowRouting::inputResolutionsMarkTheInputsWithSignal()
+{
+    window->receiveInChannelResolutionSlot(json(R"({"in1":"1920x1080","in2":"noinput"})"));
+
+    DoviruState* state = DoviruState::instance();
+    QMap<int, bool> expected;
+    for (int port = 1; port <= 8; ++port)
+        expected.insert(port, port == 1);
+    QCOMPARE(state->inputSignals(), expected);
+    QCOMPARE(state->inputResolutions().size(), 2);
+    QCOMPARE(state->inputResolutions().value(1), QStringLiteral("1920x1080"));
+
+    auto* list = child<ListWidget>(window.get(), QStringLiteral("listWidget"));
+    for (int i = 0; i < list->count(); ++i) {
+        QListWidgetItem* entry = list->item(i);
+        if (entry->data(ListWidget::KindRole).toInt() != ListWidget::HdmiKind)
+            continue;
+        const bool present = entry->data(ListWidget::NumberRole).toInt() == 1;
+        QCOMPARE(entry->foreground().color(), QColor(present ? "#338c56" : "#2c3e50"));
+    }
+}
+
+void TestMainWindowRouting::inputStateCountsOnlyTheTextTrue()
+{
+    window->receiveInputChannelStateSlot(json(R"({"in-1":true,"in-2":"true","in-3":"false","bad":"true"})"));
+    const QMap<int, bool> expected{{1, false}, {2, true}, {3, false}};
+    QCOMPARE(DoviruState::instance()->inputSignals(), expected);
+}
+
+void TestMainWindowRouting::volumeReplyReplacesTheVolumes()
+{
+    DoviruState::instance()->setVolumes({{1, 10}, {3, 5}});
+    QSignalSpy announced(SigManager::instance(), &SigManager::Sig_UpdateVolumes);
+    window->receiveVolumeValueSlot(json(R"({"Volume3":40})"));
+    QCOMPARE(DoviruState::instance()->volumes(), (RouteMap{{3, 40}}));
+    QCOMPARE(announced.count(), 1);
+}
+
+void TestMainWindowRouting::captionReplyOverwritesEveryField()
+{
+    window->receiveTitleImfSlot(json(R"({"Switch":"true","Speed":4,"Color":"255,0,0","Position_x":10})"));
+    const OsdSettings caption = DoviruState::instance()->captionSettings();
+    QVERIFY(caption.displayOn);
+    QCOMPARE(caption.speed, 4);
+    QCOMPARE(caption.textColor, QStringLiteral("255,0,0"));
+    QCOMPARE(caption.positionX, 10);
+    QCOMPARE(caption.backgroundColor, QString());
+    QCOMPARE(caption.moveDirection, QString());
+}
+
+void TestMainWindowRouting::dropsSendTheirRoutes_data()
+{
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("number");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QByteArray>("commands");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<RouteMap>("videoRoutes");
+
+    const int hdmi = ListWidget::HdmiKind;
+    const int audio = ListWidget::AudioKind;
+    QTest::newRow("video") << 0 << "videoTableWidget" << hdmi << 3 << 1 << 1 << QByteArray("{param=3VIDEO5}")
+                           << "[3] Input 3" << RouteMap{{5, 3}};
+    QTest::newRow("joint, four screens")
+        << 1 << "JointTableWidget" << hdmi << 2 << 0 << 1 << QByteArray("{param=2VIDEO101}{param=2AUDIO2}")
+        << "[2] Input 2" << RouteMap{{1, 2}, {2, 2}, {3, 2}, {4, 2}};
+    QTest::newRow("analog audio") << 2 << "AudioTable" << audio << 3 << 0 << 0
+                                  << QByteArray("{param=3AUDIO1}") << "[3] Audio 3" << RouteMap{};
+    QTest::newRow("HDMI audio") << 2 << "audioHDMITable" << hdmi << 3 << 0 << 0
+                                << QByteArray("{param=103AUDIO101}") << "[3] Input 3" << RouteMap{};
+    QTest::newRow("infrared") << 3 << "InfaredTable" << hdmi << 2 << 0 << 1 << QByteArray("{param=2IR2}")
+                              << "[2] Input 2" << RouteMap{};
+}
+
+void TestMainWindowRouting::dropsSendTheirRoutes()
+{
+    QFETCH(int, tab);
+    QFETCH(QString, table);
+    QFETCH(int, kind);
+    QFETCH(int, number);
+    QFETCH(int, row);
+    QFETCH(int, column);
+    QFETCH(QByteArray, commands);
+    QFETCH(QString, label);
+    QFETCH(RouteMap, videoRoutes);
+
+    // The four-screen layout, as the switcher would report it.
+    window->setSpliceLayout(3);
+    DoviruState::instance()->setSpliceLayout(3);
+    child<QTabWidget>(window.get(), QStringLiteral("tabWidget"))->setCurrentIndex(tab);
+    MainWindowDriver::settle();
+
+    auto* list = child<ListWidget>(window.get(), QStringLiteral("listWidget"));
+    auto* target = child<TableWidget>(window.get(), table);
+    const std::unique_ptr<QMimeData> drag = MainWindowDriver::dragOf(list, kind, number);
+    QVERIFY(drag);
+    QVERIFY(MainWindowDriver::dropOn(target, row, column, drag.get()));
+
+    QCOMPARE(sourceLabel(target, row, column), label);
+    QCOMPARE(DoviruState::instance()->videoRoutes(), videoRoutes);
+    QTRY_COMPARE(peer.received(), commands);
+}
+
+void TestMainWindowRouting::clearingACellSendsSourceZero()
+{
+    window->receiveVideoMapSlot(json(R"({"video5":3,"mode":6})"));
+    auto* video = child<TableWidget>(window.get(), QStringLiteral("videoTableWidget"));
+    QCOMPARE(sourceLabel(video, 1, 1), QStringLiteral("[3] Input 3"));
+    MainWindowDriver::settle();
+    const QRect cell = video->visualRect(video->model()->index(1, 1));
+    // A double click as the platform delivers it: a whole click, then the second press.
+    QTest::mouseClick(video->viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mouseDClick(video->viewport(), Qt::LeftButton, {}, cell.center());
+
+    QCOMPARE(sourceLabel(video, 1, 1), QString());
+    QCOMPARE(DoviruState::instance()->videoRoutes().value(5), 0);
+    QTRY_COMPARE(peer.received(), QByteArray("{param=0VIDEO5}"));
+}
+
+void TestMainWindowRouting::jointDropOnTheEightOutputModelFillsEightScreens()
+{
+    window->receiveVersionSlot(json(R"({"type":"QVK0808"})"));
+    window->receiveVideoMapSlot(json(R"({"mode":6})"));
+    auto* joint = child<TableWidget>(window.get(), QStringLiteral("JointTableWidget"));
+    QCOMPARE(joint->columnCount(), 4);
+    QCOMPARE(joint->rowCount(), 2);
+    child<QTabWidget>(window.get(), QStringLiteral("tabWidget"))->setCurrentIndex(1);
+    MainWindowDriver::settle();
+
+    const auto drag = MainWindowDriver::dragOf(child<ListWidget>(window.get(), QStringLiteral("listWidget")),
+                                               ListWidget::HdmiKind, 6);
+    QVERIFY(MainWindowDriver::dropOn(joint, 1, 3, drag.get()));
+
+    RouteMap expected;
+    for (int out = 1; out <= 8; ++out)
+        expected.insert(out, 6);
+    expected.insert(0, 6); // the reported mode
+    QCOMPARE(DoviruState::instance()->videoRoutes(), expected);
+    for (int c = 0; c < 4; ++c)
+        QCOMPARE(sourceLabel(joint, 1, c), QStringLiteral("[6] Input 6"));
+}
+
+void TestMainWindowRouting::layoutButtonSendsTheModeAndReportDoesNot()
+{
+    child<QTabWidget>(window.get(), QStringLiteral("tabWidget"))->setCurrentIndex(1);
+    MainWindowDriver::clickChild(window.get(), QStringLiteral("twoRowThreeColBtn"));
+
+    auto* joint = child<TableWidget>(window.get(), QStringLiteral("JointTableWidget"));
+    QCOMPARE(joint->columnCount(), 3);
+    QCOMPARE(joint->rowCount(), 2);
+    QCOMPARE(DoviruState::instance()->spliceLayout(), 4);
+    QVERIFY(child<CheckPushButton>(window.get(), QStringLiteral("twoRowThreeColBtn"))->isChecked());
+    QTRY_COMPARE(peer.received(), QByteArray("{param=mode4}"));
+    peer.clearReceived();
+
+    window->receiveVideoMapSlot(json(R"({"video1":1,"mode":1})"));
+    QVERIFY(child<CheckPushButton>(window.get(), QStringLiteral("oneRowTwoColumn"))->isChecked());
+    QVERIFY(!child<CheckPushButton>(window.get(), QStringLiteral("twoRowThreeColBtn"))->isChecked());
+    QCOMPARE(joint->columnCount(), 2);
+    QCOMPARE(joint->rowCount(), 1);
+    MainWindowDriver::settle();
+    QVERIFY(peer.received().isEmpty());
+}
+
+QTEST_MAIN(TestMainWindowRouting)
+#include "TestMainWindowRouting.moc"
