@@ -45,7 +45,8 @@ void MessageDistance::presentMessage(const QString& title, const QString& text)
 
 MessageDistance::MessageDistance() : QThread(nullptr)
 {
-    // Set once while unconnected; the socket carries the option into every later connection.
+    // Set once while unconnected and never repeated on connect. Qt 5 keeps no option for a socket
+    // that is not open, so the connections themselves run without TCP keep-alive.
     controlSocket.setSocketOption(QAbstractSocket::KeepAliveOption, 1);
 
     // The order of these connections is the order in which handlers of one event run.
