@@ -48,6 +48,7 @@ void TestMessageDistanceConnection::connectLive()
         QVERIFY(switcher.listen(liveAddress, controlPort));
     if (!filePort.port())
         QVERIFY(filePort.listen(liveAddress, 6666));
+    events.clear();
     link->connectToDevice(liveAddress, controlPort);
     QTRY_VERIFY(switcher.isClientConnected());
     QTRY_VERIFY(link->isFileConnected());
