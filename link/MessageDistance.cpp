@@ -129,8 +129,12 @@ void MessageDistance::sendCommand(const QString& text)
 
 void MessageDistance::receiveDataSlot(QByteArray array)
 {
+    // Quoting and escaping a large block takes a while; done before taking the lock, the line
+    // comes out the same and the parse loop waits only for its writing.
+    QString quoted;
+    QDebug(&quoted).nospace() << array;
     QMutexLocker lock(&bufferLock);
-    qDebug() << "receive  data:" << array;
+    qDebug().noquote() << "receive  data:" << quoted;
     rxBuffer.append(array);
     bufferChanged = true;
     bufferChangedCondition.wakeAll();

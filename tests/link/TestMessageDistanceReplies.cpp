@@ -26,6 +26,7 @@ private slots:
     void init();
     void replies_data();
     void replies();
+    void receivedBlocksLogged();
     void malformedFrameLogged();
     void overlayRepairLogged();
     void replyAfterOversizedGarbageDelivered();
@@ -137,6 +138,19 @@ void TestMessageDistanceReplies::replies()
     QFETCH(QStringList, signalsEmitted);
 
     QCOMPARE(deliver(reads), signalsEmitted);
+}
+
+void TestMessageDistanceReplies::receivedBlocksLogged()
+{
+    LogRecorder log;
+    const QByteArray block("{\"type\":\"a\tb\"}\r\n\x01\xff", 19);
+    deliver({block});
+    qDebug() << "receive  data:" << block;
+    const QStringList lines = log.linesStartingWith("receive  data:");
+    QCOMPARE(lines.size(), 3);
+    // The block as the debug stream prints a byte string: quoted, escaped.
+    QCOMPARE(lines.at(0), lines.at(2));
+    QCOMPARE(lines.at(1), "receive  data: \"" + QString::fromLatin1(endMarker).replace("\"", "\\\"") + "\"");
 }
 
 void TestMessageDistanceReplies::malformedFrameLogged()
