@@ -5,7 +5,7 @@ fuzzbuild=$1
 seconds=${QVK_FUZZ_SECONDS:-20}
 found=0
 for target in "$fuzzbuild"/fuzz/*/fuzz_*; do
-    [ -x "$target" ] || continue
+    [ -f "$target" ] && [ -x "$target" ] || continue
     found=1
     corpus=$(mktemp -d)
     echo "fuzz smoke: $(basename "$target") for ${seconds}s"
