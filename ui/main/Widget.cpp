@@ -422,7 +422,10 @@ void Widget::buildPortTables()
         hdmiNames.insert(100 + k, outputNames.value(k));
     }
 
+    // The model decides whether a 3 by 3 grid has its ninth cell, so the builder always rebuilds.
+    forceJointRebuild = true;
     buildJointGrid(DoviruState::instance()->spliceLayout());
+    forceJointRebuild = false;
 
     ui->audioHDMITable->setVideoMode(false);
     ui->AudioTable->setVideoMode(false);
@@ -445,8 +448,15 @@ void Widget::buildPortTables()
 void Widget::buildJointGrid(int index)
 {
     SpliceLayout layout;
-    if (spliceLayoutOf(index, isNineOutputModel(), &layout))
-        ui->JointTableWidget->buildGrid(layout.columns, layout.rows);
+    if (!spliceLayoutOf(index, isNineOutputModel(), &layout))
+        return;
+    // Every routing report repeats the layout; rebuilding the same grid again would only cost
+    // time and drop the operator's selected cell.
+    TableWidget* joint = ui->JointTableWidget;
+    if (!forceJointRebuild && joint->columnCount() == layout.columns && joint->rowCount() == layout.rows)
+        return;
+    forceJointRebuild = false;
+    joint->buildGrid(layout.columns, layout.rows);
 }
 
 void Widget::refrenshSignalSlot()

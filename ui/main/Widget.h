@@ -127,4 +127,5 @@ private:
     QRegularExpressionValidator* addressValidator = nullptr;
     QRegularExpressionValidator* macValidator = nullptr;
     bool cancelledAtStart = false;
+    bool forceJointRebuild = false;
 };

@@ -1,0 +1,135 @@
+// Benchmark: process start to the shown main window (login mode 1, linked to the simulator on a
+// loopback address) and peak resident memory, each against a bare Qt Widgets window.
+#include "AccountsStore.h"
+#include "AppPaths.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+const QString address = QStringLiteral("127.0.0.79");
+constexpr int controlPort = 5079;
+constexpr int runs = 7;
+
+struct ProbeRun
+{
+    double shownMs = -1;
+    double connectedMs = -1;
+    long peakKb = -1;
+};
+
+ProbeRun runProbe(const QString& program, const QString& appDir)
+{
+    ProbeRun run;
+    QProcess probe;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    probe.setProcessEnvironment(environment);
+    QElapsedTimer clock;
+    QByteArray pending;
+    QObject::connect(&probe, &QProcess::readyReadStandardOutput, [&] {
+        pending += probe.readAllStandardOutput();
+        int end;
+        while ((end = pending.indexOf('\n')) >= 0) {
+            const QByteArray line = pending.left(end).trimmed();
+            pending.remove(0, end + 1);
+            const double now = clock.nsecsElapsed() / 1e6;
+            if (line == "shown")
+                run.shownMs = now;
+            else if (line == "connected")
+                run.connectedMs = now;
+            else if (line.startsWith("peak_kb "))
+                run.peakKb = line.mid(8).toLong();
+        }
+    });
+    clock.start();
+    probe.start(program, {appDir});
+    if (!probe.waitForFinished(30000))
+        probe.kill();
+    probe.waitForFinished();
+    QCoreApplication::processEvents();
+    return run;
+}
+
+template <typename T> T median(std::vector<T> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? T() : values[values.size() / 2];
+}
+
+void print(const char* name, double value, const char* unit)
+{
+    std::printf("%s %.2f %s\n", name, value, unit);
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+
+    QTemporaryDir appDir;
+    AppPaths::setApplicationDir(appDir.path());
+    {
+        QSettings config(appDir.path() + QStringLiteral("/config.ini"), QSettings::IniFormat);
+        config.setValue(QStringLiteral("NetWork/Ip"), address);
+        config.setValue(QStringLiteral("NetWork/Port"), controlPort);
+        config.setValue(QStringLiteral("User/Username"), QStringLiteral("ADMIN"));
+        config.setValue(QStringLiteral("Language/language"), 1);
+    }
+    {
+        AccountsStore accounts;
+        accounts.loginMode();
+        accounts.setLoginMode(1);
+    }
+
+    QProcess simulator;
+    simulator.setProcessChannelMode(QProcess::MergedChannels);
+    simulator.start(QStringLiteral(QVK_SIMULATOR),
+                    {QStringLiteral("--address"), address, QStringLiteral("--port"),
+                     QString::number(controlPort), QStringLiteral("--quiet")});
+    QByteArray said;
+    while (!said.contains("listening") && simulator.waitForReadyRead(10000))
+        said += simulator.readAll();
+    if (!said.contains("listening")) {
+        std::fprintf(stderr, "simulator did not start: %s\n", said.constData());
+        return 1;
+    }
+
+    std::vector<double> windowShown, bareShown, windowConnected;
+    std::vector<long> windowPeak, barePeak;
+    for (int i = 0; i < runs; ++i) {
+        const ProbeRun window = runProbe(QStringLiteral(QVK_PROBE_WINDOW), appDir.path());
+        const ProbeRun bare = runProbe(QStringLiteral(QVK_PROBE_BARE), appDir.path());
+        windowShown.push_back(window.shownMs);
+        windowConnected.push_back(window.connectedMs);
+        windowPeak.push_back(window.peakKb);
+        bareShown.push_back(bare.shownMs);
+        barePeak.push_back(bare.peakKb);
+    }
+    simulator.terminate();
+    simulator.waitForFinished(5000);
+
+    const double shown = median(windowShown);
+    const double bare = median(bareShown);
+    print("startup_window_shown", shown, "ms");
+    print("startup_bare_window_shown", bare, "ms");
+    print("startup_ratio", bare > 0 ? shown / bare : -1, "x");
+    print("startup_window_connected", median(windowConnected), "ms");
+    const long peak = median(windowPeak);
+    const long barePeakKb = median(barePeak);
+    print("peak_rss_window", peak / 1024.0, "MiB");
+    print("peak_rss_bare_window", barePeakKb / 1024.0, "MiB");
+    print("peak_rss_ratio", barePeakKb > 0 ? double(peak) / barePeakKb : -1, "x");
+    return 0;
+}

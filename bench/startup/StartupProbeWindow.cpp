@@ -1,0 +1,50 @@
+// The program's start-up as its entry point runs it, in the application folder given as the
+// argument, reporting when the main window is shown and when the link is up.
+#include "AppPaths.h"
+#include "LogHandler.h"
+#include "MessageDistance.h"
+#include "MsgDlg.h"
+#include "ProbeReport.h"
+#include "Widget.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QScreen>
+#include <QTimer>
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    if (argc < 2)
+        return 2;
+    AppPaths::setApplicationDir(QString::fromLocal8Bit(argv[1]));
+    QDir::setCurrent(QString::fromLocal8Bit(argv[1]));
+
+    QDir().mkpath(QStringLiteral("log"));
+    qInstallMessageHandler(LogHandler::handleMessage);
+    MessageDistance::setMessagePresenter(&MsgDlg::showMessage);
+
+    Widget window;
+    if (window.loginCancelled())
+        return 3;
+    QRect frame = window.frameGeometry();
+    frame.moveCenter(QGuiApplication::primaryScreen()->availableGeometry().center());
+    window.move(frame.topLeft());
+
+    // A second argument ends the probe once shown, for profiling the start-up alone.
+    const bool exitWhenShown = argc > 2;
+    QTimer::singleShot(0, [exitWhenShown] {
+        ProbeReport::line("shown");
+        if (exitWhenShown)
+            QApplication::quit();
+    });
+    QObject::connect(MessageDistance::instance(), &MessageDistance::connectSuccessFulSig, &window, [] {
+        ProbeReport::line("connected");
+        // Long enough for the switcher's answers to the refresh queries to be shown.
+        QTimer::singleShot(500, [] {
+            ProbeReport::peak();
+            QApplication::quit();
+        });
+    });
+    return app.exec();
+}
