@@ -18,6 +18,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
 #include <QTabWidget>
 #include <QtTest>
 
@@ -96,6 +98,7 @@ private slots:
     void factoryResetAsksFirst_data();
     void factoryResetAsksFirst();
     void noLoginBoxWritesTheLoginMode();
+    void maximiseAndRestore();
     // Last: once the application has been told to quit, every later modal run returns at once.
     void cancelledReLoginQuitsTheApplication();
 
@@ -470,6 +473,28 @@ void TestMainWindowStartup::noLoginBoxWritesTheLoginMode()
     QCOMPARE(AccountsStore().loginMode(), 0);
     QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(5, box->height() / 2));
     QCOMPARE(AccountsStore().loginMode(), 1);
+}
+
+void TestMainWindowStartup::maximiseAndRestore()
+{
+    Widget window;
+    MainWindowDriver::settle();
+    // The window follows its 1080 by 680 body plus the 15-pixel shadow margin on every side.
+    QCOMPARE(window.size(), QSize(1110, 710));
+    auto* button = child<QPushButton>(&window, "btn_RestoreOrMax");
+
+    MainWindowDriver::clickChild(&window, QStringLiteral("btn_RestoreOrMax"));
+    MainWindowDriver::settle();
+    QVERIFY(window.isMaximized());
+    QVERIFY(button->styleSheet().contains(QStringLiteral(":/Images/window/restore.png")));
+    // Free of the fixed size, the window takes the screen's whole working area.
+    QTRY_COMPARE(window.size(), window.screen()->availableGeometry().size());
+
+    MainWindowDriver::clickChild(&window, QStringLiteral("btn_RestoreOrMax"));
+    MainWindowDriver::settle();
+    QVERIFY(!window.isMaximized());
+    QVERIFY(button->styleSheet().contains(QStringLiteral(":/Images/window/fullscreen.png")));
+    QTRY_COMPARE(window.size(), QSize(1110, 710));
 }
 
 QTEST_MAIN(TestMainWindowStartup)

@@ -284,6 +284,9 @@ Widget::Widget(QWidget* parent) : BaseWidget(parent), ui(new Ui::Widget)
                        "background-position:center;background-repeat:no-repeat;"));
     logoLabel->hide();
 
+    // The window holds the form's body plus the shadow margin; left to itself it would take the
+    // body's size and squeeze the body by the margin.
+    resize(contentFrame()->width() + ShadowMargins, contentFrame()->height() + ShadowMargins);
     show();
 }
 
