@@ -1,5 +1,6 @@
 // Fuzz target: the reply path must cut the same frames as the reference framing, never crash,
 // never loop, and keep its buffer within the capacity.
+#include "ReferenceFramer.h"
 #include "ReplyFramer.h"
 #include "ReplyParser.h"
 #include "ReplyRepair.h"
@@ -12,36 +13,6 @@
 #include <cstdlib>
 
 namespace {
-
-// The framing as first defined: clean the whole buffer, then look for a position whose rest
-// begins with "{" and still contains a "}".
-class ReferenceFramer
-{
-public:
-    void append(const QByteArray& bytes) { buffer.append(bytes); }
-
-    bool takeFrame(QByteArray* frame)
-    {
-        buffer.replace(" ", "");
-        buffer.replace("\n", "");
-        for (int i = 0; i < buffer.size();) {
-            const QByteArray rest = buffer.mid(i);
-            if (!rest.contains('}'))
-                return false;
-            if (!rest.startsWith('{')) {
-                ++i;
-                continue;
-            }
-            const int n = rest.indexOf('}') + 1;
-            *frame = rest.left(n);
-            buffer.remove(0, i + n);
-            return true;
-        }
-        return false;
-    }
-
-    QByteArray buffer;
-};
 
 void check(bool condition)
 {

@@ -1,5 +1,5 @@
 // Every command of the link reaches the switcher as exactly its text, and is logged as sent.
-#include "LogRecorder.h"
+#include "LogCapture.h"
 #include "MessageDistance.h"
 #include "ScriptedPeer.h"
 
@@ -169,10 +169,10 @@ void TestMessageDistanceCommands::commandTexts()
 
 void TestMessageDistanceCommands::sendLogsEveryText()
 {
-    LogRecorder log;
+    LogCapture log;
     link->requestVersion();
     link->sendCommand("");
-    QCOMPARE(log.linesStartingWith("send:"), (QStringList{"send: \"{param=version}\"", "send: \"\""}));
+    QCOMPARE(log.recordsStartingWith("send:"), (QStringList{"send: \"{param=version}\"", "send: \"\""}));
 }
 
 QTEST_GUILESS_MAIN(TestMessageDistanceCommands)

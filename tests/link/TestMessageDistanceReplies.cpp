@@ -1,5 +1,5 @@
 // Replies fed into the link's receive path come out as reply signals, in order, from the parse thread.
-#include "LogRecorder.h"
+#include "LogCapture.h"
 #include "MessageDistance.h"
 
 #include <QJsonDocument>
@@ -142,11 +142,11 @@ void TestMessageDistanceReplies::replies()
 
 void TestMessageDistanceReplies::receivedBlocksLogged()
 {
-    LogRecorder log;
+    LogCapture log;
     const QByteArray block("{\"type\":\"a\tb\"}\r\n\x01\xff", 19);
     deliver({block});
     qDebug() << "receive  data:" << block;
-    const QStringList lines = log.linesStartingWith("receive  data:");
+    const QStringList lines = log.recordsStartingWith("receive  data:");
     QCOMPARE(lines.size(), 3);
     // The block as the debug stream prints a byte string: quoted, escaped.
     QCOMPARE(lines.at(0), lines.at(2));
@@ -155,9 +155,9 @@ void TestMessageDistanceReplies::receivedBlocksLogged()
 
 void TestMessageDistanceReplies::malformedFrameLogged()
 {
-    LogRecorder log;
+    LogCapture log;
     QCOMPARE(deliver({"{\"a\":{\"b\":1}}"}), QStringList{});
-    const QStringList lines = log.linesStartingWith("json format parse error!raw data:");
+    const QStringList lines = log.recordsStartingWith("json format parse error!raw data:");
     QCOMPARE(lines.size(), 1);
     QVERIFY2(
         lines.first().startsWith("json format parse error!raw data: \"{\\\"a\\\":{\\\"b\\\":1}\" error:"),
@@ -166,21 +166,21 @@ void TestMessageDistanceReplies::malformedFrameLogged()
 
 void TestMessageDistanceReplies::overlayRepairLogged()
 {
-    LogRecorder log;
+    LogCapture log;
     deliver({"{\"Switch\":true,\"Color\":1,2,3,\"Bg_switch\":false,\"Bg_Color\":0,0,0,\"Move_dir\":left}"});
     const QString repaired = "\"{\\\"Switch\\\":\\\"true\\\",\\\"Color\\\":\\\"1,2,3\\\",\\\"Bg_switch\\\":"
                              "\\\"false\\\",\\\"Bg_Color\\\":\\\"0,0,0\\\",\\\"Move_dir\\\":\\\"left\\\"}\"";
-    QVERIFY(log.lines().contains(repaired));
-    QVERIFY(log.lines().contains("add char osdortitle imf: " + repaired));
+    QVERIFY(log.records().contains(repaired));
+    QVERIFY(log.records().contains("add char osdortitle imf: " + repaired));
 }
 
 void TestMessageDistanceReplies::replyAfterOversizedGarbageDelivered()
 {
-    LogRecorder log;
+    LogCapture log;
     // An opening brace with no end in sight: without the limit every later reply would be
     // swallowed by this frame.
     link->receiveDataSlot("{" + QByteArray(ReplyFramer::DefaultCapacity, 'x'));
-    QTRY_COMPARE(log.linesStartingWith("receive buffer over").size(), 1);
+    QTRY_COMPARE(log.recordsStartingWith("receive buffer over").size(), 1);
     QCOMPARE(deliver({"{\"video2\":5}"}), QStringList{"videoMap {\"video2\":5}"});
 }
 

@@ -1,5 +1,5 @@
 // File uploads over port 6666: chunks paced by the switcher's replies, the closing handshake, failures.
-#include "LogRecorder.h"
+#include "LogCapture.h"
 #include "MessageDistance.h"
 #include "ScriptedPeer.h"
 
@@ -50,7 +50,7 @@ private:
     MessageDistance* link = nullptr;
     ScriptedPeer switcher;
     ScriptedPeer filePort;
-    LogRecorder* log = nullptr;
+    LogCapture* log = nullptr;
     QStringList messages;
 };
 
@@ -69,7 +69,7 @@ void TestMessageDistanceUpload::initTestCase()
 
 void TestMessageDistanceUpload::init()
 {
-    log = new LogRecorder;
+    log = new LogCapture;
     switcher.clearReceived();
     filePort.clearReceived();
     messages.clear();
@@ -89,9 +89,9 @@ void TestMessageDistanceUpload::settle()
 
 void TestMessageDistanceUpload::reply(const QByteArray& text)
 {
-    const int handled = log->linesStartingWith("OsdUploadSocket receive:").size();
+    const int handled = log->recordsStartingWith("OsdUploadSocket receive:").size();
     filePort.send(text);
-    QTRY_COMPARE(log->linesStartingWith("OsdUploadSocket receive:").size(), handled + 1);
+    QTRY_COMPARE(log->recordsStartingWith("OsdUploadSocket receive:").size(), handled + 1);
     settle();
 }
 
@@ -124,15 +124,15 @@ void TestMessageDistanceUpload::oneByteMoreThanAChunk()
     link->uploadFile("{param=Upload_Subtitle2}", data, done);
     settle();
     QTRY_COMPARE(filePort.received(), data.left(500));
-    QCOMPARE(log->linesStartingWith("osdUpdateTcpSocket Send byte len"),
+    QCOMPARE(log->recordsStartingWith("osdUpdateTcpSocket Send byte len"),
              QStringList{"osdUpdateTcpSocket Send byte len 500"});
 
     reply("OK");
     QTRY_COMPARE(filePort.received(), data);
     QCOMPARE(commands(), QByteArray("{param=Upload_Subtitle2}"));
-    QCOMPARE(log->linesStartingWith("OsdUpdateTcpSocket Send byte len:"),
+    QCOMPARE(log->recordsStartingWith("OsdUpdateTcpSocket Send byte len:"),
              QStringList{"OsdUpdateTcpSocket Send byte len: 1"});
-    QCOMPARE(log->linesStartingWith("OsdUploadSocket receive:"),
+    QCOMPARE(log->recordsStartingWith("OsdUploadSocket receive:"),
              QStringList{"OsdUploadSocket receive: \"OK\""});
 
     reply();
@@ -209,7 +209,7 @@ void TestMessageDistanceUpload::acknowledgementNeedsItsLineEnd()
     reply("<ACK_1>");
     QCOMPARE(messages, QStringList{failure});
     QCOMPARE(commands(), "{param=Upload_OSD1}" + done + done);
-    QCOMPARE(log->linesStartingWith("send \""), QStringList{"send \"{param=Done}\""});
+    QCOMPARE(log->recordsStartingWith("send \""), QStringList{"send \"{param=Done}\""});
 
     // The next upload's first reply is still held to the acknowledgement; its closing step is
     // dropped with the rest of the queue.

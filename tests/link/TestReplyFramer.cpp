@@ -1,42 +1,12 @@
 // Framing of the control connection's byte stream: frames, leftovers and the capacity limit.
-#include "LogRecorder.h"
+#include "LogCapture.h"
+#include "ReferenceFramer.h"
 #include "ReplyFramer.h"
 
 #include <QRandomGenerator>
 #include <QtTest>
 
 namespace {
-
-// The framing as the switcher protocol first defined it: clean the whole buffer, then look for
-// a position whose rest begins with "{" and still contains a "}". Kept as the reference that the
-// incremental framer must match byte for byte.
-class ReferenceFramer
-{
-public:
-    void append(const QByteArray& bytes) { buffer.append(bytes); }
-
-    bool takeFrame(QByteArray* frame)
-    {
-        buffer.replace(" ", "");
-        buffer.replace("\n", "");
-        for (int i = 0; i < buffer.size();) {
-            const QByteArray rest = buffer.mid(i);
-            if (!rest.contains('}'))
-                return false;
-            if (!rest.startsWith('{')) {
-                ++i;
-                continue;
-            }
-            const int n = rest.indexOf('}') + 1;
-            *frame = rest.left(n);
-            buffer.remove(0, i + n);
-            return true;
-        }
-        return false;
-    }
-
-    QByteArray buffer;
-};
 
 // Runs the framer as the parse loop does until nothing changes any more.
 QByteArrayList drain(ReplyFramer& framer)
@@ -172,7 +142,7 @@ void TestReplyFramer::capacity()
     QFETCH(QByteArray, left);
     QFETCH(int, logLines);
 
-    LogRecorder log;
+    LogCapture log;
     ReplyFramer framer(16);
     QByteArrayList cut;
     for (const QByteArray& read : reads) {
@@ -182,7 +152,7 @@ void TestReplyFramer::capacity()
     }
     QCOMPARE(cut, frames);
     QCOMPARE(framer.pending(), left);
-    QCOMPARE(log.linesStartingWith("receive buffer over").size(), logLines);
+    QCOMPARE(log.recordsStartingWith("receive buffer over").size(), logLines);
 }
 
 QTEST_GUILESS_MAIN(TestReplyFramer)
