@@ -87,12 +87,12 @@ void TestMessageDistanceCommands::commandTexts_data()
         "splice mode 6", [](MessageDistance* l) { l->setSpliceMode(6); }, "{param=mode6}");
     row(
         "network settings",
-        [](MessageDistance* l) { l->setDeviceNetwork("10.0.0.5", "10.0.0.1", "255.255.255.0", "00-11-22"); },
-        "{param=&ip,ip=10.0.0.5,gateway=10.0.0.1,subnet=255.255.255.0,mac=00-11-22}");
+        [](MessageDistance* l) { l->setDeviceNetwork("127.0.5.5", "127.0.5.1", "255.255.255.0", "00-11-22"); },
+        "{param=&ip,ip=127.0.5.5,gateway=127.0.5.1,subnet=255.255.255.0,mac=00-11-22}");
     row(
         "network settings without gateway",
-        [](MessageDistance* l) { l->setDeviceNetwork("10.0.0.5", "", "255.255.255.0", "00-11-22"); },
-        "{param=&ip,ip=10.0.0.5,gateway=,subnet=255.255.255.0,mac=00-11-22}");
+        [](MessageDistance* l) { l->setDeviceNetwork("127.0.5.5", "", "255.255.255.0", "00-11-22"); },
+        "{param=&ip,ip=127.0.5.5,gateway=,subnet=255.255.255.0,mac=00-11-22}");
     row(
         "typed percent signs stay text",
         [](MessageDistance* l) { l->setDeviceNetwork("%2", "%3", "%4", "%1"); },

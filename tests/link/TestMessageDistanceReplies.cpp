@@ -86,8 +86,8 @@ void TestMessageDistanceReplies::replies_data()
     QTest::addColumn<QStringList>("signalsEmitted");
 
     QTest::newRow("reply split over two reads")
-        << QByteArrayList{"{\"ip\":\"10.0.0.5\",\"mac\":\"00-1", "1\"}"}
-        << QStringList{"network {\"ip\":\"10.0.0.5\",\"mac\":\"00-11\"}"};
+        << QByteArrayList{"{\"ip\":\"127.0.5.5\",\"mac\":\"00-1", "1\"}"}
+        << QStringList{"network {\"ip\":\"127.0.5.5\",\"mac\":\"00-11\"}"};
     QTest::newRow("two replies in one read, in order")
         << QByteArrayList{"{\"video1\":2,\"mode\":3}{\"audio1\":103}"}
         << QStringList{"videoMap {\"mode\":3,\"video1\":2}", "audioMap {\"audio1\":103}"};
@@ -101,9 +101,9 @@ void TestMessageDistanceReplies::replies_data()
         << QStringList{"inputState {\"in1\":\"1920x1080\",\"in2\":\"noinput\"}",
                        "inResolution {\"in1\":\"1920x1080\",\"in2\":\"noinput\"}"};
     QTest::newRow("network information only")
-        << QByteArrayList{"{\"ip\":\"10.0.0.5\",\"gateway\":\"10.0.0.1\",\"subnet\":\"255.0.0.0\","
+        << QByteArrayList{"{\"ip\":\"127.0.5.5\",\"gateway\":\"127.0.5.1\",\"subnet\":\"255.0.0.0\","
                           "\"mac\":\"00-11\"}"}
-        << QStringList{"network {\"gateway\":\"10.0.0.1\",\"ip\":\"10.0.0.5\",\"mac\":\"00-11\","
+        << QStringList{"network {\"gateway\":\"127.0.5.1\",\"ip\":\"127.0.5.5\",\"mac\":\"00-11\","
                        "\"subnet\":\"255.0.0.0\"}"};
     QTest::newRow("capital Switch alone emits nothing")
         << QByteArrayList{"{\"Switch\":true}"} << QStringList{};

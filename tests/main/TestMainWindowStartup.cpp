@@ -393,13 +393,13 @@ void TestMainWindowStartup::networkConfirmSendsTheTypedSettings()
     auto window = startConnected();
     QVERIFY(window);
     child<QTabWidget>(window.get(), "tabWidget")->setCurrentIndex(4);
-    QTest::keyClicks(child<QLineEdit>(window.get(), "IpEdit"), QStringLiteral("192.168.1.50"));
-    QTest::keyClicks(child<QLineEdit>(window.get(), "GateWayEdit"), QStringLiteral("192.168.1.1"));
+    QTest::keyClicks(child<QLineEdit>(window.get(), "IpEdit"), QStringLiteral("127.0.1.50"));
+    QTest::keyClicks(child<QLineEdit>(window.get(), "GateWayEdit"), QStringLiteral("127.0.1.1"));
     QTest::keyClicks(child<QLineEdit>(window.get(), "SubnetEdit"), QStringLiteral("255.255.255.0"));
     QTest::keyClicks(child<QLineEdit>(window.get(), "MacEdit"), QStringLiteral("00-11-22-33-44-55"));
     MainWindowDriver::clickChild(window.get(), QStringLiteral("netWorkConfirmBtn"));
 
-    QTRY_COMPARE(peer.received(), QByteArray("{param=&ip,ip=192.168.1.50,gateway=192.168.1.1,"
+    QTRY_COMPARE(peer.received(), QByteArray("{param=&ip,ip=127.0.1.50,gateway=127.0.1.1,"
                                              "subnet=255.255.255.0,mac=00-11-22-33-44-55}{param=netInfo}"));
 }
 
@@ -408,7 +408,7 @@ void TestMainWindowStartup::incompleteNetworkSettingsAreNotSent()
     auto window = startConnected();
     QVERIFY(window);
     child<QTabWidget>(window.get(), "tabWidget")->setCurrentIndex(4);
-    QTest::keyClicks(child<QLineEdit>(window.get(), "IpEdit"), QStringLiteral("192.168."));
+    QTest::keyClicks(child<QLineEdit>(window.get(), "IpEdit"), QStringLiteral("127.0."));
     bool messageShown = false;
     MainWindowDriver::whenModal(QStringLiteral("MsgDlg"), [&](QDialog* box) {
         messageShown = true;

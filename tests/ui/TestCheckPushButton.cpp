@@ -1,7 +1,9 @@
 // The splice-layout buttons: their miniature grid and the colours of the checked state.
 #include "CheckPushButton.h"
 #include "TestEnvironment.h"
+#include "WindowShadow.h"
 
+#include <QFrame>
 #include <QtTest>
 
 class TestCheckPushButton : public QObject
@@ -13,6 +15,7 @@ private slots:
     void gridHasEqualCells();
     void newGridReplacesTheOldOne();
     void toggleSwitchesCellColour();
+    void faceShowsWhatIsBehindIt();
 
 private:
     static QColor colourAt(CheckPushButton& button, QWidget* inside, const QPoint& point);
@@ -96,6 +99,37 @@ void TestCheckPushButton::toggleSwitchesCellColour()
     QVERIFY(!button.isChecked());
     QCOMPARE(colourAt(button, left, middle), grey);
     QCOMPARE(colourAt(button, left, gridLine), QColor(Qt::white));
+}
+
+void TestCheckPushButton::faceShowsWhatIsBehindIt()
+{
+    QWidget window;
+    if (qEnvironmentVariableIsSet("T_TRANS")) window.setAttribute(Qt::WA_TranslucentBackground);
+    window.setWindowFlags(Qt::FramelessWindowHint);
+    auto* frame = new QFrame(&window);
+    frame->setObjectName(QStringLiteral("body"));
+    frame->setStyleSheet(QStringLiteral("QWidget#body{background-color:black;}"));
+    frame->setGeometry(15, 15, 200, 160);
+    if (qEnvironmentVariableIsSet("T_FX")) WindowShadow::apply(frame);
+    auto* contents = new QWidget(frame);
+    contents->setStyleSheet(QStringLiteral("background:white"));
+    contents->setGeometry(10, 10, 180, 140);
+    auto* button = new CheckPushButton(contents);
+    button->setGeometry(10, 10, 150, 100);
+    button->setGrid(2, 1);
+    window.resize(230, 190);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    const QImage image = window.grab().toImage();
+    const QPoint face = button->mapTo(&window, QPoint(5, button->height() / 2));
+    qDebug() << image.pixelColor(face) << image.pixelColor(face).alpha() << image.pixelColor(contents->mapTo(&window, QPoint(2,2)))
+             << button->testAttribute(Qt::WA_StyledBackground) << button->autoFillBackground() << button->palette().window().color() << button->testAttribute(Qt::WA_OpaquePaintEvent) << button->testAttribute(Qt::WA_NoSystemBackground);
+    {
+        QImage g = button->grab().toImage();
+        qDebug() << "button grab" << g.pixelColor(5, 50) << g.pixelColor(5,50).alpha();
+    }
+    QCOMPARE(image.pixelColor(face), QColor(Qt::white));
 }
 
 QTEST_MAIN(TestCheckPushButton)
