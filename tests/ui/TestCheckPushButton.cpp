@@ -1,4 +1,4 @@
-// The splice-layout buttons: their miniature grid and the colours of the checked state.
+// The splice-layout buttons: their miniature grid, the colours of the checked state and the face around it.
 #include "CheckPushButton.h"
 #include "TestEnvironment.h"
 #include "WindowShadow.h"
@@ -15,6 +15,7 @@ private slots:
     void gridHasEqualCells();
     void newGridReplacesTheOldOne();
     void toggleSwitchesCellColour();
+    void faceShowsWhatIsBehindIt_data();
     void faceShowsWhatIsBehindIt();
 
 private:
@@ -101,17 +102,26 @@ void TestCheckPushButton::toggleSwitchesCellColour()
     QCOMPARE(colourAt(button, left, gridLine), QColor(Qt::white));
 }
 
+void TestCheckPushButton::faceShowsWhatIsBehindIt_data()
+{
+    QTest::addColumn<bool>("checked");
+    QTest::newRow("unchecked") << false;
+    QTest::newRow("checked") << true;
+}
+
 void TestCheckPushButton::faceShowsWhatIsBehindIt()
 {
+    QFETCH(bool, checked);
+    // As in the main window: white contents in a black, shadowed body of a translucent window.
     QWidget window;
-    if (qEnvironmentVariableIsSet("T_TRANS")) window.setAttribute(Qt::WA_TranslucentBackground);
+    window.setAttribute(Qt::WA_TranslucentBackground);
     window.setWindowFlags(Qt::FramelessWindowHint);
-    auto* frame = new QFrame(&window);
-    frame->setObjectName(QStringLiteral("body"));
-    frame->setStyleSheet(QStringLiteral("QWidget#body{background-color:black;}"));
-    frame->setGeometry(15, 15, 200, 160);
-    if (qEnvironmentVariableIsSet("T_FX")) WindowShadow::apply(frame);
-    auto* contents = new QWidget(frame);
+    auto* body = new QFrame(&window);
+    body->setObjectName(QStringLiteral("body"));
+    body->setStyleSheet(QStringLiteral("QWidget#body{background-color:black;}"));
+    body->setGeometry(15, 15, 200, 160);
+    WindowShadow::apply(body);
+    auto* contents = new QWidget(body);
     contents->setStyleSheet(QStringLiteral("background:white"));
     contents->setGeometry(10, 10, 180, 140);
     auto* button = new CheckPushButton(contents);
@@ -120,16 +130,19 @@ void TestCheckPushButton::faceShowsWhatIsBehindIt()
     window.resize(230, 190);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
+    if (checked)
+        QTest::mouseClick(button, Qt::LeftButton);
+    QCOMPARE(button->isChecked(), checked);
 
     const QImage image = window.grab().toImage();
-    const QPoint face = button->mapTo(&window, QPoint(5, button->height() / 2));
-    qDebug() << image.pixelColor(face) << image.pixelColor(face).alpha() << image.pixelColor(contents->mapTo(&window, QPoint(2,2)))
-             << button->testAttribute(Qt::WA_StyledBackground) << button->autoFillBackground() << button->palette().window().color() << button->testAttribute(Qt::WA_OpaquePaintEvent) << button->testAttribute(Qt::WA_NoSystemBackground);
-    {
-        QImage g = button->grab().toImage();
-        qDebug() << "button grab" << g.pixelColor(5, 50) << g.pixelColor(5,50).alpha();
-    }
-    QCOMPARE(image.pixelColor(face), QColor(Qt::white));
+    const QColor white(Qt::white);
+    // Beside the miniature, above it, and the button's corner.
+    QCOMPARE(image.pixelColor(button->mapTo(&window, QPoint(10, 50))), white);
+    QCOMPARE(image.pixelColor(button->mapTo(&window, QPoint(75, 5))), white);
+    QCOMPARE(image.pixelColor(button->mapTo(&window, QPoint(1, 1))), white);
+    const QColor cell(checked ? QStringLiteral("#338c56") : QStringLiteral("#c9caca"));
+    QWidget* left = button->gridCells().at(0);
+    QCOMPARE(image.pixelColor(left->mapTo(&window, left->rect().center())), cell);
 }
 
 QTEST_MAIN(TestCheckPushButton)

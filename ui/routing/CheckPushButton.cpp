@@ -3,6 +3,8 @@
 
 #include <QGridLayout>
 #include <QSpacerItem>
+#include <QStyleOption>
+#include <QStylePainter>
 
 namespace {
 const QString uncheckedStyle =
@@ -69,4 +71,16 @@ void CheckPushButton::switchColours(bool checked)
     // shows through the spacing as grid lines.
     setStyleSheet(checked ? checkedStyle : uncheckedStyle);
     contentWidget->setStyleSheet(contentStyle);
+}
+
+void CheckPushButton::paintEvent(QPaintEvent*)
+{
+    // A background without a border keeps the base style's native bevel under the style sheet,
+    // and Fusion derives the bevel's colour from the transparent button colour with its alpha
+    // dropped, i.e. opaque black. Only the style sheet's own background is drawn, so the face
+    // shows whatever lies behind the button; the miniature's colours tell checked from not.
+    QStylePainter painter(this);
+    QStyleOption option;
+    option.initFrom(this);
+    painter.drawPrimitive(QStyle::PE_Widget, option);
 }

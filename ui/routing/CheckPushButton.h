@@ -18,6 +18,9 @@ public:
     // The miniature's screens, column by column.
     QList<QWidget*> gridCells() const { return cells; }
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
 private:
     void switchColours(bool checked);
 
