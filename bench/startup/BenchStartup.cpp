@@ -1,5 +1,6 @@
 // Benchmark: process start to the shown main window (login mode 1, linked to the simulator on a
-// loopback address) and peak resident memory, each against a bare Qt Widgets window.
+// loopback address), to its first painted frame, and peak resident memory, each against a bare
+// Qt Widgets window.
 #include "AccountsStore.h"
 #include "AppPaths.h"
 
@@ -23,6 +24,7 @@ constexpr int runs = 7;
 struct ProbeRun
 {
     double shownMs = -1;
+    double paintedMs = -1;
     double connectedMs = -1;
     long peakKb = -1;
 };
@@ -45,6 +47,8 @@ ProbeRun runProbe(const QString& program, const QString& appDir)
             const double now = clock.nsecsElapsed() / 1e6;
             if (line == "shown")
                 run.shownMs = now;
+            else if (line == "painted")
+                run.paintedMs = now;
             else if (line == "connected")
                 run.connectedMs = now;
             else if (line.startsWith("peak_kb "))
@@ -106,12 +110,14 @@ int main(int argc, char* argv[])
         return 1;
     }
 
-    std::vector<double> windowShown, bareShown, windowConnected;
+    std::vector<double> windowShown, bareShown, windowPainted, barePainted, windowConnected;
     std::vector<long> windowPeak, barePeak;
     for (int i = 0; i < runs; ++i) {
         const ProbeRun window = runProbe(QStringLiteral(QVK_PROBE_WINDOW), appDir.path());
         const ProbeRun bare = runProbe(QStringLiteral(QVK_PROBE_BARE), appDir.path());
         windowShown.push_back(window.shownMs);
+        windowPainted.push_back(window.paintedMs);
+        barePainted.push_back(bare.paintedMs);
         windowConnected.push_back(window.connectedMs);
         windowPeak.push_back(window.peakKb);
         bareShown.push_back(bare.shownMs);
@@ -125,6 +131,12 @@ int main(int argc, char* argv[])
     print("startup_window_shown", shown, "ms");
     print("startup_bare_window_shown", bare, "ms");
     print("startup_ratio", bare > 0 ? shown / bare : -1, "x");
+    // show() returns before the first paint; the operator sees the window only after it.
+    const double painted = median(windowPainted);
+    const double barePaintedMs = median(barePainted);
+    print("startup_window_painted", painted, "ms");
+    print("startup_bare_window_painted", barePaintedMs, "ms");
+    print("startup_painted_ratio", barePaintedMs > 0 ? painted / barePaintedMs : -1, "x");
     print("startup_window_connected", median(windowConnected), "ms");
     const long peak = median(windowPeak);
     const long barePeakKb = median(barePeak);

@@ -1,4 +1,5 @@
 // The yardstick of the start-up benchmark: a bare Qt Widgets window of the main window's size.
+#include "FirstPaintProbe.h"
 #include "ProbeReport.h"
 
 #include <QApplication>
@@ -8,6 +9,7 @@
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
+    FirstPaintProbe painted;
     QWidget window;
     window.resize(1110, 710);
     window.show();

@@ -1,6 +1,7 @@
 // The program's start-up as its entry point runs it, in the application folder given as the
 // argument, reporting when the main window is shown and when the link is up.
 #include "AppPaths.h"
+#include "FirstPaintProbe.h"
 #include "LogHandler.h"
 #include "MessageDistance.h"
 #include "MsgDlg.h"
@@ -24,6 +25,13 @@ int main(int argc, char* argv[])
     qInstallMessageHandler(LogHandler::handleMessage);
     MessageDistance::setMessagePresenter(&MsgDlg::showMessage);
 
+    // A second argument ends the probe once its first frame is painted, for profiling the
+    // start-up alone.
+    const bool exitWhenPainted = argc > 2;
+    FirstPaintProbe painted([exitWhenPainted] {
+        if (exitWhenPainted)
+            QApplication::quit();
+    });
     Widget window;
     if (window.loginCancelled())
         return 3;
@@ -31,13 +39,7 @@ int main(int argc, char* argv[])
     frame.moveCenter(QGuiApplication::primaryScreen()->availableGeometry().center());
     window.move(frame.topLeft());
 
-    // A second argument ends the probe once shown, for profiling the start-up alone.
-    const bool exitWhenShown = argc > 2;
-    QTimer::singleShot(0, [exitWhenShown] {
-        ProbeReport::line("shown");
-        if (exitWhenShown)
-            QApplication::quit();
-    });
+    QTimer::singleShot(0, [] { ProbeReport::line("shown"); });
     QObject::connect(MessageDistance::instance(), &MessageDistance::connectSuccessFulSig, &window, [] {
         ProbeReport::line("connected");
         // Long enough for the switcher's answers to the refresh queries to be shown.
