@@ -30,16 +30,23 @@ void BaseWidget::setBackgroundColor(const QString& colour)
 void BaseWidget::applyRoundedStyle()
 {
     // Of the two radii the later one, 10 px, is the one that takes effect.
-    frame->setStyleSheet(QStringLiteral("QWidget#%1{ background-color:%2;                                    "
-                                        "border-radius:8px;border-radius: 10px;}")
-                             .arg(frame->objectName(), frameColour));
+    setFrameStyle(QStringLiteral("QWidget#%1{ background-color:%2;                                    "
+                                 "border-radius:8px;border-radius: 10px;}")
+                      .arg(frame->objectName(), frameColour));
 }
 
 void BaseWidget::applySquareStyle()
 {
-    frame->setStyleSheet(
-        QStringLiteral("QWidget#%1{ background-color:%2;                                        }")
-            .arg(frame->objectName(), frameColour));
+    setFrameStyle(QStringLiteral("QWidget#%1{ background-color:%2;                                        }")
+                      .arg(frame->objectName(), frameColour));
+}
+
+void BaseWidget::setFrameStyle(const QString& sheet)
+{
+    // The frame holds the whole form, and every sheet set on it repolishes all of it, even an
+    // unchanged one; every resize asks for the sheet again.
+    if (frame->styleSheet() != sheet)
+        frame->setStyleSheet(sheet);
 }
 
 void BaseWidget::resizeEvent(QResizeEvent* event)

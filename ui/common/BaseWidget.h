@@ -33,6 +33,7 @@ protected:
 private:
     void applyRoundedStyle();
     void applySquareStyle();
+    void setFrameStyle(const QString& sheet);
 
     QFrame* frame;
     QString frameColour = QStringLiteral("black");
