@@ -9,6 +9,16 @@ TableItemWidget::TableItemWidget(QWidget* parent)
     ui->setupUi(this);
 }
 
+TableItemWidget::TableItemWidget(const QString& barColour, int outputFontSize, int inputFontSize)
+    : TableItemWidget()
+{
+    // No polish here: placing the cell into its table reparents it, and a reparented widget
+    // rereads every sheet of its tree. Polishing first would style the cell twice more.
+    if (!barColour.isEmpty())
+        applyBarStyle(barColour, outputFontSize);
+    setInputFontSize(inputFontSize);
+}
+
 TableItemWidget::~TableItemWidget() = default;
 
 void TableItemWidget::setInputText(const QString& text)
@@ -36,6 +46,11 @@ void TableItemWidget::setBarStyle(const QString& color, int size)
     // Qt repolishes on a style sheet change only once a widget is polished; until then the
     // children keep the rules of the form's sheet and the bar would stay grey.
     ensurePolished();
+    applyBarStyle(color, size);
+}
+
+void TableItemWidget::applyBarStyle(const QString& color, int size)
+{
     setStyleSheet(QStringLiteral("QWidget#outportWidget{                                background:%1;       "
                                  "                 font-size:%2pt;}QWidget{color:white;}")
                       .arg(color)

@@ -16,6 +16,9 @@ class TableItemWidget : public QWidget
 
 public:
     explicit TableItemWidget(QWidget* parent = nullptr);
+    // A cell that its table is about to place, with its bar (when barColour is not empty) and its
+    // input label styled as setBarStyle and setInputFontSize would.
+    TableItemWidget(const QString& barColour, int outputFontSize, int inputFontSize);
     ~TableItemWidget() override;
 
     void setInputText(const QString& text);
@@ -27,5 +30,7 @@ public:
     void setInputFontSize(int size);
 
 private:
+    void applyBarStyle(const QString& color, int size);
+
     std::unique_ptr<Ui::TableItemWidget> ui;
 };

@@ -81,11 +81,7 @@ void TableWidget::buildGrid(int columns, int rows)
             cell->setData(OutputRole, c + columns * r + 1 + outputOffset);
             setItem(r, c, cell);
 
-            auto* content = new TableItemWidget;
-            if (!cellColor.isEmpty())
-                content->setBarStyle(cellColor, outputFontSize);
-            content->setInputFontSize(inputFontSize);
-            setCellWidget(r, c, content);
+            setCellWidget(r, c, new TableItemWidget(cellColor, outputFontSize, inputFontSize));
         }
     }
 
