@@ -348,7 +348,7 @@ void TestSwitcherSim::refusesBadOptions_data()
     QTest::addColumn<QString>("message");
 
     QTest::newRow("private address") << QStringList{"--address", "192.168.1.188"} << "refusing address";
-    QTest::newRow("other network") << QStringList{"--address", "127.0.5.1"} << "refusing address";
+    QTest::newRow("other network") << QStringList{"--address", "203.0.113.1"} << "refusing address";
     QTest::newRow("any address") << QStringList{"--address", "0.0.0.0"} << "refusing address";
     QTest::newRow("ipv6 loopback") << QStringList{"--address", "::1"} << "refusing address";
     QTest::newRow("host name") << QStringList{"--address", "localhost"} << "refusing address";
