@@ -62,6 +62,9 @@ void print(const char* name, double value, const char* unit)
 
 int main(int argc, char* argv[])
 {
+    // The window needs no screen to be measured; a desktop session is not required.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTemporaryDir appDir;
     AppPaths::setApplicationDir(appDir.path());
