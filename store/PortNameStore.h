@@ -4,7 +4,12 @@
 #include <QMap>
 #include <QString>
 
-enum PortNameKind { VideoInputName = 0, OutputName = 1, AudioInputName = 2 };
+enum PortNameKind
+{
+    VideoInputName = 0,
+    OutputName = 1,
+    AudioInputName = 2
+};
 
 class PortNameStore
 {

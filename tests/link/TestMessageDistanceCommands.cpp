@@ -87,7 +87,9 @@ void TestMessageDistanceCommands::commandTexts_data()
         "splice mode 6", [](MessageDistance* l) { l->setSpliceMode(6); }, "{param=mode6}");
     row(
         "network settings",
-        [](MessageDistance* l) { l->setDeviceNetwork("127.0.5.5", "127.0.5.1", "255.255.255.0", "00-11-22"); },
+        [](MessageDistance* l) {
+            l->setDeviceNetwork("127.0.5.5", "127.0.5.1", "255.255.255.0", "00-11-22");
+        },
         "{param=&ip,ip=127.0.5.5,gateway=127.0.5.1,subnet=255.255.255.0,mac=00-11-22}");
     row(
         "network settings without gateway",

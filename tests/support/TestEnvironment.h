@@ -14,7 +14,7 @@ public:
 
     QString appDir() const;
     QString workDir() const;
-    QString configPath() const; // appDir()/config.ini
+    QString configPath() const;   // appDir()/config.ini
     QString databasePath() const; // appDir()/project.db
 
     // Writes config.ini so that the program talks to host:port (a 127.x address).
