@@ -33,6 +33,7 @@ private slots:
     void moveAfterReleaseDoesNotDrag();
     void maximisedWindowIsNotDragged();
     void maximisedBodyIsSquareAndRestoreRoundsIt();
+    void marginCarriesShadowOnlyWhenNotMaximised();
 
 private:
     QFrame* body() const { return window->contentFrame(); }
@@ -54,6 +55,14 @@ private:
     // Lets the window system deliver the geometry of a state change.
     static void settle() { QCoreApplication::processEvents(); }
     QRgb pixelAt(QPoint windowPos) const { return window->grab().toImage().pixel(windowPos); }
+    // What the window draws beneath its body, without the body.
+    QImage underBody() const
+    {
+        QImage image(window->size(), QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        window->render(&image, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+        return image;
+    }
 
     TestEnvironment env;
     BaseWidget* window = nullptr;
@@ -160,6 +169,38 @@ void TestBaseWidget::maximisedBodyIsSquareAndRestoreRoundsIt()
     QCOMPARE(body()->geometry(), QRect(15, 15, 370, 270));
     QCOMPARE(body()->styleSheet(), RoundedStyle);
     QVERIFY(pixelAt(QPoint(15, 15)) != qRgb(0, 0, 0));
+}
+
+void TestBaseWidget::marginCarriesShadowOnlyWhenNotMaximised()
+{
+    // Beside the body the shadow is nearly the shadow colour and fades out towards the window edge.
+    const QImage normal = underBody();
+    const QRgb nearBody = normal.pixel(14, 150);
+    const QRgb nearEdge = normal.pixel(1, 150);
+    QVERIFY(qAbs(qRed(nearBody) - 0x13) <= 8);
+    QVERIFY(qAbs(qGreen(nearBody) - 0x6a) <= 8);
+    QVERIFY(qAbs(qBlue(nearBody) - 0x67) <= 8);
+    QVERIFY(qAlpha(nearBody) > qAlpha(nearEdge));
+    QVERIFY(qAlpha(nearEdge) > 0);
+    // Nothing the body holds covers it.
+    QCOMPARE(window->grab().toImage().convertToFormat(QImage::Format_ARGB32).pixel(14, 150), nearBody);
+    // The same on every side of the body.
+    QCOMPARE(qAlpha(normal.pixel(385, 150)), qAlpha(nearBody));
+    QCOMPARE(qAlpha(normal.pixel(200, 14)), qAlpha(nearBody));
+    QCOMPARE(qAlpha(normal.pixel(200, 285)), qAlpha(nearBody));
+
+    window->showMaximized();
+    settle();
+    const QImage maximised = underBody();
+    QCOMPARE(maximised.size(), window->screen()->availableGeometry().size());
+    for (int y = 0; y < maximised.height(); ++y)
+        for (int x = 0; x < maximised.width(); ++x)
+            if (qAlpha(maximised.pixel(x, y)) != 0)
+                QFAIL(qPrintable(QStringLiteral("drawn at %1,%2 while maximised").arg(x).arg(y)));
+
+    window->showNormal();
+    settle();
+    QCOMPARE(underBody().pixel(14, 150), nearBody);
 }
 
 QTEST_MAIN(TestBaseWidget)

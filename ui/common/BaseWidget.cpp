@@ -4,11 +4,18 @@
 #include "WindowShadow.h"
 
 #include <QFrame>
+#include <QGraphicsPixmapItem>
+#include <QGraphicsScene>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPainterPath>
 #include <QResizeEvent>
 
 namespace {
 // The transparent border around the body in a normal window; it holds the shadow.
 constexpr int ShadowMargin = 15;
+// The corner radius that takes effect in the rounded body style below.
+constexpr qreal BodyRadius = 10;
 } // namespace
 
 BaseWidget::BaseWidget(QWidget* parent) : QWidget(parent), frame(new QFrame(this)) {}
@@ -18,7 +25,6 @@ void BaseWidget::setupFrameless()
     setAttribute(Qt::WA_TranslucentBackground);
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
     applyRoundedStyle();
-    WindowShadow::apply(frame);
 }
 
 void BaseWidget::setBackgroundColor(const QString& colour)
@@ -64,9 +70,44 @@ void BaseWidget::resizeEvent(QResizeEvent* event)
     }
 }
 
-void BaseWidget::paintEvent(QPaintEvent*)
+void BaseWidget::paintEvent(QPaintEvent* event)
 {
-    // The window itself stays transparent; only the content frame is drawn.
+    // Filling the screen, the window has no margin to hold a shadow.
+    if (isFullScreen() || isMaximized())
+        return;
+    // A graphics effect on the body would render and blur the whole body again for every
+    // repaint of any of its children; the shadow of its outline only changes with the size.
+    if (shadow.size() != size())
+        renderShadow();
+    QPainter painter(this);
+    painter.drawPixmap(event->rect(), shadow, event->rect());
+}
+
+void BaseWidget::renderShadow()
+{
+    // The body's outline in the shadow's colour: the parts of it that the body does not cover,
+    // its anti-aliased rim, then look like the shadow itself.
+    QPixmap outline(frame->size());
+    outline.fill(Qt::transparent);
+    {
+        QPainter painter(&outline);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath path;
+        path.addRoundedRect(QRectF(outline.rect()), BodyRadius, BodyRadius);
+        painter.fillPath(path, WindowShadow::colour());
+    }
+
+    // Blurred as the dialogs' shadows are, so that every window of the program casts the same one.
+    QGraphicsScene scene;
+    QGraphicsPixmapItem* item = scene.addPixmap(outline);
+    item->setPos(frame->pos());
+    WindowShadow::apply(item);
+    scene.setSceneRect(rect());
+
+    shadow = QPixmap(size());
+    shadow.fill(Qt::transparent);
+    QPainter painter(&shadow);
+    scene.render(&painter, QRectF(shadow.rect()), QRectF(rect()));
 }
 
 void BaseWidget::mousePressEvent(QMouseEvent* event)

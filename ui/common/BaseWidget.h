@@ -3,6 +3,7 @@
 
 #include "WindowDragger.h"
 
+#include <QPixmap>
 #include <QString>
 #include <QWidget>
 
@@ -34,8 +35,11 @@ private:
     void applyRoundedStyle();
     void applySquareStyle();
     void setFrameStyle(const QString& sheet);
+    void renderShadow();
 
     QFrame* frame;
     QString frameColour = QStringLiteral("black");
+    // The shadow around the body at the current window size, drawn under the body.
+    QPixmap shadow;
     WindowDragger dragger{WindowDragger::WhenMaximized::StaysStill};
 };
