@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
     build-essential cmake ninja-build pkg-config
     qtbase5-dev qttools5-dev qttools5-dev-tools libqt5sql5-sqlite
-    fonts-noto-cjk
+    fonts-noto-cjk fonts-liberation2
     clang libclang-rt-14-dev
     iproute2 util-linux procps
     xvfb xauth imagemagick
