@@ -1,16 +1,12 @@
 // Benchmark: the time the shown main window takes to bring one changed routing label to the screen.
-#include "AccountsStore.h"
-#include "AppPaths.h"
+#include "BenchWindowFolder.h"
 #include "TableItemWidget.h"
 #include "TableWidget.h"
 #include "Widget.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QEvent>
-#include <QSettings>
-#include <QTemporaryDir>
 
 #include <cstdio>
 #include <functional>
@@ -34,15 +30,6 @@ public:
     }
 };
 
-bool waitUntil(const std::function<bool()>& done, int timeoutMs)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < timeoutMs)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    return done();
-}
-
 void print(const char* name, double value, const char* unit)
 {
     std::printf("%s %.3f %s\n", name, value, unit);
@@ -53,35 +40,19 @@ void print(const char* name, double value, const char* unit)
 
 int main(int argc, char* argv[])
 {
-    // The window needs no screen to be measured; a desktop session is not required.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    BenchWindowFolder::useOffscreenPlatform();
     QApplication app(argc, argv);
-    QTemporaryDir appDir;
-    AppPaths::setApplicationDir(appDir.path());
-    QDir::setCurrent(appDir.path());
-    QDir().mkpath(QStringLiteral("log"));
-    {
-        // Nothing listens there: the window stays unlinked and quiet while it is measured.
-        QSettings config(appDir.path() + QStringLiteral("/config.ini"), QSettings::IniFormat);
-        config.setValue(QStringLiteral("NetWork/Ip"), QStringLiteral("127.0.0.77"));
-        config.setValue(QStringLiteral("NetWork/Port"), 5077);
-        config.setValue(QStringLiteral("Language/language"), 1);
-    }
-    {
-        AccountsStore accounts;
-        accounts.loginMode();
-        accounts.setLoginMode(1);
-    }
+    // Nothing listens there: the window stays unlinked and quiet while it is measured.
+    BenchWindowFolder folder(QStringLiteral("127.0.0.77"), 5077);
 
     PaintCounter counter;
     Widget window;
-    if (!waitUntil([&] { return window.isVisible() && counter.paints > 0; }, 10000)) {
+    if (!BenchWindowFolder::waitUntil([&] { return window.isVisible() && counter.paints > 0; }, 10000)) {
         std::fprintf(stderr, "the window was not painted\n");
         return 1;
     }
     // Let the first pass and whatever the failed link attempt shows settle.
-    waitUntil([] { return false; }, 300);
+    BenchWindowFolder::waitUntil([] { return false; }, 300);
 
     auto* table = window.findChild<TableWidget*>(QStringLiteral("videoTableWidget"));
     TableItemWidget* cell = table ? table->itemWidget(0, 0) : nullptr;
@@ -97,7 +68,7 @@ int main(int argc, char* argv[])
         const int before = counter.paints;
         cell->setInputText(QStringLiteral("[%1] HDMI%1").arg(n % 2 + 1));
         // The whole repaint pass runs within the one update request that delivers its paints.
-        if (waitUntil([&] { return counter.paints > before; }, 5000))
+        if (BenchWindowFolder::waitUntil([&] { return counter.paints > before; }, 5000))
             ++painted;
     }
     const double elapsedMs = clock.nsecsElapsed() / 1e6;

@@ -1,7 +1,6 @@
 // Benchmark: 10,000 routing and volume reports sent in one burst through the link into the real
 // main window: time until all are applied, and the longest stall of the GUI event loop meanwhile.
-#include "AccountsStore.h"
-#include "AppPaths.h"
+#include "BenchWindowFolder.h"
 #include "ConfigStore.h"
 #include "DoviruState.h"
 #include "LogHandler.h"
@@ -9,14 +8,11 @@
 #include "Widget.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QHostAddress>
-#include <QSettings>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
 
@@ -43,15 +39,6 @@ QByteArray volumeReport(int n)
            ",\"Volume2\":" + QByteArray::number((n * 7) % 101) + "}\r\n";
 }
 
-bool waitUntil(const std::function<bool()>& done, int timeoutMs)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < timeoutMs)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    return done();
-}
-
 void print(const char* name, double value, const char* unit)
 {
     std::printf("%s %.2f %s\n", name, value, unit);
@@ -62,27 +49,11 @@ void print(const char* name, double value, const char* unit)
 
 int main(int argc, char* argv[])
 {
-    // The window needs no screen to be measured; a desktop session is not required.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    BenchWindowFolder::useOffscreenPlatform();
     QApplication app(argc, argv);
-    QTemporaryDir appDir;
-    AppPaths::setApplicationDir(appDir.path());
-    QDir::setCurrent(appDir.path());
-    QDir().mkpath(QStringLiteral("log"));
+    BenchWindowFolder folder(address, controlPort);
     // The program's own log handler: every received block is logged, as in the field.
     qInstallMessageHandler(LogHandler::handleMessage);
-    {
-        QSettings config(appDir.path() + QStringLiteral("/config.ini"), QSettings::IniFormat);
-        config.setValue(QStringLiteral("NetWork/Ip"), address);
-        config.setValue(QStringLiteral("NetWork/Port"), controlPort);
-        config.setValue(QStringLiteral("Language/language"), 1);
-    }
-    {
-        AccountsStore accounts;
-        accounts.loginMode();
-        accounts.setLoginMode(1);
-    }
 
     // The switcher runs in its own thread, so that writing the burst does not take the GUI thread.
     QThread peerThread;
@@ -114,7 +85,8 @@ int main(int argc, char* argv[])
 
     Widget window;
     // The five refresh queries have arrived once the window is linked.
-    if (!waitUntil([&] { return ConfigStore::instance()->linkState() == 2 && receivedBytes >= 79; }, 10000)) {
+    if (!BenchWindowFolder::waitUntil(
+            [&] { return ConfigStore::instance()->linkState() == 2 && receivedBytes >= 79; }, 10000)) {
         std::fprintf(stderr, "the window did not connect\n");
         return 1;
     }
@@ -149,7 +121,8 @@ int main(int argc, char* argv[])
         switcher.load()->write(burst);
         switcher.load()->flush();
     });
-    const bool allApplied = waitUntil([&] { return videoApplied + volumesApplied >= reports; }, 120000);
+    const bool allApplied =
+        BenchWindowFolder::waitUntil([&] { return videoApplied + volumesApplied >= reports; }, 120000);
     const double appliedMs = clock.nsecsElapsed() / 1e6;
     ticker.stop();
 
