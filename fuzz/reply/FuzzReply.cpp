@@ -1,6 +1,8 @@
 // Fuzz target: the reply path must cut the same frames as the reference framing, never crash,
-// never loop, and keep its buffer within the capacity.
+// never loop, and keep its buffer within the capacity; every reply it delivers goes through every
+// decoder, as the window's reply handling would take it.
 #include "ReferenceFramer.h"
+#include "ReplyDecoder.h"
 #include "ReplyFramer.h"
 #include "ReplyParser.h"
 #include "ReplyRepair.h"
@@ -22,23 +24,40 @@ void check(bool condition)
 
 void discard(QtMsgType, const QMessageLogContext&, const QString&) {}
 
+// Whatever kind a reply announces, each decoder must take any object without failing.
+void decodeEverything(const QJsonObject& obj)
+{
+    ReplyDecoder::version(obj);
+    ReplyDecoder::inputStates(obj);
+    ReplyDecoder::network(obj);
+    ReplyDecoder::videoMap(obj);
+    ReplyDecoder::audioMap(obj);
+    ReplyDecoder::irMap(obj);
+    const ReplyDecoder::InputResolutions resolutions = ReplyDecoder::inputResolutions(obj);
+    check(resolutions.present.size() >= 8);
+    ReplyDecoder::outputTimings(obj);
+    ReplyDecoder::volumes(obj);
+    ReplyDecoder::overlay(obj);
+}
+
 // Small enough that the fuzzer's inputs overflow it often.
 const int smallCapacity = 64;
 
-// Bytes from 0xf0 up stand for the texts the repairs and the dispatch look for, so that the
-// fuzzer meets them without having to spell them out.
+// The highest byte values stand for the texts the repairs, the dispatch and the decoders look for,
+// so that the fuzzer meets them without having to spell them out.
 QByteArray expandTokens(const uint8_t* data, size_t size)
 {
     static const char* const tokens[] = {
         "\"Switch\":",  "\"Bg_switch\":", "\"Color\":", "\"Bg_Color\":", "\"Move_dir\":",
         "\"in1\":\"\"", "noinput",        "\"ip\":",    "Volume",        "type",
         "video",        "audio",          "IR",         "out",           "\"\",",
-        "\"}",
+        "\"}",          "1e300",          "-1",         "\"mode\":",     "\"input-",
     };
+    constexpr int firstToken = 256 - int(sizeof(tokens) / sizeof(tokens[0]));
     QByteArray bytes;
     for (size_t i = 0; i < size; ++i) {
-        if (data[i] >= 0xf0)
-            bytes += tokens[data[i] - 0xf0];
+        if (data[i] >= firstToken)
+            bytes += tokens[data[i] - firstToken];
         else
             bytes += char(data[i]);
     }
@@ -86,7 +105,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         int passes = 0;
         for (;;) {
             const int before = small.pendingSize();
-            ReplyParser::parseNext(small, &reply);
+            if (ReplyParser::parseNext(small, &reply))
+                decodeEverything(reply.object);
             if (small.pendingSize() == before)
                 break;
             check(++passes <= maxPasses);

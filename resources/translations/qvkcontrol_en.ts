@@ -5,106 +5,106 @@
     <name>EdidSettingDilog</name>
     <message>
         <source>Dialog</source>
-        <translation>Dialog</translation>
+        <translation type="vanished">Dialog</translation>
     </message>
     <message>
         <source>EDID输入</source>
-        <translation>EDID Input</translation>
+        <translation type="vanished">EDID Input</translation>
     </message>
     <message>
         <source>读取输出到输入</source>
-        <translation>Read Edid From</translation>
+        <translation type="vanished">Read Edid From</translation>
     </message>
     <message>
         <source>Apply</source>
-        <translation>Apply</translation>
+        <translation type="vanished">Apply</translation>
     </message>
     <message>
         <source>更新EDID</source>
-        <translation>UpdateEdid</translation>
+        <translation type="vanished">UpdateEdid</translation>
     </message>
     <message>
         <source>Browser</source>
-        <translation>Browser</translation>
+        <translation type="vanished">Browser</translation>
     </message>
     <message>
         <source>Upload</source>
-        <translation>Upload</translation>
+        <translation type="vanished">Upload</translation>
     </message>
     <message>
         <source>请选择更新文件</source>
-        <translation>Please select the update file</translation>
+        <translation type="vanished">Please select the update file</translation>
     </message>
     <message>
         <source>支持文件 (*.bin);; 所有文件(*.*);;</source>
-        <translation>Support files (*.bin);; All files (*.*);;</translation>
+        <translation type="vanished">Support files (*.bin);; All files (*.*);;</translation>
     </message>
     <message>
         <source>error</source>
-        <translation>Error</translation>
+        <translation type="vanished">Error</translation>
     </message>
     <message>
         <source>File is empty</source>
-        <translation>The File is empty!</translation>
+        <translation type="vanished">The File is empty!</translation>
     </message>
 </context>
 <context>
     <name>GraphicsTestDialog</name>
     <message>
         <source>Dialog</source>
-        <translation>Dialog</translation>
+        <translation type="vanished">Dialog</translation>
     </message>
     <message>
         <source>By pass</source>
-        <translation>By Pass</translation>
+        <translation type="vanished">By Pass</translation>
     </message>
     <message>
         <source>RGB stripe</source>
-        <translation>RGB Stripe</translation>
+        <translation type="vanished">RGB Stripe</translation>
     </message>
     <message>
         <source>16 Gray Scales</source>
-        <translation>16 Gray Scales</translation>
+        <translation type="vanished">16 Gray Scales</translation>
     </message>
     <message>
         <source>32 Gray Scales</source>
-        <translation>32 Gray Scales</translation>
+        <translation type="vanished">32 Gray Scales</translation>
     </message>
     <message>
         <source>64 Gray Scales</source>
-        <translation>64 Gray Scales</translation>
+        <translation type="vanished">64 Gray Scales</translation>
     </message>
     <message>
         <source>Red Grid</source>
-        <translation>Red Grid</translation>
+        <translation type="vanished">Red Grid</translation>
     </message>
     <message>
         <source>Green Grid</source>
-        <translation>Green Grid</translation>
+        <translation type="vanished">Green Grid</translation>
     </message>
     <message>
         <source>Blue Grid</source>
-        <translation>Blue Grid</translation>
+        <translation type="vanished">Blue Grid</translation>
     </message>
     <message>
         <source>White Grid</source>
-        <translation>White Grid</translation>
+        <translation type="vanished">White Grid</translation>
     </message>
     <message>
         <source>Horizon Scroll</source>
-        <translation>Horizon Scroll</translation>
+        <translation type="vanished">Horizon Scroll</translation>
     </message>
     <message>
         <source>Vertical Scroll</source>
-        <translation>Vertical Scroll</translation>
+        <translation type="vanished">Vertical Scroll</translation>
     </message>
     <message>
         <source>Pure Color</source>
-        <translation>Pure Color</translation>
+        <translation type="vanished">Pure Color</translation>
     </message>
     <message>
         <source>ok</source>
-        <translation>Ok</translation>
+        <translation type="vanished">Ok</translation>
     </message>
 </context>
 <context>
@@ -210,240 +210,259 @@
     <name>ResolutionSetDialog</name>
     <message>
         <source>Dialog</source>
-        <translation>Dialog</translation>
+        <translation type="vanished">Dialog</translation>
     </message>
     <message>
         <source>Resolution:</source>
-        <translation>Resolution:</translation>
+        <translation type="vanished">Resolution:</translation>
     </message>
     <message>
         <source>Apply</source>
-        <translation>Apply</translation>
+        <translation type="vanished">Apply</translation>
     </message>
     <message>
         <source>[InChannel%1]</source>
-        <translation>[InChannel%1]</translation>
+        <translation type="vanished">[InChannel%1]</translation>
     </message>
     <message>
         <source>[OutChannel%1]</source>
-        <translation>[OutChannel%1]</translation>
+        <translation type="vanished">[OutChannel%1]</translation>
+    </message>
+</context>
+<context>
+    <name>SettingPage</name>
+    <message>
+        <source>NetWork Setting</source>
+        <translation>NetWork Setting</translation>
+    </message>
+    <message>
+        <source>Please complete the network settings first.</source>
+        <translation>Please complete the network settings first.</translation>
+    </message>
+    <message>
+        <source>Factory Reset</source>
+        <translation>Factory Reset</translation>
+    </message>
+    <message>
+        <source>Reset the switcher to its factory settings?</source>
+        <translation>Reset the switcher to its factory settings?</translation>
     </message>
 </context>
 <context>
     <name>TitleOrOsdDialog</name>
     <message>
         <source>Dialog</source>
-        <translation>Dialog</translation>
+        <translation type="vanished">Dialog</translation>
     </message>
     <message>
         <source>输出通道选择</source>
-        <translation>Output Channel Selection</translation>
+        <translation type="vanished">Output Channel Selection</translation>
     </message>
     <message>
         <source>Channel</source>
-        <translation>Channel</translation>
+        <translation type="vanished">Channel</translation>
     </message>
     <message>
         <source>Text Setting</source>
-        <translation>Subtitle Setting</translation>
+        <translation type="vanished">Subtitle Setting</translation>
     </message>
     <message>
         <source>Content</source>
-        <translation>Title</translation>
+        <translation type="vanished">Title</translation>
     </message>
     <message>
         <source>Font</source>
-        <translation>Font</translation>
+        <translation type="vanished">Font</translation>
     </message>
     <message>
         <source>Size</source>
-        <translation>Size</translation>
+        <translation type="vanished">Size</translation>
     </message>
     <message>
         <source>B</source>
-        <translation>B</translation>
+        <translation type="vanished">B</translation>
     </message>
     <message>
         <source>I</source>
-        <translation>I</translation>
+        <translation type="vanished">I</translation>
     </message>
     <message>
         <source>U</source>
-        <translation>U</translation>
+        <translation type="vanished">U</translation>
     </message>
     <message>
         <source>Upload</source>
-        <translation>Upload</translation>
+        <translation type="vanished">Upload</translation>
     </message>
     <message>
         <source>Img</source>
-        <translation>Image Setting</translation>
+        <translation type="vanished">Image Setting</translation>
     </message>
     <message>
         <source>Img Path</source>
-        <translation>Path</translation>
+        <translation type="vanished">Path</translation>
     </message>
     <message>
         <source>Browser</source>
-        <translation>Browser</translation>
+        <translation type="vanished">Browser</translation>
     </message>
     <message>
         <source>Display Setting</source>
-        <translation>Display Setting</translation>
+        <translation type="vanished">Display Setting</translation>
     </message>
     <message>
         <source>Display</source>
-        <translation>Display</translation>
+        <translation type="vanished">Display</translation>
     </message>
     <message>
         <source>speed</source>
-        <translation>Speed</translation>
+        <translation type="vanished">Speed</translation>
     </message>
     <message>
         <source>Direction</source>
-        <translation>Direction</translation>
+        <translation type="vanished">Direction</translation>
     </message>
     <message>
         <source>&lt;</source>
-        <translation>&lt;</translation>
+        <translation type="vanished">&lt;</translation>
     </message>
     <message>
         <source>&gt;</source>
-        <translation>&gt;</translation>
+        <translation type="vanished">&gt;</translation>
     </message>
     <message>
         <source>Horizotal</source>
-        <translation>Horizotal</translation>
+        <translation type="vanished">Horizotal</translation>
     </message>
     <message>
         <source>Vertical</source>
-        <translation>Vertical</translation>
+        <translation type="vanished">Vertical</translation>
     </message>
     <message>
         <source>Color:</source>
-        <translation>Color:</translation>
+        <translation type="vanished">Color:</translation>
     </message>
     <message>
         <source>BgColor</source>
-        <translation>BgColor</translation>
+        <translation type="vanished">BgColor</translation>
     </message>
     <message>
         <source>Erase</source>
-        <translation>Erase</translation>
+        <translation type="vanished">Erase</translation>
     </message>
     <message>
         <source>OK</source>
-        <translation>OK</translation>
+        <translation type="vanished">OK</translation>
     </message>
     <message>
         <source>Out%1</source>
-        <translation>Out%1</translation>
+        <translation type="vanished">Out%1</translation>
     </message>
     <message>
         <source>error</source>
-        <translation>Error</translation>
+        <translation type="vanished">Error</translation>
     </message>
     <message>
         <source>File is empty</source>
-        <translation>The file is empty!</translation>
+        <translation type="vanished">The file is empty!</translation>
     </message>
     <message>
         <source>错误</source>
-        <translation>Error</translation>
+        <translation type="vanished">Error</translation>
     </message>
     <message>
         <source>台标字幕文件大小不能超过4K!</source>
-        <translation>The size of the logo subtitle file cannot exceed 4KB!</translation>
+        <translation type="vanished">The size of the logo subtitle file cannot exceed 4KB!</translation>
     </message>
     <message>
         <source>NetWork Error</source>
-        <translation>NetWork Error</translation>
+        <translation type="vanished">NetWork Error</translation>
     </message>
     <message>
         <source>传输文件端口连接发生错误！</source>
-        <translation>An error occurred in the connection of the file transfer port!</translation>
+        <translation type="vanished">An error occurred in the connection of the file transfer port!</translation>
     </message>
     <message>
         <source>请选择图片路径</source>
-        <translation>Please select the image path</translation>
+        <translation type="vanished">Please select the image path</translation>
     </message>
     <message>
         <source>支持图片文件 (*.bmp *.png *.jpg *.jpeg *.tga *.tiff);; 所有文件(*.*);;</source>
-        <translation>Support for image files (*.bmp *.png *.jpg *.jpeg *.tga *.tiff);; All files (*.*);;</translation>
+        <translation type="vanished">Support for image files (*.bmp *.png *.jpg *.jpeg *.tga *.tiff);; All files (*.*);;</translation>
     </message>
 </context>
 <context>
     <name>Usermanagerdialog</name>
     <message>
         <source>Dialog</source>
-        <translation>Dialog</translation>
+        <translation type="vanished">Dialog</translation>
     </message>
     <message>
         <source>Userlist</source>
-        <translation>User List</translation>
+        <translation type="vanished">User List</translation>
     </message>
     <message>
         <source>Id</source>
-        <translation>Id</translation>
+        <translation type="vanished">Id</translation>
     </message>
     <message>
         <source>username</source>
-        <translation>Username</translation>
+        <translation type="vanished">Username</translation>
     </message>
     <message>
         <source>usermanager</source>
-        <translation>User Management</translation>
+        <translation type="vanished">User Management</translation>
     </message>
     <message>
         <source>username:</source>
-        <translation>Username:</translation>
+        <translation type="vanished">Username:</translation>
     </message>
     <message>
         <source>password:</source>
-        <translation>Password:</translation>
+        <translation type="vanished">Password:</translation>
     </message>
     <message>
         <source>repeat</source>
-        <translation>Repeat</translation>
+        <translation type="vanished">Repeat</translation>
     </message>
     <message>
         <source>Add</source>
-        <translation>Add</translation>
+        <translation type="vanished">Add</translation>
     </message>
     <message>
         <source>Edit</source>
-        <translation>Edit</translation>
+        <translation type="vanished">Edit</translation>
     </message>
     <message>
         <source>Delete</source>
-        <translation>Delete</translation>
+        <translation type="vanished">Delete</translation>
     </message>
     <message>
         <source>Save</source>
-        <translation>Save</translation>
+        <translation type="vanished">Save</translation>
     </message>
     <message>
         <source>two password not equation!</source>
-        <translation>The two passwords do not match!</translation>
+        <translation type="vanished">The two passwords do not match!</translation>
     </message>
     <message>
         <source>user have exsits!</source>
-        <translation>user have exsits!</translation>
+        <translation type="vanished">user have exsits!</translation>
     </message>
 </context>
 <context>
     <name>VolumnSettingDialog</name>
     <message>
         <source>Dialog</source>
-        <translation>Dialog</translation>
+        <translation type="vanished">Dialog</translation>
     </message>
     <message>
         <source>Volumn</source>
-        <translation>Volume</translation>
+        <translation type="vanished">Volume</translation>
     </message>
     <message>
         <source>Ok</source>
-        <translation>Ok</translation>
+        <translation type="vanished">Ok</translation>
     </message>
 </context>
 <context>
@@ -586,63 +605,63 @@
     </message>
     <message>
         <source>Please complete the network settings first.</source>
-        <translation>Please complete the network settings first.</translation>
+        <translation type="vanished">Please complete the network settings first.</translation>
     </message>
     <message>
         <source>Reset the switcher to its factory settings?</source>
-        <translation>Reset the switcher to its factory settings?</translation>
+        <translation type="vanished">Reset the switcher to its factory settings?</translation>
     </message>
     <message>
         <source>Caption Setting</source>
-        <translation>Caption Setting</translation>
+        <translation type="vanished">Caption Setting</translation>
     </message>
     <message>
         <source>Edid</source>
-        <translation>EDID</translation>
+        <translation type="vanished">EDID</translation>
     </message>
     <message>
         <source>Graphics Test</source>
-        <translation>Graphics Test</translation>
+        <translation type="vanished">Graphics Test</translation>
     </message>
     <message>
         <source>GraphicsTest</source>
-        <translation>GraphicsTest</translation>
+        <translation type="vanished">GraphicsTest</translation>
     </message>
     <message>
         <source>Input Graphics test</source>
-        <translation>Input Graphics Test</translation>
+        <translation type="vanished">Input Graphics Test</translation>
     </message>
     <message>
         <source>OSD Setting</source>
-        <translation>OSD Setting</translation>
+        <translation type="vanished">OSD Setting</translation>
     </message>
     <message>
         <source>OutPut Graphics test</source>
-        <translation>Output Graphics Test</translation>
+        <translation type="vanished">Output Graphics Test</translation>
     </message>
     <message>
         <source>Rename(F2)</source>
-        <translation>Rename(F2)</translation>
+        <translation type="vanished">Rename(F2)</translation>
     </message>
     <message>
         <source>Resolution</source>
-        <translation>Resolution</translation>
+        <translation type="vanished">Resolution</translation>
     </message>
     <message>
         <source>Volume Setting</source>
-        <translation>Volume Setting</translation>
+        <translation type="vanished">Volume Setting</translation>
     </message>
     <message>
         <source>数字音频</source>
-        <translation>Digital Audio</translation>
+        <translation type="vanished">Digital Audio</translation>
     </message>
     <message>
         <source>清除</source>
-        <translation>Close</translation>
+        <translation type="vanished">Close</translation>
     </message>
     <message>
         <source>音频模式</source>
-        <translation>Audio Mode</translation>
+        <translation type="vanished">Audio Mode</translation>
     </message>
 </context>
 </TS>

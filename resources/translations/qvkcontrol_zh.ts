@@ -5,106 +5,106 @@
     <name>EdidSettingDilog</name>
     <message>
         <source>Dialog</source>
-        <translation>Dialog</translation>
+        <translation type="vanished">Dialog</translation>
     </message>
     <message>
         <source>EDID输入</source>
-        <translation>EDID输入</translation>
+        <translation type="vanished">EDID输入</translation>
     </message>
     <message>
         <source>读取输出到输入</source>
-        <translation>读取输出到输入</translation>
+        <translation type="vanished">读取输出到输入</translation>
     </message>
     <message>
         <source>Apply</source>
-        <translation>Apply</translation>
+        <translation type="vanished">Apply</translation>
     </message>
     <message>
         <source>更新EDID</source>
-        <translation>更新EDID</translation>
+        <translation type="vanished">更新EDID</translation>
     </message>
     <message>
         <source>Browser</source>
-        <translation>Browser</translation>
+        <translation type="vanished">Browser</translation>
     </message>
     <message>
         <source>Upload</source>
-        <translation>Upload</translation>
+        <translation type="vanished">Upload</translation>
     </message>
     <message>
         <source>请选择更新文件</source>
-        <translation>请选择更新文件</translation>
+        <translation type="vanished">请选择更新文件</translation>
     </message>
     <message>
         <source>支持文件 (*.bin);; 所有文件(*.*);;</source>
-        <translation>支持文件 (*.bin);; 所有文件(*.*);;</translation>
+        <translation type="vanished">支持文件 (*.bin);; 所有文件(*.*);;</translation>
     </message>
     <message>
         <source>error</source>
-        <translation>error</translation>
+        <translation type="vanished">error</translation>
     </message>
     <message>
         <source>File is empty</source>
-        <translation>File is empty</translation>
+        <translation type="vanished">File is empty</translation>
     </message>
 </context>
 <context>
     <name>GraphicsTestDialog</name>
     <message>
         <source>Dialog</source>
-        <translation>Dialog</translation>
+        <translation type="vanished">Dialog</translation>
     </message>
     <message>
         <source>By pass</source>
-        <translation>直通</translation>
+        <translation type="vanished">直通</translation>
     </message>
     <message>
         <source>RGB stripe</source>
-        <translation>红绿蓝彩条</translation>
+        <translation type="vanished">红绿蓝彩条</translation>
     </message>
     <message>
         <source>16 Gray Scales</source>
-        <translation>16级灰阶</translation>
+        <translation type="vanished">16级灰阶</translation>
     </message>
     <message>
         <source>32 Gray Scales</source>
-        <translation>32级灰阶</translation>
+        <translation type="vanished">32级灰阶</translation>
     </message>
     <message>
         <source>64 Gray Scales</source>
-        <translation>64级灰阶</translation>
+        <translation type="vanished">64级灰阶</translation>
     </message>
     <message>
         <source>Red Grid</source>
-        <translation>红网格</translation>
+        <translation type="vanished">红网格</translation>
     </message>
     <message>
         <source>Green Grid</source>
-        <translation>绿网格</translation>
+        <translation type="vanished">绿网格</translation>
     </message>
     <message>
         <source>Blue Grid</source>
-        <translation>蓝网格</translation>
+        <translation type="vanished">蓝网格</translation>
     </message>
     <message>
         <source>White Grid</source>
-        <translation>白网格</translation>
+        <translation type="vanished">白网格</translation>
     </message>
     <message>
         <source>Horizon Scroll</source>
-        <translation>水平滚条</translation>
+        <translation type="vanished">水平滚条</translation>
     </message>
     <message>
         <source>Vertical Scroll</source>
-        <translation>垂直滚条</translation>
+        <translation type="vanished">垂直滚条</translation>
     </message>
     <message>
         <source>Pure Color</source>
-        <translation>纯色</translation>
+        <translation type="vanished">纯色</translation>
     </message>
     <message>
         <source>ok</source>
-        <translation>确定</translation>
+        <translation type="vanished">确定</translation>
     </message>
 </context>
 <context>
@@ -210,240 +210,259 @@
     <name>ResolutionSetDialog</name>
     <message>
         <source>Dialog</source>
-        <translation>Dialog</translation>
+        <translation type="vanished">Dialog</translation>
     </message>
     <message>
         <source>Resolution:</source>
-        <translation>分辨率：</translation>
+        <translation type="vanished">分辨率：</translation>
     </message>
     <message>
         <source>Apply</source>
-        <translation>应用</translation>
+        <translation type="vanished">应用</translation>
     </message>
     <message>
         <source>[InChannel%1]</source>
-        <translation>[输入通道%1]</translation>
+        <translation type="vanished">[输入通道%1]</translation>
     </message>
     <message>
         <source>[OutChannel%1]</source>
-        <translation>[输出通道%1]</translation>
+        <translation type="vanished">[输出通道%1]</translation>
+    </message>
+</context>
+<context>
+    <name>SettingPage</name>
+    <message>
+        <source>NetWork Setting</source>
+        <translation>网络设置</translation>
+    </message>
+    <message>
+        <source>Please complete the network settings first.</source>
+        <translation>请先完成网络设置。</translation>
+    </message>
+    <message>
+        <source>Factory Reset</source>
+        <translation>恢复出厂设置</translation>
+    </message>
+    <message>
+        <source>Reset the switcher to its factory settings?</source>
+        <translation>确定将切换器恢复出厂设置吗？</translation>
     </message>
 </context>
 <context>
     <name>TitleOrOsdDialog</name>
     <message>
         <source>Dialog</source>
-        <translation>Dialog</translation>
+        <translation type="vanished">Dialog</translation>
     </message>
     <message>
         <source>输出通道选择</source>
-        <translation>输出通道选择</translation>
+        <translation type="vanished">输出通道选择</translation>
     </message>
     <message>
         <source>Channel</source>
-        <translation>Channel</translation>
+        <translation type="vanished">Channel</translation>
     </message>
     <message>
         <source>Text Setting</source>
-        <translation>Text Setting</translation>
+        <translation type="vanished">Text Setting</translation>
     </message>
     <message>
         <source>Content</source>
-        <translation>Content</translation>
+        <translation type="vanished">Content</translation>
     </message>
     <message>
         <source>Font</source>
-        <translation>Font</translation>
+        <translation type="vanished">Font</translation>
     </message>
     <message>
         <source>Size</source>
-        <translation>Size</translation>
+        <translation type="vanished">Size</translation>
     </message>
     <message>
         <source>B</source>
-        <translation>B</translation>
+        <translation type="vanished">B</translation>
     </message>
     <message>
         <source>I</source>
-        <translation>I</translation>
+        <translation type="vanished">I</translation>
     </message>
     <message>
         <source>U</source>
-        <translation>U</translation>
+        <translation type="vanished">U</translation>
     </message>
     <message>
         <source>Upload</source>
-        <translation>Upload</translation>
+        <translation type="vanished">Upload</translation>
     </message>
     <message>
         <source>Img</source>
-        <translation>Img</translation>
+        <translation type="vanished">Img</translation>
     </message>
     <message>
         <source>Img Path</source>
-        <translation>Img Path</translation>
+        <translation type="vanished">Img Path</translation>
     </message>
     <message>
         <source>Browser</source>
-        <translation>Browser</translation>
+        <translation type="vanished">Browser</translation>
     </message>
     <message>
         <source>Display Setting</source>
-        <translation>Display Setting</translation>
+        <translation type="vanished">Display Setting</translation>
     </message>
     <message>
         <source>Display</source>
-        <translation>Display</translation>
+        <translation type="vanished">Display</translation>
     </message>
     <message>
         <source>speed</source>
-        <translation>speed</translation>
+        <translation type="vanished">speed</translation>
     </message>
     <message>
         <source>Direction</source>
-        <translation>Direction</translation>
+        <translation type="vanished">Direction</translation>
     </message>
     <message>
         <source>&lt;</source>
-        <translation>&lt;</translation>
+        <translation type="vanished">&lt;</translation>
     </message>
     <message>
         <source>&gt;</source>
-        <translation>&gt;</translation>
+        <translation type="vanished">&gt;</translation>
     </message>
     <message>
         <source>Horizotal</source>
-        <translation>Horizotal</translation>
+        <translation type="vanished">Horizotal</translation>
     </message>
     <message>
         <source>Vertical</source>
-        <translation>Vertical</translation>
+        <translation type="vanished">Vertical</translation>
     </message>
     <message>
         <source>Color:</source>
-        <translation>Color:</translation>
+        <translation type="vanished">Color:</translation>
     </message>
     <message>
         <source>BgColor</source>
-        <translation>BgColor</translation>
+        <translation type="vanished">BgColor</translation>
     </message>
     <message>
         <source>Erase</source>
-        <translation>Erase</translation>
+        <translation type="vanished">Erase</translation>
     </message>
     <message>
         <source>OK</source>
-        <translation>OK</translation>
+        <translation type="vanished">OK</translation>
     </message>
     <message>
         <source>Out%1</source>
-        <translation>输出%1</translation>
+        <translation type="vanished">输出%1</translation>
     </message>
     <message>
         <source>error</source>
-        <translation>error</translation>
+        <translation type="vanished">error</translation>
     </message>
     <message>
         <source>File is empty</source>
-        <translation>File is empty</translation>
+        <translation type="vanished">File is empty</translation>
     </message>
     <message>
         <source>错误</source>
-        <translation>错误</translation>
+        <translation type="vanished">错误</translation>
     </message>
     <message>
         <source>台标字幕文件大小不能超过4K!</source>
-        <translation>台标字幕文件大小不能超过4K!</translation>
+        <translation type="vanished">台标字幕文件大小不能超过4K!</translation>
     </message>
     <message>
         <source>NetWork Error</source>
-        <translation>网络错误</translation>
+        <translation type="vanished">网络错误</translation>
     </message>
     <message>
         <source>传输文件端口连接发生错误！</source>
-        <translation>传输文件端口连接发生错误！</translation>
+        <translation type="vanished">传输文件端口连接发生错误！</translation>
     </message>
     <message>
         <source>请选择图片路径</source>
-        <translation>请选择图片路径</translation>
+        <translation type="vanished">请选择图片路径</translation>
     </message>
     <message>
         <source>支持图片文件 (*.bmp *.png *.jpg *.jpeg *.tga *.tiff);; 所有文件(*.*);;</source>
-        <translation>支持图片文件 (*.bmp *.png *.jpg *.jpeg *.tga *.tiff);; 所有文件(*.*);;</translation>
+        <translation type="vanished">支持图片文件 (*.bmp *.png *.jpg *.jpeg *.tga *.tiff);; 所有文件(*.*);;</translation>
     </message>
 </context>
 <context>
     <name>Usermanagerdialog</name>
     <message>
         <source>Dialog</source>
-        <translation>Dialog</translation>
+        <translation type="vanished">Dialog</translation>
     </message>
     <message>
         <source>Userlist</source>
-        <translation>用户列表</translation>
+        <translation type="vanished">用户列表</translation>
     </message>
     <message>
         <source>Id</source>
-        <translation>Id</translation>
+        <translation type="vanished">Id</translation>
     </message>
     <message>
         <source>username</source>
-        <translation>用户名</translation>
+        <translation type="vanished">用户名</translation>
     </message>
     <message>
         <source>usermanager</source>
-        <translation>用户管理</translation>
+        <translation type="vanished">用户管理</translation>
     </message>
     <message>
         <source>username:</source>
-        <translation>用户名:</translation>
+        <translation type="vanished">用户名:</translation>
     </message>
     <message>
         <source>password:</source>
-        <translation>密码：</translation>
+        <translation type="vanished">密码：</translation>
     </message>
     <message>
         <source>repeat</source>
-        <translation>重复</translation>
+        <translation type="vanished">重复</translation>
     </message>
     <message>
         <source>Add</source>
-        <translation>添加</translation>
+        <translation type="vanished">添加</translation>
     </message>
     <message>
         <source>Edit</source>
-        <translation>编辑</translation>
+        <translation type="vanished">编辑</translation>
     </message>
     <message>
         <source>Delete</source>
-        <translation>删除</translation>
+        <translation type="vanished">删除</translation>
     </message>
     <message>
         <source>Save</source>
-        <translation>保存</translation>
+        <translation type="vanished">保存</translation>
     </message>
     <message>
         <source>two password not equation!</source>
-        <translation>两次密码不一致！</translation>
+        <translation type="vanished">两次密码不一致！</translation>
     </message>
     <message>
         <source>user have exsits!</source>
-        <translation>user have exsits!</translation>
+        <translation type="vanished">user have exsits!</translation>
     </message>
 </context>
 <context>
     <name>VolumnSettingDialog</name>
     <message>
         <source>Dialog</source>
-        <translation>Dialog</translation>
+        <translation type="vanished">Dialog</translation>
     </message>
     <message>
         <source>Volumn</source>
-        <translation>音量</translation>
+        <translation type="vanished">音量</translation>
     </message>
     <message>
         <source>Ok</source>
-        <translation>确定</translation>
+        <translation type="vanished">确定</translation>
     </message>
 </context>
 <context>
@@ -586,63 +605,63 @@
     </message>
     <message>
         <source>Please complete the network settings first.</source>
-        <translation>请先完成网络设置。</translation>
+        <translation type="vanished">请先完成网络设置。</translation>
     </message>
     <message>
         <source>Reset the switcher to its factory settings?</source>
-        <translation>确定将切换器恢复出厂设置吗？</translation>
+        <translation type="vanished">确定将切换器恢复出厂设置吗？</translation>
     </message>
     <message>
         <source>Caption Setting</source>
-        <translation>字幕设置</translation>
+        <translation type="vanished">字幕设置</translation>
     </message>
     <message>
         <source>Edid</source>
-        <translation>EDID</translation>
+        <translation type="vanished">EDID</translation>
     </message>
     <message>
         <source>Graphics Test</source>
-        <translation>图形测试</translation>
+        <translation type="vanished">图形测试</translation>
     </message>
     <message>
         <source>GraphicsTest</source>
-        <translation>图形测试</translation>
+        <translation type="vanished">图形测试</translation>
     </message>
     <message>
         <source>Input Graphics test</source>
-        <translation>输入图形测试</translation>
+        <translation type="vanished">输入图形测试</translation>
     </message>
     <message>
         <source>OSD Setting</source>
-        <translation>台标设置</translation>
+        <translation type="vanished">台标设置</translation>
     </message>
     <message>
         <source>OutPut Graphics test</source>
-        <translation>输出图形测试</translation>
+        <translation type="vanished">输出图形测试</translation>
     </message>
     <message>
         <source>Rename(F2)</source>
-        <translation>重命名（F2）</translation>
+        <translation type="vanished">重命名（F2）</translation>
     </message>
     <message>
         <source>Resolution</source>
-        <translation>分辨率</translation>
+        <translation type="vanished">分辨率</translation>
     </message>
     <message>
         <source>Volume Setting</source>
-        <translation>音量调节</translation>
+        <translation type="vanished">音量调节</translation>
     </message>
     <message>
         <source>数字音频</source>
-        <translation>数字音频</translation>
+        <translation type="vanished">数字音频</translation>
     </message>
     <message>
         <source>清除</source>
-        <translation>关闭</translation>
+        <translation type="vanished">关闭</translation>
     </message>
     <message>
         <source>音频模式</source>
-        <translation>音频模式</translation>
+        <translation type="vanished">音频模式</translation>
     </message>
 </context>
 </TS>

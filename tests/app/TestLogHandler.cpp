@@ -31,12 +31,6 @@ void log(const QString& text, const char* file = nullptr, int line = 0)
     LogHandler::handleMessage(QtDebugMsg, QMessageLogContext(file, line, nullptr, "default"), text);
 }
 
-// The application's own lines carry no file and line whatever the build type.
-void handlerWithoutContext(QtMsgType type, const QMessageLogContext&, const QString& text)
-{
-    LogHandler::handleMessage(type, QMessageLogContext(), text);
-}
-
 QByteArray readLog(const QString& date)
 {
     QFile file(QStringLiteral("log/%1.log").arg(date));
@@ -111,7 +105,9 @@ void TestLogHandler::lineFormat()
 
 void TestLogHandler::sendRecordAsTheDebugStreamWritesIt()
 {
-    const QtMessageHandler previous = qInstallMessageHandler(handlerWithoutContext);
+    // The program's own handler, as the entry point installs it; every target of the project is
+    // built without message contexts, so even a debug build writes the empty file and line 0.
+    const QtMessageHandler previous = qInstallMessageHandler(LogHandler::handleMessage);
     qDebug() << "send:" << QString("{param=version}");
     qWarning("QAbstractSocket::write: not connected");
     qInstallMessageHandler(previous);

@@ -1,5 +1,5 @@
-// The main window's routing: reply handling into the device state and the views, drops from the
-// signal list onto every table, and the splice layout buttons.
+// The main window's routing: replies from the switcher, through the link, into the device state
+// and the views; drops from the signal list onto every table; the splice layout buttons.
 #include "AccountsStore.h"
 #include "CheckPushButton.h"
 #include "ConfigStore.h"
@@ -25,11 +25,6 @@ namespace {
 
 const QString host = QStringLiteral("127.0.0.72");
 const QByteArray queries("{param=version}{param=status}{param=inputinfo}{param=netInfo}{param=resolution}");
-
-QJsonObject json(const char* text)
-{
-    return QJsonDocument::fromJson(QByteArray(text)).object();
-}
 
 template <typename T> T* child(QWidget* window, const QString& name)
 {
@@ -61,6 +56,7 @@ private slots:
     void audioMapLabelsBothAudioTables();
     void videoRouteFromAnAudioSourceKeepsTheLabel();
     void inputResolutionsMarkTheInputsWithSignal();
+    void inputStateLeavesTheResolutions();
     void inputStateCountsOnlyTheTextTrue();
     void volumeReplyReplacesTheVolumes();
     void captionReplyOverwritesEveryField();
@@ -71,6 +67,9 @@ private slots:
     void layoutButtonSendsTheModeAndReportDoesNot();
 
 private:
+    // Sends reply frames as the switcher would and waits until the window has handled them all.
+    void deliver(const QByteArray& replies);
+
     TestEnvironment env;
     ScriptedPeer peer;
     std::unique_ptr<Widget> window;
@@ -113,6 +112,16 @@ void TestMainWindowRouting::cleanup()
     peer.dropClient();
 }
 
+void TestMainWindowRouting::deliver(const QByteArray& replies)
+{
+    // Replies are handled in the order they arrive: once an output-timing report sent after them
+    // has reached the device state, so have they.
+    static int round = 0;
+    const QString token = QStringLiteral("sync%1").arg(++round);
+    peer.send(replies + QStringLiteral(R"({"out99":"%1"})").arg(token).toUtf8());
+    QTRY_COMPARE(DoviruState::instance()->outputResolutions().value(99), token);
+}
+
 void TestMainWindowRouting::versionReplySizesTheTables_data()
 {
     QTest::addColumn<QByteArray>("reply");
@@ -141,7 +150,7 @@ void TestMainWindowRouting::versionReplySizesTheTables()
     QFETCH(int, miniatureScreens);
     QFETCH(QString, fpga);
 
-    window->receiveVersionSlot(json(reply.constData()));
+    deliver(reply);
 
     QCOMPARE(DoviruState::instance()->nineOutputs(), nineOutputs);
     for (const char* name : {"videoTableWidget", "AudioTable", "audioHDMITable", "InfaredTable"}) {
@@ -162,9 +171,9 @@ void TestMainWindowRouting::versionReplySizesTheTables()
 void TestMainWindowRouting::anotherModelRedrawsTheNineScreenButton()
 {
     auto* button = child<CheckPushButton>(window.get(), QStringLiteral("threeRowThreeColBtn"));
-    window->receiveVersionSlot(json(R"({"type":"QVK0808"})"));
+    deliver(R"({"type":"QVK0808"})");
     QCOMPARE(button->gridCells().size(), 8);
-    window->receiveVersionSlot(json(R"({"type":"QVK0809"})"));
+    deliver(R"({"type":"QVK0809"})");
     QCOMPARE(button->gridCells().size(), 9);
     auto* joint = child<TableWidget>(window.get(), QStringLiteral("JointTableWidget"));
     QCOMPARE(joint->columnCount() * joint->rowCount(), 9);
@@ -192,7 +201,7 @@ void TestMainWindowRouting::videoMapReportsRoutesAndLayout()
     QFETCH(QString, checkedButton);
     QFETCH(int, jointCells);
 
-    window->receiveVideoMapSlot(json(reply.constData()));
+    deliver(reply);
 
     DoviruState* state = DoviruState::instance();
     const RouteMap routes = state->videoRoutes();
@@ -216,7 +225,7 @@ void TestMainWindowRouting::videoMapReportsRoutesAndLayout()
 
 void TestMainWindowRouting::audioMapLabelsBothAudioTables()
 {
-    window->receiveAudioMapSlot(json(R"({"audio1":103,"audio2":3,"audio101":2,"audio102":104})"));
+    deliver(R"({"audio1":103,"audio2":3,"audio101":2,"audio102":104})");
 
     auto* analog = child<TableWidget>(window.get(), QStringLiteral("AudioTable"));
     QCOMPARE(sourceLabel(analog, 0, 0), QStringLiteral("[3] Input 3"));
@@ -228,15 +237,17 @@ void TestMainWindowRouting::audioMapLabelsBothAudioTables()
 
 void TestMainWindowRouting::videoRouteFromAnAudioSourceKeepsTheLabel()
 {
-    window->receiveVideoMapSlot(json(R"({"video1":4,"mode":6})"));
-    window->receiveVideoMapSlot(json(R"({"video1":104,"mode":6})"));
+    deliver(R"({"video1":4,"mode":6}{"video1":104,"mode":6})");
     QCOMPARE(sourceLabel(child<TableWidget>(window.get(), QStringLiteral("videoTableWidget")), 0, 0),
              QStringLiteral("[4] Input 4"));
 }
 
 void TestMainWindowRouting::inputResolutionsMarkTheInputsWithSignal()
 {
-    window->receiveInChannelResolutionSlot(json(R"({"in1":"1920x1080","in2":"noinput"})"));
+    // As the switcher writes it, with doubled quotes; "noinput" also makes it an input-state reply,
+    // handled first, which the resolution handling then overrides.
+    DoviruState::instance()->setInputSignals({{1, false}, {5, true}});
+    deliver(R"({"in1":""1920x1080"","in2":""noinput""})");
 
     DoviruState* state = DoviruState::instance();
     QMap<int, bool> expected;
@@ -256,9 +267,21 @@ void TestMainWindowRouting::inputResolutionsMarkTheInputsWithSignal()
     }
 }
 
+void TestMainWindowRouting::inputStateLeavesTheResolutions()
+{
+    deliver(R"({"in1":""1920x1080"","in2":""noinput""})");
+    // Its keys contain "in", so the input-state reply also reaches the resolution handling.
+    deliver(R"({"input-1":""false"","input-2":""true""})");
+
+    DoviruState* state = DoviruState::instance();
+    QCOMPARE(state->inputSignals(), (QMap<int, bool>{{1, false}, {2, true}}));
+    QCOMPARE(state->inputResolutions(),
+             (QMap<int, QString>{{1, QStringLiteral("1920x1080")}, {2, QStringLiteral("noinput")}}));
+}
+
 void TestMainWindowRouting::inputStateCountsOnlyTheTextTrue()
 {
-    window->receiveInputChannelStateSlot(json(R"({"in-1":true,"in-2":"true","in-3":"false","bad":"true"})"));
+    deliver(R"({"input-1":true,"input-2":""true"","input-3":""false"","bad":""true""})");
     const QMap<int, bool> expected{{1, false}, {2, true}, {3, false}};
     QCOMPARE(DoviruState::instance()->inputSignals(), expected);
 }
@@ -267,20 +290,24 @@ void TestMainWindowRouting::volumeReplyReplacesTheVolumes()
 {
     DoviruState::instance()->setVolumes({{1, 10}, {3, 5}});
     QSignalSpy announced(SigManager::instance(), &SigManager::Sig_UpdateVolumes);
-    window->receiveVolumeValueSlot(json(R"({"Volume3":40})"));
+    deliver(R"({"Volume3":40})");
     QCOMPARE(DoviruState::instance()->volumes(), (RouteMap{{3, 40}}));
     QCOMPARE(announced.count(), 1);
 }
 
 void TestMainWindowRouting::captionReplyOverwritesEveryField()
 {
-    window->receiveTitleImfSlot(json(R"({"Switch":"true","Speed":4,"Color":"255,0,0","Position_x":10})"));
+    // The raw form with bare values, and without "Move_dir".
+    deliver(R"({"Switch":true,"Color":255,0,0,"Bg_switch":false,"Bg_Color":0,0,0,"Speed":4,)"
+            R"("Position_x":10,"Position_y":20})");
     const OsdSettings caption = DoviruState::instance()->captionSettings();
     QVERIFY(caption.displayOn);
     QCOMPARE(caption.speed, 4);
     QCOMPARE(caption.textColor, QStringLiteral("255,0,0"));
     QCOMPARE(caption.positionX, 10);
-    QCOMPARE(caption.backgroundColor, QString());
+    QCOMPARE(caption.positionY, 20);
+    QVERIFY(!caption.backgroundOn);
+    QCOMPARE(caption.backgroundColor, QStringLiteral("0,0,0"));
     QCOMPARE(caption.moveDirection, QString());
 }
 
@@ -298,17 +325,19 @@ void TestMainWindowRouting::dropsSendTheirRoutes_data()
 
     const int hdmi = ListWidget::HdmiKind;
     const int audio = ListWidget::AudioKind;
+    // The reported mode stays in the map under port 0.
+    const RouteMap reported{{0, 3}, {1, 0}};
     QTest::newRow("video") << 0 << "videoTableWidget" << hdmi << 3 << 1 << 1 << QByteArray("{param=3VIDEO5}")
-                           << "[3] Input 3" << RouteMap{{5, 3}};
+                           << "[3] Input 3" << RouteMap{{0, 3}, {1, 0}, {5, 3}};
     QTest::newRow("joint, four screens")
         << 1 << "JointTableWidget" << hdmi << 2 << 0 << 1 << QByteArray("{param=2VIDEO101}{param=2AUDIO2}")
-        << "[2] Input 2" << RouteMap{{1, 2}, {2, 2}, {3, 2}, {4, 2}};
+        << "[2] Input 2" << RouteMap{{0, 3}, {1, 2}, {2, 2}, {3, 2}, {4, 2}};
     QTest::newRow("analog audio") << 2 << "AudioTable" << audio << 3 << 0 << 0
-                                  << QByteArray("{param=3AUDIO1}") << "[3] Audio 3" << RouteMap{};
+                                  << QByteArray("{param=3AUDIO1}") << "[3] Audio 3" << reported;
     QTest::newRow("HDMI audio") << 2 << "audioHDMITable" << hdmi << 3 << 0 << 0
-                                << QByteArray("{param=103AUDIO101}") << "[3] Input 3" << RouteMap{};
+                                << QByteArray("{param=103AUDIO101}") << "[3] Input 3" << reported;
     QTest::newRow("infrared") << 3 << "InfaredTable" << hdmi << 2 << 0 << 1 << QByteArray("{param=2IR2}")
-                              << "[2] Input 2" << RouteMap{};
+                              << "[2] Input 2" << reported;
 }
 
 void TestMainWindowRouting::dropsSendTheirRoutes()
@@ -323,9 +352,9 @@ void TestMainWindowRouting::dropsSendTheirRoutes()
     QFETCH(QString, label);
     QFETCH(RouteMap, videoRoutes);
 
-    // The four-screen layout, as the switcher would report it.
-    window->setSpliceLayout(3);
-    DoviruState::instance()->setSpliceLayout(3);
+    // The four-screen layout, as the switcher reports it with its routing.
+    deliver(R"({"video1":0,"mode":3})");
+    peer.clearReceived();
     child<QTabWidget>(window.get(), QStringLiteral("tabWidget"))->setCurrentIndex(tab);
     MainWindowDriver::settle();
 
@@ -342,7 +371,8 @@ void TestMainWindowRouting::dropsSendTheirRoutes()
 
 void TestMainWindowRouting::clearingACellSendsSourceZero()
 {
-    window->receiveVideoMapSlot(json(R"({"video5":3,"mode":6})"));
+    deliver(R"({"video5":3,"mode":6})");
+    peer.clearReceived();
     auto* video = child<TableWidget>(window.get(), QStringLiteral("videoTableWidget"));
     QCOMPARE(sourceLabel(video, 1, 1), QStringLiteral("[3] Input 3"));
     MainWindowDriver::settle();
@@ -358,8 +388,7 @@ void TestMainWindowRouting::clearingACellSendsSourceZero()
 
 void TestMainWindowRouting::jointDropOnTheEightOutputModelFillsEightScreens()
 {
-    window->receiveVersionSlot(json(R"({"type":"QVK0808"})"));
-    window->receiveVideoMapSlot(json(R"({"mode":6})"));
+    deliver(R"({"type":"QVK0808"}{"video1":0,"mode":6})");
     auto* joint = child<TableWidget>(window.get(), QStringLiteral("JointTableWidget"));
     QCOMPARE(joint->columnCount(), 4);
     QCOMPARE(joint->rowCount(), 2);
@@ -392,7 +421,7 @@ void TestMainWindowRouting::layoutButtonSendsTheModeAndReportDoesNot()
     QTRY_COMPARE(peer.received(), QByteArray("{param=mode4}"));
     peer.clearReceived();
 
-    window->receiveVideoMapSlot(json(R"({"video1":1,"mode":1})"));
+    deliver(R"({"video1":1,"mode":1})");
     QVERIFY(child<CheckPushButton>(window.get(), QStringLiteral("oneRowTwoColumn"))->isChecked());
     QVERIFY(!child<CheckPushButton>(window.get(), QStringLiteral("twoRowThreeColBtn"))->isChecked());
     QCOMPARE(joint->columnCount(), 2);

@@ -50,24 +50,30 @@ void setLoginMode(int mode)
     accounts.setLoginMode(mode);
 }
 
-// The catalogue's text when the catalogue already holds one, else the source text.
-QString translated(const char* source, const QString& catalogueText)
+// The main window's text as the compiled-in catalogue of that language holds it, read with a
+// translator of the test's own, so that a window that failed to load it shows something else.
+QString catalogueText(int language, const char* source)
 {
-    const QString text = QCoreApplication::translate("Widget", source);
-    return text == QString::fromUtf8(source) ? text : catalogueText;
+    QTranslator catalogue;
+    if (!catalogue.load(language == 0 ? QStringLiteral(":/Chinese") : QStringLiteral(":/English")))
+        return QStringLiteral("<catalogue missing>");
+    return catalogue.translate("Widget", source);
 }
 
 const char* const connectingSource = "QVKDoviruControl  User:%3  Ip:%1  Port:%2 connecting";
 const char* const disconnectedSource = "QVKDoviruControl  User:%3  Ip:%1  Port:%2 disconnected";
 const char* const connectedSource = "QVKDoviruControl  User:%3   Ip:%1  Port:%2  connected";
 
-// A status text of the English interface, filled in.
+// A status text of the English interface, filled in; the catalogue writes its state word with a
+// capital letter, so the source text never passes for it.
 QString englishStatus(const char* source, const QString& user, quint16 port)
 {
     QString english = QString::fromUtf8(source);
     const int last = english.lastIndexOf(QLatin1Char(' ')) + 1;
     english[last] = english[last].toUpper();
-    return translated(source, english).arg(host, QString::number(port), user);
+    const QString text = catalogueText(1, source);
+    return (text == english ? text : QStringLiteral("<catalogue differs: %1>").arg(text))
+        .arg(host, QString::number(port), user);
 }
 
 } // namespace
@@ -92,6 +98,7 @@ private slots:
     void languageSwitch_data();
     void languageSwitch();
     void reLoginShowsTheWindowAgain();
+    void networkConfirmSendsTheTypedSettings_data();
     void networkConfirmSendsTheTypedSettings();
     void incompleteNetworkSettingsAreNotSent();
     void addressFieldsRefuseWhatCannotBecomeAnAddress();
@@ -302,7 +309,7 @@ void TestMainWindowStartup::languageSwitch_data()
     QTest::addColumn<bool>("connected");
     QTest::addColumn<int>("language");
     QTest::addColumn<QString>("source");
-    QTest::addColumn<QString>("catalogueText");
+    QTest::addColumn<QString>("catalogueEntry");
 
     QTest::newRow("connected, Chinese") << true << 0 << "QVKDoviruControl  User:%3  Ip:%1  Port:%2 connected"
                                         << "QVKDoviruControl  用户:%3   Ip:%1  Port:%2  已连接";
@@ -321,7 +328,7 @@ void TestMainWindowStartup::languageSwitch()
     QFETCH(bool, connected);
     QFETCH(int, language);
     QFETCH(QString, source);
-    QFETCH(QString, catalogueText);
+    QFETCH(QString, catalogueEntry);
 
     auto window = startConnected();
     QVERIFY(window);
@@ -337,13 +344,13 @@ void TestMainWindowStartup::languageSwitch()
     MainWindowDriver::settle();
 
     QCOMPARE(ConfigStore::instance()->language(), language);
-    const QString expected = translated(source.toUtf8().constData(), catalogueText);
+    const QString expected = catalogueText(language, source.toUtf8().constData());
+    QCOMPARE(expected, catalogueEntry);
     QCOMPARE(statusOf(*window),
              expected.arg(host, QString::number(peer.port()), QStringLiteral("operator7")));
     QCOMPARE(child<QLabel>(window.get(), "softwareLabel")->text(), QStringLiteral("V1.0.2(20231215)"));
     QCOMPARE(child<QLabel>(window.get(), "label")->text(),
-             translated("Signal list",
-                        language == 0 ? QStringLiteral("信号列表") : QStringLiteral("Signal List")));
+             language == 0 ? QStringLiteral("信号列表") : QStringLiteral("Signal List"));
 }
 
 void TestMainWindowStartup::reLoginShowsTheWindowAgain()
@@ -388,19 +395,49 @@ void TestMainWindowStartup::cancelledReLoginQuitsTheApplication()
     QVERIFY(!window.isVisible());
 }
 
+void TestMainWindowStartup::networkConfirmSendsTheTypedSettings_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<bool>("moves");
+    QTest::newRow("same address") << host << false;
+    QTest::newRow("new address") << QStringLiteral("127.0.1.50") << true;
+}
+
 void TestMainWindowStartup::networkConfirmSendsTheTypedSettings()
 {
+    QFETCH(QString, address);
+    QFETCH(bool, moves);
     auto window = startConnected();
     QVERIFY(window);
+    // The switcher's report fills the fields and names an address of its own; the program keeps
+    // connecting to the configured one.
+    peer.send(
+        R"({"ip":"127.0.9.9","gateway":"127.0.1.1","subnet":"255.255.255.0","mac":"00-11-22-33-44-55"})");
+    QTRY_COMPARE(child<QLineEdit>(window.get(), "IpEdit")->text(), QStringLiteral("127.0.9.9"));
+    QCOMPARE(DoviruState::instance()->deviceIp(), host);
     child<QTabWidget>(window.get(), "tabWidget")->setCurrentIndex(4);
-    QTest::keyClicks(child<QLineEdit>(window.get(), "IpEdit"), QStringLiteral("127.0.1.50"));
-    QTest::keyClicks(child<QLineEdit>(window.get(), "GateWayEdit"), QStringLiteral("127.0.1.1"));
-    QTest::keyClicks(child<QLineEdit>(window.get(), "SubnetEdit"), QStringLiteral("255.255.255.0"));
-    QTest::keyClicks(child<QLineEdit>(window.get(), "MacEdit"), QStringLiteral("00-11-22-33-44-55"));
+    auto* ip = child<QLineEdit>(window.get(), "IpEdit");
+    ip->clear();
+    QTest::keyClicks(ip, address);
     MainWindowDriver::clickChild(window.get(), QStringLiteral("netWorkConfirmBtn"));
 
-    QTRY_COMPARE(peer.received(), QByteArray("{param=&ip,ip=127.0.1.50,gateway=127.0.1.1,"
-                                             "subnet=255.255.255.0,mac=00-11-22-33-44-55}{param=netInfo}"));
+    const QByteArray command = QStringLiteral("{param=&ip,ip=%1,gateway=127.0.1.1,subnet=255.255.255.0,"
+                                              "mac=00-11-22-33-44-55}")
+                                   .arg(address)
+                                   .toUtf8();
+    if (!moves) {
+        QTRY_COMPARE(peer.received(), command + "{param=netInfo}");
+        QCOMPARE(ConfigStore::instance()->ip(), host);
+        return;
+    }
+    // The operator asked the switcher to move: the program follows it there and keeps the new
+    // address for the next start.
+    QTRY_VERIFY(!peer.isClientConnected());
+    QCOMPARE(peer.received(), command);
+    QCOMPARE(ConfigStore::instance()->ip(), address);
+    QCOMPARE(QSettings(env.configPath(), QSettings::IniFormat).value("NetWork/Ip").toString(), address);
+    QCOMPARE(DoviruState::instance()->deviceIp(), address);
+    QTRY_VERIFY(statusOf(*window).contains(QStringLiteral("Ip:127.0.1.50")));
 }
 
 void TestMainWindowStartup::incompleteNetworkSettingsAreNotSent()

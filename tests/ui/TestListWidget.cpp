@@ -1,7 +1,5 @@
 // The signal list: its video and audio presentations and the drag data it gives the tables.
-#include "DoviruState.h"
 #include "ListWidget.h"
-#include "TestEnvironment.h"
 
 #include <QMimeData>
 #include <QtTest>
@@ -14,7 +12,6 @@ class TestListWidget : public QObject
     Q_OBJECT
 
 private slots:
-    void init();
     void presentationShowsKindsAndHeights_data();
     void presentationShowsKindsAndHeights();
     void entryColoursFollowSignals_data();
@@ -26,14 +23,7 @@ private:
     // Three HDMI inputs followed by three analog audio inputs, as the main window fills the list.
     static void fill(ListWidget& list);
     static QListWidgetItem* entry(ListWidget& list, int kind, int number);
-
-    TestEnvironment env;
 };
-
-void TestListWidget::init()
-{
-    DoviruState::instance()->setInputSignals({});
-}
 
 void TestListWidget::fill(ListWidget& list)
 {
@@ -129,9 +119,9 @@ void TestListWidget::entryColoursFollowSignals()
     QFETCH(int, number);
     QFETCH(QColor, text);
     QFETCH(QColor, marker);
-    DoviruState::instance()->setInputSignals(signalMap);
     ListWidget list;
     fill(list);
+    list.setInputSignals(signalMap);
     list.setMode(mode);
 
     QListWidgetItem* item = entry(list, kind, number);

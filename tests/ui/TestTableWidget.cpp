@@ -1,12 +1,9 @@
 // The routing tables: cell numbering, output labels, drops from the signal list, clearing,
 // the highlighted output and the relabelling after input renames.
-#include "ConfigStore.h"
-#include "DoviruState.h"
 #include "ListWidget.h"
 #include "SigManager.h"
 #include "TableItemWidget.h"
 #include "TableWidget.h"
-#include "TestEnvironment.h"
 
 #include <QMimeData>
 #include <QtTest>
@@ -31,9 +28,21 @@ struct DropOutcome
     Qt::DropAction action = Qt::IgnoreAction;
 };
 
+// The input names the main window hands to its tables.
+RoutingModel::SourceNames defaultNames()
+{
+    RoutingModel::SourceNames names;
+    for (int n = 1; n <= 8; ++n) {
+        names.video.insert(n, QStringLiteral("Input %1").arg(n));
+        names.audio.insert(n, QStringLiteral("Audio %1").arg(n));
+    }
+    return names;
+}
+
 // The routing tables as the main window's form and table builder set them up.
 void configure(TableWidget& table, bool video)
 {
+    table.setSourceNames(defaultNames());
     table.setAcceptDrops(true);
     table.setDragDropMode(QAbstractItemView::DropOnly);
     table.setDefaultDropAction(Qt::IgnoreAction);
@@ -91,7 +100,6 @@ class TestTableWidget : public QObject
     Q_OBJECT
 
 private slots:
-    void init();
     void gridNumbersCells_data();
     void gridNumbersCells();
     void outputLabelsFollowCellNames_data();
@@ -107,20 +115,7 @@ private slots:
     void selectionHighlightsOneBar();
     void renameRelabelsMatchingCells_data();
     void renameRelabelsMatchingCells();
-
-private:
-    TestEnvironment env;
 };
-
-void TestTableWidget::init()
-{
-    DoviruState::instance()->setNineOutputs(1);
-    ConfigStore* names = ConfigStore::instance();
-    for (int n = 1; n <= 9; ++n) {
-        names->setInputName(n, QStringLiteral("Input %1").arg(n));
-        names->setInputAudioName(n, QStringLiteral("Audio %1").arg(n));
-    }
-}
 
 void TestTableWidget::gridNumbersCells_data()
 {
@@ -145,8 +140,8 @@ void TestTableWidget::gridNumbersCells()
     QFETCH(int, columns);
     QFETCH(int, rows);
     QFETCH(QList<int>, numbers);
-    DoviruState::instance()->setNineOutputs(nine);
     TableWidget table;
+    table.setNineOutputs(nine != 0);
     table.setOutputOffset(offset);
     QSignalSpy layoutChanged(&table, &TableWidget::layoutChangedSig);
     table.buildGrid(4, 4);
@@ -303,9 +298,9 @@ void TestTableWidget::nonNumericDragClearsOutput()
 
 void TestTableWidget::dropOnEmptyPositionDoesNothing()
 {
-    DoviruState::instance()->setNineOutputs(0);
     TableWidget table;
     configure(table, true);
+    table.setNineOutputs(false);
     table.buildGrid(3, 3);
     table.show();
     QVERIFY(QTest::qWaitForWindowExposed(&table));
@@ -338,7 +333,9 @@ void TestTableWidget::doubleClickClearsCell()
     QCOMPARE(table.itemWidget(0, 2)->inputText(), QString());
 
     // The cleared output no longer carries audio input 2, so its rename leaves the cell empty.
-    ConfigStore::instance()->setInputAudioName(2, QStringLiteral("Microphone"));
+    RoutingModel::SourceNames renamed = defaultNames();
+    renamed.audio.insert(2, QStringLiteral("Microphone"));
+    table.setSourceNames(renamed);
     emit SigManager::instance()->Sig_RenameInputAudioSignals(2);
     QCOMPARE(table.itemWidget(0, 2)->inputText(), QString());
 }
@@ -422,8 +419,10 @@ void TestTableWidget::renameRelabelsMatchingCells()
         table.itemWidget(0, c)->setInputText(QStringLiteral("from %1").arg(sources.at(c)));
     }
 
-    ConfigStore::instance()->setInputName(2, QStringLiteral("Camera"));
-    ConfigStore::instance()->setInputAudioName(2, QStringLiteral("Microphone"));
+    RoutingModel::SourceNames renamed = defaultNames();
+    renamed.video.insert(2, QStringLiteral("Camera"));
+    renamed.audio.insert(2, QStringLiteral("Microphone"));
+    table.setSourceNames(renamed);
     SigManager* hub = SigManager::instance();
     if (rename == VideoRename)
         emit hub->Sig_RenameInputSignals(2);

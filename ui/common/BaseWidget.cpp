@@ -12,8 +12,6 @@
 #include <QResizeEvent>
 
 namespace {
-// The transparent border around the body in a normal window; it holds the shadow.
-constexpr int ShadowMargin = 15;
 // The corner radius that takes effect in the rounded body style below.
 constexpr qreal BodyRadius = 10;
 } // namespace

@@ -14,6 +14,10 @@ class BaseWidget : public QWidget
     Q_OBJECT
 
 public:
+    // The transparent border around the body of a normal window, on every side; it holds the
+    // shadow. The window is the body plus twice this margin.
+    static constexpr int ShadowMargin = 15;
+
     explicit BaseWidget(QWidget* parent = nullptr);
 
     // The owner builds its whole form into this frame; the frame then carries the form's object

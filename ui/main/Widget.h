@@ -15,7 +15,8 @@ class PortNameStore;
 class QButtonGroup;
 class QLabel;
 class QListWidgetItem;
-class QRegularExpressionValidator;
+class SettingPage;
+class StatusLine;
 class TableWidget;
 
 namespace Ui {
@@ -27,16 +28,6 @@ class Widget : public BaseWidget
     Q_OBJECT
 
 public:
-    // View kinds of refreshRoutingView and sendRoute; 2 is the joint table's splice route.
-    enum ViewKind
-    {
-        VideoView = 0,
-        AnalogAudioView = 1,
-        SpliceView = 2,
-        InfraredView = 3,
-        HdmiAudioView = 4
-    };
-
     explicit Widget(QWidget* parent = nullptr);
     ~Widget() override;
 
@@ -45,6 +36,7 @@ public:
     bool loginCancelled() const { return cancelledAtStart; }
 
     void buildPortTables();
+    // Kinds as RoutingModel::ViewKind.
     void sendRoute(int kind, int input, int output);
     void refreshRoutingView(int kind);
     void setSpliceLayout(int index);
@@ -82,38 +74,25 @@ private slots:
     void disConnectedSlot();
 
 private:
-    enum class StatusText
-    {
-        Connecting,
-        Disconnected,
-        ConnectedOnLink,
-        ConnectedAfterLanguage
-    };
-
+    void applySharedStyles();
     void chooseLanguage();
     void connectForm();
     void connectLink();
-    void connectSettingPage();
+    void connectDrops();
     bool passLoginGate();
 
     void buildSignalList();
     void buildJointGrid(int index);
+    void applySourceNames();
     void relabelTable(TableWidget* table, const QMap<int, int>& routes, int kind);
     void applyListPresentation();
     void applyLeftColumn(int index);
     void highlightCurrentEntry(QListWidgetItem* entry);
-    void showStatus(StatusText text);
-    void showStatusForLinkState();
     void showVersionTexts();
-    void confirmNetwork();
-    void confirmFactoryReset();
     void reLogin();
 
-    void dropOnVideo(int input, int output);
-    void dropOnJoint(int input, int output);
-    void dropOnAnalogAudio(int input, int output);
-    void dropOnHdmiAudio(int input, int output);
-    void dropOnInfrared(int input, int output);
+    // A drop on a table of that view kind: the commands, the routes recorded at once, the labels.
+    void routeDrop(int kind, int input, int output);
 
     std::unique_ptr<Ui::Widget> ui;
     bool maximised = false;
@@ -124,8 +103,8 @@ private:
     QLabel* logoLabel = nullptr;
     QList<CheckPushButton*> layoutButtons;
 
-    QRegularExpressionValidator* addressValidator = nullptr;
-    QRegularExpressionValidator* macValidator = nullptr;
+    StatusLine* statusLine = nullptr;
+    SettingPage* settingPage = nullptr;
     bool cancelledAtStart = false;
     bool forceJointRebuild = false;
 };

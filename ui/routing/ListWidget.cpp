@@ -1,8 +1,6 @@
 // The switcher's sources beside the routing tables, and the drag source of every route.
 #include "ListWidget.h"
 
-#include "DoviruState.h"
-
 #include <QMimeData>
 #include <QPainter>
 #include <QPixmap>
@@ -40,6 +38,11 @@ QListWidgetItem* ListWidget::addEntry(const QString& text, int number, const QSt
     return item;
 }
 
+void ListWidget::setInputSignals(const QMap<int, bool>& present)
+{
+    inputSignals = present;
+}
+
 void ListWidget::setMode(int mode)
 {
     currentMode = mode;
@@ -53,7 +56,7 @@ void ListWidget::setMode(int mode)
     const QIcon hdmiInputMarker = marker(hdmiInputColour);
     setIconSize(QSize(8, 8));
 
-    const QMap<int, bool> present = DoviruState::instance()->inputSignals();
+    const QMap<int, bool>& present = inputSignals;
 
     for (int i = 0; i < count(); ++i) {
         QListWidgetItem* entry = item(i);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QListWidget>
+#include <QMap>
 
 class ListWidget : public QListWidget
 {
@@ -29,6 +30,9 @@ public:
     // Appends an entry with the given text carrying number, name and kind under the entry roles.
     QListWidgetItem* addEntry(const QString& text, int number, const QString& name, int kind);
 
+    // Which inputs carry a signal (HDMI inputs also under their number plus 100); the next
+    // setMode shows it.
+    void setInputSignals(const QMap<int, bool>& present);
     void setMode(int mode);
     int mode() const { return currentMode; }
 
@@ -39,4 +43,5 @@ protected:
 
 private:
     int currentMode = VideoMode;
+    QMap<int, bool> inputSignals;
 };

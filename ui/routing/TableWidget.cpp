@@ -1,23 +1,14 @@
 // Routing grid: every cell is one switcher output and the drop target for its source.
 #include "TableWidget.h"
 
-#include "ConfigStore.h"
-#include "DoviruState.h"
 #include "SigManager.h"
+#include "Styles.h"
 #include "TableItemWidget.h"
 
 #include <QColor>
 #include <QDropEvent>
 #include <QHeaderView>
 #include <QMimeData>
-
-namespace {
-QString barHighlight(const QString& colour)
-{
-    return QStringLiteral("QWidget{color:white} QWidget#outportWidget{ background:%1;color:white;}")
-        .arg(colour);
-}
-} // namespace
 
 TableWidget::TableWidget(QWidget* parent) : QTableWidget(parent), cellColor(QColor(150, 150, 150).name())
 {
@@ -31,11 +22,6 @@ TableWidget::TableWidget(QWidget* parent) : QTableWidget(parent), cellColor(QCol
     connect(hub, &SigManager::Sig_RenameInputHDMIAudioSignals, this, &TableWidget::renameHdmiAudioInput);
     connect(hub, &SigManager::Sig_RenameInputSignals, this, &TableWidget::renameVideoInput);
     connect(this, &QTableWidget::itemSelectionChanged, this, &TableWidget::highlightCurrentCell);
-}
-
-QString TableWidget::portLabel(int number, const QString& name)
-{
-    return QStringLiteral("[%1] %2").arg(QString::number(number), name);
 }
 
 void TableWidget::setCellStyle(const QString& color, int size)
@@ -64,13 +50,22 @@ void TableWidget::setStripSourceOffset(bool strip)
     stripSourceOffset = strip;
 }
 
+void TableWidget::setNineOutputs(bool nine)
+{
+    nineOutputs = nine;
+}
+
+void TableWidget::setSourceNames(const RoutingModel::SourceNames& names)
+{
+    sourceNames = names;
+}
+
 void TableWidget::buildGrid(int columns, int rows)
 {
     clear();
     setColumnCount(columns);
     setRowCount(rows);
 
-    const bool nineOutputs = DoviruState::instance()->nineOutputs() != 0;
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < columns; ++c) {
             // The eight-output model has no ninth output; its place in a 3 by 3 grid stays empty.
@@ -120,7 +115,7 @@ void TableWidget::refreshCellLabels()
             const int number = c + columns * r + 1 + outputOffset;
             const auto name = cellNames.constFind(number);
             if (name != cellNames.constEnd())
-                content->setOutputText(portLabel(number - outputOffset, *name));
+                content->setOutputText(RoutingModel::portLabel(number - outputOffset, *name));
         }
     }
 }
@@ -128,6 +123,43 @@ void TableWidget::refreshCellLabels()
 TableItemWidget* TableWidget::itemWidget(int row, int column) const
 {
     return qobject_cast<TableItemWidget*>(cellWidget(row, column));
+}
+
+QTableWidgetItem* TableWidget::cellOf(int output) const
+{
+    const int columns = columnCount();
+    const int index = output - 1 - outputOffset;
+    if (columns == 0 || index < 0 || index >= columns * rowCount())
+        return nullptr;
+    return item(index / columns, index % columns);
+}
+
+QVector<int> TableWidget::outputs() const
+{
+    QVector<int> numbers;
+    for (int r = 0; r < rowCount(); ++r) {
+        for (int c = 0; c < columnCount(); ++c) {
+            if (const QTableWidgetItem* cell = item(r, c))
+                numbers.append(cell->data(OutputRole).toInt());
+        }
+    }
+    return numbers;
+}
+
+void TableWidget::setRoutedSource(int output, int source, const QString& label)
+{
+    QTableWidgetItem* cell = cellOf(output);
+    if (!cell)
+        return;
+    cell->setData(SourceRole, source);
+    if (TableItemWidget* content = itemWidget(cell->row(), cell->column()))
+        content->setInputText(label);
+}
+
+int TableWidget::routedSource(int output) const
+{
+    const QTableWidgetItem* cell = cellOf(output);
+    return cell ? cell->data(SourceRole).toInt() : 0;
 }
 
 void TableWidget::dropEvent(QDropEvent* event)
@@ -144,22 +176,11 @@ void TableWidget::dropEvent(QDropEvent* event)
     }
 
     const int output = cell->data(OutputRole).toInt();
-    // The signal list writes the input number as plain text, plus 100 for HDMI inputs.
+    // The signal list writes the input number as plain text, plus 100 for HDMI inputs; a text
+    // that is no number is a clear of the output and shows no source, as after a double click.
     const QMimeData* data = event->mimeData();
     const int source = data ? data->text().toInt() : 0;
-    cell->setData(SourceRole, source);
-
-    ConfigStore* names = ConfigStore::instance();
-    QString label;
-    // Source 0 is a clear of the output and shows no source, as after a double click.
-    if (source == 0)
-        label = QString();
-    else if (source < 100)
-        label = portLabel(source, names->inputAudioName(source));
-    else
-        label = portLabel(source - 100, names->inputName(source - 100));
-    if (TableItemWidget* content = itemWidget(cell->row(), cell->column()))
-        content->setInputText(label);
+    setRoutedSource(output, source, RoutingModel::dropLabel(source, sourceNames));
 
     const int input = stripSourceOffset && source >= 101 ? source - 100 : source;
     emit dropPortToItemSig(input, output);
@@ -183,10 +204,8 @@ void TableWidget::clearCell(QTableWidgetItem* item)
     const int output = item->data(OutputRole).toInt();
     emit dropPortToItemSig(0, output);
     // Forget the source too, so that a later rename of it does not relabel the cleared cell.
-    item->setData(SourceRole, 0);
     item->setText(QString());
-    if (TableItemWidget* content = itemWidget(item->row(), item->column()))
-        content->setInputText(QString());
+    setRoutedSource(output, 0, QString());
 }
 
 void TableWidget::highlightCurrentCell()
@@ -194,31 +213,32 @@ void TableWidget::highlightCurrentCell()
     for (int r = 0; r < rowCount(); ++r) {
         for (int c = 0; c < columnCount(); ++c) {
             if (QWidget* content = cellWidget(r, c))
-                content->setStyleSheet(barHighlight(cellColor));
+                content->setStyleSheet(Styles::cellBar(cellColor));
         }
     }
     if (QTableWidgetItem* current = currentItem()) {
         if (QWidget* content = cellWidget(current->row(), current->column()))
-            content->setStyleSheet(barHighlight(QStringLiteral("#2b7648")));
+            content->setStyleSheet(Styles::cellBar(QStringLiteral("#2b7648")));
     }
 }
 
 void TableWidget::renameVideoInput(int input)
 {
     if (videoMode)
-        relabelSource(input, portLabel(input, ConfigStore::instance()->inputName(input)));
+        relabelSource(input, RoutingModel::portLabel(input, sourceNames.video.value(input)));
 }
 
 void TableWidget::renameAudioInput(int input)
 {
     if (!videoMode)
-        relabelSource(input, portLabel(input, ConfigStore::instance()->inputAudioName(input)));
+        relabelSource(input, RoutingModel::portLabel(input, sourceNames.audio.value(input)));
 }
 
 void TableWidget::renameHdmiAudioInput(int input)
 {
     if (!videoMode)
-        relabelSource(input + 100, portLabel(input, ConfigStore::instance()->inputName(input)));
+        relabelSource(input + RoutingModel::HdmiOffset,
+                      RoutingModel::portLabel(input, sourceNames.video.value(input)));
 }
 
 void TableWidget::relabelSource(int source, const QString& label)

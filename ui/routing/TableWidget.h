@@ -4,6 +4,9 @@
 #include <QMap>
 #include <QString>
 #include <QTableWidget>
+#include <QVector>
+
+#include "RoutingModel.h"
 
 class TableItemWidget;
 
@@ -18,16 +21,26 @@ public:
 
     explicit TableWidget(QWidget* parent = nullptr);
 
-    // The label of a port everywhere in the routing views: "[number] name".
-    static QString portLabel(int number, const QString& name);
-
     void setCellStyle(const QString& color, int size);
     void setInputFontSize(int size);
     void setOutputOffset(int offset);
     void setVideoMode(bool video);
     void setStripSourceOffset(bool strip);
+    // Whether the switcher has a ninth output; without one, the ninth position of a grid stays
+    // empty. Applies to grids built afterwards.
+    void setNineOutputs(bool nine);
+    // The input names that source labels show, for drops and input renames.
+    void setSourceNames(const RoutingModel::SourceNames& names);
 
     void buildGrid(int columns, int rows);
+
+    // The output numbers of the cells, row by row.
+    QVector<int> outputs() const;
+    // Shows source (0: none) with that label in the cell of the output and records it there;
+    // nothing happens when no cell holds the output.
+    void setRoutedSource(int output, int source, const QString& label);
+    // The source recorded in the cell of the output; 0 when there is none.
+    int routedSource(int output) const;
 
     void setCellNames(const QMap<int, QString>& names);
     void setCellName(int number, const QString& name);
@@ -35,6 +48,8 @@ public:
     void refreshCellLabels();
 
     TableItemWidget* itemWidget(int row, int column) const;
+    // The cell of an output; nullptr when no cell holds it.
+    QTableWidgetItem* cellOf(int output) const;
 
 signals:
     void dropPortToItemSig(int iInput, int iOutput);
@@ -59,4 +74,6 @@ private:
     int inputFontSize = 18;
     bool videoMode = true;
     bool stripSourceOffset = true;
+    bool nineOutputs = true;
+    RoutingModel::SourceNames sourceNames;
 };

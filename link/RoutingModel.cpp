@@ -1,0 +1,115 @@
+// The routing rules: splice layouts, the commands a drop sends, and how a routed source reads.
+#include "RoutingModel.h"
+
+namespace {
+
+bool isInput(int number)
+{
+    return number >= 1 && number <= RoutingModel::InputCount;
+}
+
+} // namespace
+
+std::optional<RoutingModel::SpliceLayout> RoutingModel::spliceLayout(int index, bool nineOutputs)
+{
+    switch (index) {
+    case 0:
+        return SpliceLayout{1, 1, 1};
+    case 1:
+        return SpliceLayout{2, 1, 2};
+    case 2:
+        return SpliceLayout{1, 2, 2};
+    case 3:
+        return SpliceLayout{2, 2, 4};
+    case 4:
+        return SpliceLayout{3, 2, 6};
+    case 5:
+        return SpliceLayout{2, 3, 6};
+    case 6:
+        return outputGrid(nineOutputs);
+    default:
+        return std::nullopt;
+    }
+}
+
+RoutingModel::SpliceLayout RoutingModel::outputGrid(bool nineOutputs)
+{
+    return nineOutputs ? SpliceLayout{3, 3, 9} : SpliceLayout{4, 2, 8};
+}
+
+QVector<RoutingModel::SwitchCommand> RoutingModel::dropCommands(int viewKind, int input, int output)
+{
+    switch (viewKind) {
+    case VideoView:
+        return {{input, output, SwitchVideo}};
+    case AnalogAudioView:
+    case HdmiAudioView:
+        return {{input, output, SwitchAudio}};
+    case SpliceView:
+        // The splice wall is fed through output 101; the dropped output carries the audio.
+        return {{input, output, SwitchSpliceVideo}, {input, output, SwitchAudio}};
+    case InfraredView:
+        return {{input, output, SwitchInfrared}};
+    default:
+        return {};
+    }
+}
+
+QVector<int> RoutingModel::videoOutputsSetByDrop(int viewKind, int output, int spliceLayoutIndex,
+                                                 bool nineOutputs)
+{
+    if (viewKind == VideoView)
+        return {output};
+    QVector<int> outputs;
+    if (viewKind == SpliceView) {
+        if (const auto layout = spliceLayout(spliceLayoutIndex, nineOutputs)) {
+            for (int out = 1; out <= layout->screens; ++out)
+                outputs.append(out);
+        }
+    }
+    return outputs;
+}
+
+QString RoutingModel::portLabel(int number, const QString& name)
+{
+    return QStringLiteral("[%1] %2").arg(QString::number(number), name);
+}
+
+std::optional<QString> RoutingModel::routeLabel(int viewKind, int output, int source,
+                                                const SourceNames& names)
+{
+    if (source == 0)
+        return QString();
+    switch (viewKind) {
+    case VideoView:
+    case SpliceView:
+    case InfraredView:
+        // An audio source (above 99) or any number that is no input leaves the cell as it was.
+        if (!isInput(source))
+            return std::nullopt;
+        return portLabel(source, names.video.value(source));
+    case AnalogAudioView:
+    case HdmiAudioView: {
+        const bool hdmiOutput = output >= HdmiOffset;
+        if ((viewKind == AnalogAudioView && output > HdmiOffset) ||
+            (viewKind == HdmiAudioView && !hdmiOutput))
+            return std::nullopt;
+        if (isInput(source))
+            return portLabel(source, names.audio.value(source));
+        if (isInput(source - HdmiOffset))
+            return portLabel(source - HdmiOffset, names.video.value(source - HdmiOffset));
+        return std::nullopt;
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+QString RoutingModel::dropLabel(int source, const SourceNames& names)
+{
+    if (source == 0)
+        return QString();
+    if (source < HdmiOffset)
+        return portLabel(source, names.audio.value(source));
+    return portLabel(source - HdmiOffset, names.video.value(source - HdmiOffset));
+}

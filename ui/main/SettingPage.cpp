@@ -1,0 +1,90 @@
+// The Setting tab: the switcher's network settings and factory reset, and the program's own
+// settings (no-login switch, buzzer).
+#include "SettingPage.h"
+#include "ui_Widget.h"
+
+#include "AccountsStore.h"
+#include "ConfigStore.h"
+#include "DoviruState.h"
+#include "MessageDistance.h"
+#include "MsgDlg.h"
+
+#include <QMessageBox>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
+
+SettingPage::SettingPage(Ui::Widget* form, AccountsStore* accounts, QObject* parent)
+    : QObject(parent), form(form), accounts(accounts),
+      addressValidator(new QRegularExpressionValidator(
+          QRegularExpression(QStringLiteral("((25[0-5]|2[0-4][0-9]|1[0-9][0-9]|[1-9][0-9]|[0-9])[\\.]){3}"
+                                            "(25[0-5]|2[0-4][0-9]|1[0-9][0-9]|[1-9][0-9]|[0-9])")),
+          this)),
+      macValidator(new QRegularExpressionValidator(
+          QRegularExpression(QStringLiteral("^([0-9a-fA-F]{2}(:|-)){5}[0-9a-fA-F]{2}$")), this))
+{
+    form->IpEdit->setValidator(addressValidator);
+    form->GateWayEdit->setValidator(addressValidator);
+    form->SubnetEdit->setValidator(addressValidator);
+    form->MacEdit->setValidator(macValidator);
+
+    connect(form->netWorkConfirmBtn, &QPushButton::clicked, this, &SettingPage::confirmNetwork);
+    connect(form->factorResetBtn, &QPushButton::clicked, this, &SettingPage::confirmFactoryReset);
+    connect(form->BuzzerSwitch, &SwitchControl::toggled, this,
+            [](bool on) { MessageDistance::instance()->setBell(on); });
+}
+
+void SettingPage::showNetwork(const ReplyDecoder::NetworkInfo& info)
+{
+    form->IpEdit->setText(info.ip);
+    form->GateWayEdit->setText(info.gateway);
+    form->SubnetEdit->setText(info.subnet);
+    form->MacEdit->setText(info.mac);
+}
+
+void SettingPage::showLoginMode()
+{
+    form->IsNotNeedLoginCheck->setChecked(accounts->loginMode() == 1);
+    connect(form->IsNotNeedLoginCheck, &QCheckBox::toggled, this,
+            [this](bool ticked) { accounts->setLoginMode(ticked ? 1 : 0); });
+}
+
+void SettingPage::confirmNetwork()
+{
+    // An address the switcher would adopt half-typed could leave it unreachable.
+    for (QLineEdit* edit : {form->IpEdit, form->GateWayEdit, form->SubnetEdit, form->MacEdit}) {
+        if (!edit->hasAcceptableInput()) {
+            MsgDlg::showMessage(tr("NetWork Setting"), tr("Please complete the network settings first."));
+            return;
+        }
+    }
+    MessageDistance* link = MessageDistance::instance();
+    const QString ip = form->IpEdit->text();
+    link->setDeviceNetwork(ip, form->GateWayEdit->text(), form->SubnetEdit->text(), form->MacEdit->text());
+    if (ip != ConfigStore::instance()->ip())
+        adoptAddress(ip);
+    else
+        link->requestNetInfo();
+}
+
+void SettingPage::adoptAddress(const QString& ip)
+{
+    // The operator has asked the switcher to move: follow it there, now and at the next start.
+    // The new connection's refresh queries ask for the network settings again.
+    ConfigStore* config = ConfigStore::instance();
+    const int port = config->port();
+    config->setNetwork(ip, port);
+    DoviruState* state = DoviruState::instance();
+    state->setDeviceIp(ip);
+    state->setDevicePort(port);
+    MessageDistance::instance()->connectToDevice(ip, port);
+}
+
+void SettingPage::confirmFactoryReset()
+{
+    // One click would otherwise wipe every setting of the switcher.
+    const auto answer = QMessageBox::question(form->SettingTabWidget, tr("Factory Reset"),
+                                              tr("Reset the switcher to its factory settings?"),
+                                              QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    if (answer == QMessageBox::Yes)
+        MessageDistance::instance()->factoryReset();
+}
