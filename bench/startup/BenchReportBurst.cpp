@@ -1,5 +1,6 @@
-// Benchmark: 10,000 routing and volume reports sent in one burst through the link into the real
-// main window: time until all are applied, and the longest stall of the GUI event loop meanwhile.
+// Benchmark: 10,000 routing and volume reports, then 1,000 version replies, each sent in one burst
+// through the link into the real main window: time until all are applied, and the longest stall of
+// the GUI event loop meanwhile; and the size of the name caches after reports naming unknown ports.
 #include "BenchWindowFolder.h"
 #include "ConfigStore.h"
 #include "DoviruState.h"
@@ -24,6 +25,7 @@ namespace {
 const QString address = QStringLiteral("127.0.0.76");
 constexpr quint16 controlPort = 5076;
 constexpr int reports = 10000;
+constexpr int versionReplies = 1000;
 
 QByteArray videoReport(int n)
 {
@@ -38,6 +40,58 @@ QByteArray volumeReport(int n)
     return "{\"Volume1\":" + QByteArray::number(n % 101) +
            ",\"Volume2\":" + QByteArray::number((n * 7) % 101) + "}\r\n";
 }
+
+QByteArray versionReply(int n)
+{
+    return "{\"type\":\"QVK0809\",\"MCU\":\"" + QByteArray::number(n) + "\",\"FPGA\":\"1.0\"}\r\n";
+}
+
+// An audio report whose sources and outputs are no ports of the switcher.
+QByteArray strangeAudioReport(int n)
+{
+    return "{\"audio" + QByteArray::number(1000 + n) + "\":" + QByteArray::number(5000 + n) +
+           ",\"audio1\":" + QByteArray::number(100000 + n) + "}\r\n";
+}
+
+int nameCacheEntries()
+{
+    ConfigStore* config = ConfigStore::instance();
+    return config->inputNames().size() + config->inputAudioNames().size() + config->outputNames().size();
+}
+
+// Longest gap between the ticks of a 1 ms timer while it runs.
+class StallMeter
+{
+public:
+    StallMeter()
+    {
+        ticker.setTimerType(Qt::PreciseTimer);
+        ticker.setInterval(1);
+        QObject::connect(&ticker, &QTimer::timeout, [this] {
+            const qint64 now = clock.nsecsElapsed();
+            longest = std::max(longest, now - last);
+            last = now;
+        });
+    }
+    void start()
+    {
+        clock.start();
+        last = 0;
+        longest = 0;
+        ticker.start();
+    }
+    double stop()
+    {
+        ticker.stop();
+        return longest / 1e6;
+    }
+
+private:
+    QTimer ticker;
+    QElapsedTimer clock;
+    qint64 last = 0;
+    qint64 longest = 0;
+};
 
 void print(const char* name, double value, const char* unit)
 {
@@ -101,30 +155,21 @@ int main(int argc, char* argv[])
     for (int n = 0; n < reports; ++n)
         burst += n % 2 == 0 ? videoReport(n) : volumeReport(n);
 
-    QElapsedTimer gapClock;
-    qint64 lastTick = 0;
-    qint64 longestGap = 0;
-    QTimer ticker;
-    ticker.setTimerType(Qt::PreciseTimer);
-    ticker.setInterval(1);
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-        const qint64 now = gapClock.nsecsElapsed();
-        longestGap = std::max(longestGap, now - lastTick);
-        lastTick = now;
-    });
-
+    auto send = [&](const QByteArray& bytes) {
+        QMetaObject::invokeMethod(&peer, [&, bytes] {
+            switcher.load()->write(bytes);
+            switcher.load()->flush();
+        });
+    };
+    StallMeter stalls;
     QElapsedTimer clock;
     clock.start();
-    gapClock.start();
-    ticker.start();
-    QMetaObject::invokeMethod(&peer, [&] {
-        switcher.load()->write(burst);
-        switcher.load()->flush();
-    });
+    stalls.start();
+    send(burst);
     const bool allApplied =
         BenchWindowFolder::waitUntil([&] { return videoApplied + volumesApplied >= reports; }, 120000);
     const double appliedMs = clock.nsecsElapsed() / 1e6;
-    ticker.stop();
+    const double longestStall = stalls.stop();
 
     // The window's state is that of the last reports of each kind.
     const int lastVideo = reports - 2;
@@ -136,7 +181,37 @@ int main(int argc, char* argv[])
     print("burst_reports_applied", videoApplied + volumesApplied, "reports");
     print("burst_all_applied", allApplied && stateMatches ? 1 : 0, "bool");
     print("burst_time_to_applied", appliedMs, "ms");
-    print("burst_longest_event_loop_stall", longestGap / 1e6, "ms");
+    print("burst_longest_event_loop_stall", longestStall, "ms");
+
+    // A version reply repeats the model; a burst of them must leave the window usable.
+    int versionsApplied = 0;
+    QObject::connect(link, &MessageDistance::receiveVersionSig, &window, [&] { ++versionsApplied; });
+    QByteArray versions;
+    for (int n = 0; n < versionReplies; ++n)
+        versions += versionReply(n);
+    clock.restart();
+    stalls.start();
+    send(versions);
+    const bool versionsDone =
+        BenchWindowFolder::waitUntil([&] { return versionsApplied >= versionReplies; }, 300000);
+    const double versionsMs = clock.nsecsElapsed() / 1e6;
+    const double versionsStall = stalls.stop();
+    print("burst_version_replies", versionReplies, "replies");
+    print("burst_versions_all_applied", versionsDone ? 1 : 0, "bool");
+    print("burst_versions_time_to_applied", versionsMs, "ms");
+    print("burst_versions_longest_event_loop_stall", versionsStall, "ms");
+
+    // Reports naming ports the switcher does not have add nothing to the name caches.
+    const int cacheBefore = nameCacheEntries();
+    int strangeApplied = 0;
+    QObject::connect(link, &MessageDistance::receiveAudioMapSig, &window, [&] { ++strangeApplied; });
+    QByteArray strange;
+    for (int n = 0; n < reports; ++n)
+        strange += strangeAudioReport(n);
+    send(strange);
+    BenchWindowFolder::waitUntil([&] { return strangeApplied >= reports; }, 120000);
+    print("name_cache_entries_before", cacheBefore, "entries");
+    print("name_cache_entries_after_strange_reports", nameCacheEntries(), "entries");
 
     QMetaObject::invokeMethod(
         &peer, [&] { delete switcher.load(); }, Qt::BlockingQueuedConnection);

@@ -55,6 +55,7 @@ private slots:
     void videoMapReportsRoutesAndLayout();
     void audioMapLabelsBothAudioTables();
     void videoRouteFromAnAudioSourceKeepsTheLabel();
+    void reportsOfUnknownPortsAddNoNames();
     void inputResolutionsMarkTheInputsWithSignal();
     void inputStateLeavesTheResolutions();
     void inputStateCountsOnlyTheTextTrue();
@@ -240,6 +241,22 @@ void TestMainWindowRouting::videoRouteFromAnAudioSourceKeepsTheLabel()
     deliver(R"({"video1":4,"mode":6}{"video1":104,"mode":6})");
     QCOMPARE(sourceLabel(child<TableWidget>(window.get(), QStringLiteral("videoTableWidget")), 0, 0),
              QStringLiteral("[4] Input 4"));
+}
+
+void TestMainWindowRouting::reportsOfUnknownPortsAddNoNames()
+{
+    ConfigStore* config = ConfigStore::instance();
+    const auto names = [config] {
+        return QList<QMap<int, QString>>{config->inputNames(), config->inputAudioNames(),
+                                         config->outputNames()};
+    };
+    const auto before = names();
+    deliver(R"({"audio1":5000,"audio2":50,"audio101":250,"audio7000":3})"
+            R"({"video1":77,"video2":-4,"mode":6}{"IR1":2147483647,"IR3000":1})");
+    QCOMPARE(names(), before);
+    // A source that is no input of the switcher leaves the cell as it was.
+    auto* analog = child<TableWidget>(window.get(), QStringLiteral("AudioTable"));
+    QCOMPARE(sourceLabel(analog, 0, 0), QString());
 }
 
 void TestMainWindowRouting::inputResolutionsMarkTheInputsWithSignal()
