@@ -5,20 +5,17 @@
 #include "ui_Widget.h"
 
 #include "AccountsStore.h"
-#include "CheckPushButton.h"
 #include "ConfigStore.h"
 #include "DoviruState.h"
-#include "ListWidget.h"
 #include "LoginDialog.h"
 #include "MessageDistance.h"
 #include "PortNameStore.h"
 #include "ReplyDecoder.h"
-#include "RoutingModel.h"
+#include "RoutingPages.h"
 #include "SettingPage.h"
 #include "SigManager.h"
 #include "StatusLine.h"
 #include "Styles.h"
-#include "TableWidget.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -29,14 +26,8 @@
 namespace {
 
 const QString softwareVersion = QStringLiteral("V1.0.2(20231215)");
-constexpr int AudioTab = 2;
 constexpr int SettingTab = 4;
 constexpr int AboutTab = 5;
-
-bool isNineOutputModel()
-{
-    return DoviruState::instance()->nineOutputs() != 0;
-}
 
 } // namespace
 
@@ -53,38 +44,14 @@ Widget::Widget(QWidget* parent) : BaseWidget(parent), ui(new Ui::Widget)
              ui->audioHDMITable, ui->AudioTable})
         watched->installEventFilter(this);
 
-    // Audio sources keep their HDMI offset: 103 is the embedded audio of HDMI input 3.
-    ui->audioHDMITable->setStripSourceOffset(false);
-    ui->AudioTable->setStripSourceOffset(false);
-
     setupFrameless();
-
     setWindowIcon(QIcon(QStringLiteral(":/Images/applogo.png")));
-    ui->audioHDMITable->setInputFontSize(8);
-    ui->AudioTable->setInputFontSize(8);
-
-    ui->SingleLayoutBtn->setGrid(1, 1);
-    ui->oneRowTwoColumn->setGrid(2, 1);
-    ui->twoRowOneColumn->setGrid(1, 2);
-    ui->twoRowTwoColBtn->setGrid(2, 2);
-    ui->twoRowThreeColBtn->setGrid(3, 2);
-    ui->threeRowTwoColBtn->setGrid(2, 3);
-    ui->threeRowThreeColBtn->setGrid(3, 3);
     ui->BuzzerSwitch->setCheckedColor(QColor(QStringLiteral("#338c56")));
-
-    layoutGroup = new QButtonGroup(this);
     // Shown in the task bar only: the frameless window draws no caption of its own.
     setWindowTitle(QStringLiteral("QVKDOVIRU CONTORL"));
-    layoutButtons = {ui->SingleLayoutBtn,    ui->oneRowTwoColumn,   ui->twoRowOneColumn,
-                     ui->twoRowTwoColBtn,    ui->twoRowThreeColBtn, ui->threeRowTwoColBtn,
-                     ui->threeRowThreeColBtn};
-    for (int id = 0; id < layoutButtons.size(); ++id)
-        layoutGroup->addButton(layoutButtons.at(id), id);
-    layoutGroup->setExclusive(true);
 
     statusLine = new StatusLine(ui->connectState, this);
     chooseLanguage();
-    connectForm();
 
     ConfigStore* config = ConfigStore::instance();
     DoviruState* state = DoviruState::instance();
@@ -93,6 +60,8 @@ Widget::Widget(QWidget* parent) : BaseWidget(parent), ui(new Ui::Widget)
     state->setDevicePort(config->port());
 
     portNames = std::make_unique<PortNameStore>();
+    routing = new RoutingPages(ui.get(), portNames.get(), this);
+    connectForm();
     setBackgroundColor(QStringLiteral("black"));
     ui->widget->installEventFilter(this);
 
@@ -111,7 +80,6 @@ Widget::Widget(QWidget* parent) : BaseWidget(parent), ui(new Ui::Widget)
     connectLink();
     settingPage = new SettingPage(ui.get(), accounts.get(), this);
     connect(ui->btnReLogin, &QPushButton::clicked, this, &Widget::reLogin);
-    connectDrops();
 
     ui->tabWidget->setCurrentIndex(0);
 
@@ -182,30 +150,19 @@ void Widget::chooseLanguage()
 
 void Widget::connectForm()
 {
-    connect(ui->AudioTable, &TableWidget::layoutChangedSig, this,
-            [this] { refreshRoutingView(RoutingModel::AnalogAudioView); });
-    connect(ui->audioHDMITable, &TableWidget::layoutChangedSig, this,
-            [this] { refreshRoutingView(RoutingModel::HdmiAudioView); });
-    connect(ui->videoTableWidget, &TableWidget::layoutChangedSig, this,
-            [this] { refreshRoutingView(RoutingModel::VideoView); });
-    connect(ui->InfaredTable, &TableWidget::layoutChangedSig, this,
-            [this] { refreshRoutingView(RoutingModel::InfraredView); });
-    connect(ui->JointTableWidget, &TableWidget::layoutChangedSig, this,
-            [this] { refreshRoutingView(RoutingModel::VideoView); });
-
-    connect(ui->tabWidget, &QTabWidget::currentChanged, this, [this] { applyListPresentation(); });
+    // The tables' layout changes, the signal list's current entry and the drops are the routing
+    // pages' own.
+    connect(ui->tabWidget, &QTabWidget::currentChanged, this, [this] { routing->applyListPresentation(); });
     connect(ui->tabWidget, &QTabWidget::currentChanged, this, &Widget::applyLeftColumn);
 
     connect(ui->mini, &QPushButton::clicked, this, &QWidget::showMinimized);
     connect(ui->btn_RestoreOrMax, &QPushButton::clicked, this, &Widget::on_btn_RestoreOrMax_clicked);
     connect(ui->btnClose, &QPushButton::clicked, this, &QWidget::close);
 
-    connect(layoutGroup, &QButtonGroup::idClicked, this, &Widget::JoinLayoutButtonChangeSlot);
+    connect(routing->layoutGroup(), &QButtonGroup::idClicked, this, &Widget::JoinLayoutButtonChangeSlot);
     connect(ui->CaptionBtn, &QPushButton::clicked, this, &Widget::on_CaptionBtn_clicked);
     connect(ui->refrenshBtn, &QPushButton::clicked, this, &Widget::on_refrenshBtn_clicked);
     connect(ui->usermanageBtn, &QPushButton::clicked, this, &Widget::on_usermanageBtn_clicked);
-    connect(ui->listWidget, &QListWidget::currentItemChanged, this,
-            [this](QListWidgetItem* current) { highlightCurrentEntry(current); });
 }
 
 void Widget::connectLink()
@@ -230,19 +187,6 @@ void Widget::connectLink()
     connect(link, &MessageDistance::receiveVolumnImformationSig, this, &Widget::receiveVolumeValueSlot);
 }
 
-void Widget::connectDrops()
-{
-    const std::pair<TableWidget*, int> tables[] = {{ui->videoTableWidget, RoutingModel::VideoView},
-                                                   {ui->AudioTable, RoutingModel::AnalogAudioView},
-                                                   {ui->audioHDMITable, RoutingModel::HdmiAudioView},
-                                                   {ui->InfaredTable, RoutingModel::InfraredView},
-                                                   {ui->JointTableWidget, RoutingModel::SpliceView}};
-    for (const auto& [table, kind] : tables) {
-        connect(table, &TableWidget::dropPortToItemSig, this,
-                [this, kind = kind](int input, int output) { routeDrop(kind, input, output); });
-    }
-}
-
 bool Widget::passLoginGate()
 {
     if (accounts->loginMode() == 0) {
@@ -256,132 +200,46 @@ bool Widget::passLoginGate()
     return true;
 }
 
-// ---- Tables and signal list
+// ---- Routing tabs
 
 void Widget::buildPortTables()
 {
-    const bool nine = isNineOutputModel();
-    const int outputs = RoutingModel::outputCount(nine);
-    ConfigStore* config = ConfigStore::instance();
-
-    QMap<int, QString> outputNames = portNames->portNames(OutputName);
-    QMap<int, QString> audioNames = portNames->audioOutputNames();
-    QMap<int, QString> irNames = portNames->irOutputNames();
-
-    for (int k = 1; k <= outputs; ++k) {
-        if (!outputNames.contains(k))
-            outputNames.insert(k, QStringLiteral("Output %1").arg(k));
-        config->setOutputName(k, outputNames.value(k));
-    }
-    // The defaults below live only in the tables; nothing is stored.
-    QMap<int, QString> hdmiNames;
-    for (int k = 1; k <= outputs; ++k) {
-        if (!irNames.contains(k))
-            irNames.insert(k, QStringLiteral("Output %1").arg(k));
-        if (!audioNames.contains(k))
-            audioNames.insert(k, QStringLiteral("Audio %1").arg(k));
-        hdmiNames.insert(RoutingModel::HdmiOffset + k, outputNames.value(k));
-    }
-
-    for (TableWidget* table :
-         {ui->AudioTable, ui->audioHDMITable, ui->InfaredTable, ui->videoTableWidget, ui->JointTableWidget})
-        table->setNineOutputs(nine);
-
-    // The model decides whether a 3 by 3 grid has its ninth cell, so the builder always rebuilds.
-    forceJointRebuild = true;
-    buildJointGrid(DoviruState::instance()->spliceLayout());
-    forceJointRebuild = false;
-
-    ui->audioHDMITable->setVideoMode(false);
-    ui->AudioTable->setVideoMode(false);
-
-    ui->AudioTable->setCellStyle(QStringLiteral("#6988a0"), 6);
-    ui->audioHDMITable->setCellStyle(QStringLiteral("#789383"), 6);
-    ui->audioHDMITable->setOutputOffset(RoutingModel::HdmiOffset);
-    const RoutingModel::SpliceLayout grid = RoutingModel::outputGrid(nine);
-    for (TableWidget* table : {ui->AudioTable, ui->audioHDMITable, ui->InfaredTable, ui->videoTableWidget})
-        table->buildGrid(grid.columns, grid.rows);
-
-    ui->AudioTable->setCellNames(audioNames);
-    ui->audioHDMITable->setCellNames(hdmiNames);
-    ui->InfaredTable->setCellNames(irNames);
-    ui->videoTableWidget->setCellNames(outputNames);
-    ui->JointTableWidget->setCellNames(outputNames);
-}
-
-void Widget::buildJointGrid(int index)
-{
-    const auto layout = RoutingModel::spliceLayout(index, isNineOutputModel());
-    if (!layout)
-        return;
-    // Every routing report repeats the layout; rebuilding the same grid again would only cost
-    // time and drop the operator's selected cell.
-    TableWidget* joint = ui->JointTableWidget;
-    if (!forceJointRebuild && joint->columnCount() == layout->columns && joint->rowCount() == layout->rows)
-        return;
-    forceJointRebuild = false;
-    joint->buildGrid(layout->columns, layout->rows);
+    routing->buildPortTables();
 }
 
 void Widget::refrenshSignalSlot()
 {
-    buildSignalList();
+    routing->buildSignalList();
 }
 
-void Widget::buildSignalList()
+void Widget::sendRoute(int kind, int input, int output)
 {
-    const QColor textColour(QStringLiteral("#2c3e50"));
-    QPixmap disc(40, 40);
-    disc.fill(textColour);
-    const QIcon provisional(disc);
-
-    auto append = [&](int number, const QString& name, int kind) {
-        QListWidgetItem* entry =
-            ui->listWidget->addEntry(QStringLiteral(" [%1] %2").arg(number).arg(name), number, name, kind);
-        // The number travels as decimal text, as the drag data and the menus read it.
-        entry->setData(ListWidget::NumberRole, QString::number(number));
-        entry->setIcon(provisional);
-        entry->setForeground(textColour);
-        entry->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        entry->setSizeHint(QSize(entry->sizeHint().width(), 30));
-    };
-
-    const QMap<int, QString> storedAudio = portNames->portNames(AudioInputName);
-    QMap<int, QString> audioNames;
-    for (int i = 1; i <= RoutingModel::InputCount; ++i) {
-        const QString name = storedAudio.value(i, QStringLiteral("Audio %1").arg(i));
-        append(i, name, ListWidget::AudioKind);
-        audioNames.insert(i, name);
-    }
-    ConfigStore::instance()->setInputAudioNames(audioNames);
-
-    const QMap<int, QString> storedVideo = portNames->portNames(VideoInputName);
-    QMap<int, QString> videoNames;
-    for (int i = 1; i <= RoutingModel::InputCount; ++i) {
-        const QString name = storedVideo.value(i, QStringLiteral("Input %1").arg(i));
-        append(i, name, ListWidget::HdmiKind);
-        videoNames.insert(i, name);
-    }
-    ConfigStore::instance()->setInputNames(videoNames);
-
-    applySourceNames();
-    applyListPresentation();
+    routing->sendRoute(kind, input, output);
 }
 
-void Widget::applySourceNames()
+void Widget::refreshRoutingView(int kind)
 {
-    ConfigStore* config = ConfigStore::instance();
-    const RoutingModel::SourceNames names{config->inputNames(), config->inputAudioNames()};
-    for (TableWidget* table :
-         {ui->videoTableWidget, ui->JointTableWidget, ui->InfaredTable, ui->audioHDMITable, ui->AudioTable})
-        table->setSourceNames(names);
+    routing->refreshRoutingView(kind);
 }
 
-void Widget::applyListPresentation()
+void Widget::setSpliceLayout(int index)
 {
-    ui->listWidget->setInputSignals(DoviruState::instance()->inputSignals());
-    ui->listWidget->setMode(ui->tabWidget->currentIndex() == AudioTab ? ListWidget::AudioMode
-                                                                      : ListWidget::VideoMode);
+    routing->setSpliceLayout(index);
+}
+
+void Widget::JoinLayoutButtonChangeSlot(int id)
+{
+    routing->chooseSpliceLayout(id);
+}
+
+void Widget::on_refrenshBtn_clicked()
+{
+    MessageDistance* link = MessageDistance::instance();
+    link->requestVersion();
+    link->requestStatus();
+    link->requestInputInfo();
+    link->requestNetInfo();
+    link->requestResolution();
 }
 
 void Widget::applyLeftColumn(int index)
@@ -398,23 +256,6 @@ void Widget::applyLeftColumn(int index)
         if (logoLabel && ConfigStore::instance()->logoEnabled())
             logoLabel->show();
         ui->leftContentWidget->hide();
-    }
-}
-
-void Widget::highlightCurrentEntry(QListWidgetItem* entry)
-{
-    if (!entry)
-        return;
-    const int number = entry->data(ListWidget::NumberRole).toInt();
-    const QMap<int, bool> present = DoviruState::instance()->inputSignals();
-    if (present.value(number, false)) {
-        entry->setForeground(QColor(QStringLiteral("#338c56")));
-        ui->listWidget->setStyleSheet(Styles::signalListSelected(QStringLiteral("#338c56")));
-    } else {
-        QFont font = entry->font();
-        font.setWeight(QFont::Normal);
-        entry->setFont(font);
-        ui->listWidget->setStyleSheet(Styles::signalListSelected(QStringLiteral("#2c3e50")));
     }
 }
 
@@ -460,107 +301,14 @@ void Widget::resizeEvent(QResizeEvent* event)
     BaseWidget::resizeEvent(event);
 }
 
-// ---- Routing actions
-
-void Widget::sendRoute(int kind, int input, int output)
-{
-    MessageDistance* link = MessageDistance::instance();
-    for (const RoutingModel::SwitchCommand& command : RoutingModel::dropCommands(kind, input, output))
-        link->switchRoute(command.input, command.output, command.kind);
-}
-
-void Widget::routeDrop(int kind, int input, int output)
-{
-    sendRoute(kind, input, output);
-    DoviruState* state = DoviruState::instance();
-    const QVector<int> recorded =
-        RoutingModel::videoOutputsSetByDrop(kind, output, state->spliceLayout(), isNineOutputModel());
-    for (int out : recorded)
-        state->setVideoRoute(out, input);
-    // The audio and infrared tables have labelled the cell themselves; the device state follows
-    // the switcher's next routing report.
-    if (kind == RoutingModel::VideoView || kind == RoutingModel::SpliceView)
-        refreshRoutingView(RoutingModel::VideoView);
-}
-
-void Widget::refreshRoutingView(int kind)
-{
-    DoviruState* state = DoviruState::instance();
-    switch (kind) {
-    case RoutingModel::VideoView:
-        relabelTable(ui->videoTableWidget, state->videoRoutes(), kind);
-        relabelTable(ui->JointTableWidget, state->videoRoutes(), kind);
-        break;
-    case RoutingModel::AnalogAudioView:
-        relabelTable(ui->AudioTable, state->audioRoutes(), kind);
-        break;
-    case RoutingModel::InfraredView:
-        relabelTable(ui->InfaredTable, state->irRoutes(), kind);
-        break;
-    case RoutingModel::HdmiAudioView:
-        relabelTable(ui->audioHDMITable, state->audioRoutes(), kind);
-        break;
-    default:
-        break;
-    }
-}
-
-void Widget::relabelTable(TableWidget* table, const QMap<int, int>& routes, int kind)
-{
-    ConfigStore* config = ConfigStore::instance();
-    const RoutingModel::SourceNames names{config->inputNames(), config->inputAudioNames()};
-    for (int output : table->outputs()) {
-        const auto route = routes.constFind(output);
-        if (route == routes.constEnd())
-            continue;
-        if (const auto label = RoutingModel::routeLabel(kind, output, *route, names))
-            table->setRoutedSource(output, *route, *label);
-    }
-}
-
-void Widget::JoinLayoutButtonChangeSlot(int id)
-{
-    MessageDistance::instance()->setSpliceMode(id);
-    buildJointGrid(id);
-    relabelTable(ui->JointTableWidget, DoviruState::instance()->videoRoutes(), RoutingModel::VideoView);
-    DoviruState::instance()->setSpliceLayout(id);
-}
-
-void Widget::setSpliceLayout(int index)
-{
-    buildJointGrid(index);
-    if (index < 0 || index >= layoutButtons.size())
-        return;
-    // A layout the switcher reports is shown, not sent back as a mode command.
-    const QSignalBlocker blocker(layoutGroup);
-    layoutButtons.at(index)->setChecked(true);
-}
-
-void Widget::on_refrenshBtn_clicked()
-{
-    MessageDistance* link = MessageDistance::instance();
-    link->requestVersion();
-    link->requestStatus();
-    link->requestInputInfo();
-    link->requestNetInfo();
-    link->requestResolution();
-}
-
 // ---- Replies: decode, store, show
 
 void Widget::receiveVersionSlot(QJsonObject obj)
 {
     DoviruState* state = DoviruState::instance();
     const ReplyDecoder::Version version = ReplyDecoder::version(obj);
-    const int nine = version.model == ReplyDecoder::Model::NineOutputs    ? 1
-                     : version.model == ReplyDecoder::Model::EightOutputs ? 0
-                                                                          : state->nineOutputs();
-    // The switcher repeats its model in every version reply; only a new one changes the grids.
-    if (nine != state->nineOutputs()) {
-        state->setNineOutputs(nine);
-        ui->threeRowThreeColBtn->setGrid(nine ? 3 : 4, nine ? 3 : 2);
-        buildPortTables();
-    }
+    if (version.model != ReplyDecoder::Model::Unknown)
+        routing->showModel(version.model == ReplyDecoder::Model::NineOutputs);
     state->setFpgaVersionText(version.fpgaText);
     state->setMcuVersionText(version.mcuText);
     showVersionTexts();
@@ -571,7 +319,7 @@ void Widget::receiveCheckStateSlot(QJsonObject) {}
 void Widget::receiveInputChannelStateSlot(QJsonObject obj)
 {
     DoviruState::instance()->setInputSignals(ReplyDecoder::inputStates(obj));
-    applyListPresentation();
+    routing->applyListPresentation();
 }
 
 void Widget::receiveNetWorkImforamtionSlot(QJsonObject obj)
@@ -616,7 +364,7 @@ void Widget::receiveInChannelResolutionSlot(QJsonObject obj)
         return;
     DoviruState* state = DoviruState::instance();
     state->setInputSignals(reported.present);
-    applyListPresentation();
+    routing->applyListPresentation();
     state->setInputResolutions(reported.resolutions);
 }
 

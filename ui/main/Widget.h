@@ -10,14 +10,11 @@
 #include <memory>
 
 class AccountsStore;
-class CheckPushButton;
 class PortNameStore;
-class QButtonGroup;
 class QLabel;
-class QListWidgetItem;
+class RoutingPages;
 class SettingPage;
 class StatusLine;
-class TableWidget;
 
 namespace Ui {
 class Widget;
@@ -81,30 +78,19 @@ private:
     void connectDrops();
     bool passLoginGate();
 
-    void buildSignalList();
-    void buildJointGrid(int index);
-    void applySourceNames();
-    void relabelTable(TableWidget* table, const QMap<int, int>& routes, int kind);
-    void applyListPresentation();
     void applyLeftColumn(int index);
-    void highlightCurrentEntry(QListWidgetItem* entry);
     void showVersionTexts();
     void reLogin();
-
-    // A drop on a table of that view kind: the commands, the routes recorded at once, the labels.
-    void routeDrop(int kind, int input, int output);
 
     std::unique_ptr<Ui::Widget> ui;
     bool maximised = false;
     std::unique_ptr<AccountsStore> accounts;
-    QButtonGroup* layoutGroup = nullptr;
     std::unique_ptr<PortNameStore> portNames;
     QTranslator translator;
     QLabel* logoLabel = nullptr;
-    QList<CheckPushButton*> layoutButtons;
 
+    RoutingPages* routing = nullptr;
     StatusLine* statusLine = nullptr;
     SettingPage* settingPage = nullptr;
     bool cancelledAtStart = false;
-    bool forceJointRebuild = false;
 };

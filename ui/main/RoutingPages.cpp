@@ -1,0 +1,290 @@
+// The routing tabs and the signal list: the output tables built for the switcher's model, the
+// sources beside them, the splice layout buttons, and what drops and reports do to them.
+#include "RoutingPages.h"
+#include "ui_Widget.h"
+
+#include "ConfigStore.h"
+#include "DoviruState.h"
+#include "MessageDistance.h"
+#include "PortNameStore.h"
+#include "RoutingModel.h"
+#include "Styles.h"
+
+#include <QButtonGroup>
+
+namespace {
+
+constexpr int AudioTab = 2;
+
+bool isNineOutputModel()
+{
+    return DoviruState::instance()->nineOutputs() != 0;
+}
+
+} // namespace
+
+RoutingPages::RoutingPages(Ui::Widget* form, PortNameStore* portNames, QWidget* window)
+    : QObject(window), form(form), portNames(portNames), layoutButtonGroup(new QButtonGroup(window))
+{
+    // Audio sources keep their HDMI offset: 103 is the embedded audio of HDMI input 3.
+    form->audioHDMITable->setStripSourceOffset(false);
+    form->AudioTable->setStripSourceOffset(false);
+    form->audioHDMITable->setInputFontSize(8);
+    form->AudioTable->setInputFontSize(8);
+
+    layoutButtons = {form->SingleLayoutBtn,    form->oneRowTwoColumn,   form->twoRowOneColumn,
+                     form->twoRowTwoColBtn,    form->twoRowThreeColBtn, form->threeRowTwoColBtn,
+                     form->threeRowThreeColBtn};
+    // Miniature grids (columns, rows) of the buttons, in id order.
+    const QPoint grids[] = {{1, 1}, {2, 1}, {1, 2}, {2, 2}, {3, 2}, {2, 3}, {3, 3}};
+    for (int id = 0; id < layoutButtons.size(); ++id) {
+        layoutButtons.at(id)->setGrid(grids[id].x(), grids[id].y());
+        layoutButtonGroup->addButton(layoutButtons.at(id), id);
+    }
+    layoutButtonGroup->setExclusive(true);
+
+    const std::pair<TableWidget*, int> kinds[] = {{form->videoTableWidget, RoutingModel::VideoView},
+                                                  {form->AudioTable, RoutingModel::AnalogAudioView},
+                                                  {form->audioHDMITable, RoutingModel::HdmiAudioView},
+                                                  {form->InfaredTable, RoutingModel::InfraredView},
+                                                  {form->JointTableWidget, RoutingModel::SpliceView}};
+    for (const auto& [table, kind] : kinds) {
+        // The joint table shows the video routes; its drops are splice routes.
+        const int refreshKind = kind == RoutingModel::SpliceView ? int(RoutingModel::VideoView) : kind;
+        connect(table, &TableWidget::layoutChangedSig, this,
+                [this, refreshKind] { refreshRoutingView(refreshKind); });
+    }
+    connect(form->listWidget, &QListWidget::currentItemChanged, this,
+            [this](QListWidgetItem* current) { highlightCurrentEntry(current); });
+    for (const auto& [table, kind] : kinds) {
+        connect(table, &TableWidget::dropPortToItemSig, this,
+                [this, kind = kind](int input, int output) { routeDrop(kind, input, output); });
+    }
+}
+
+QList<TableWidget*> RoutingPages::tables() const
+{
+    return {form->videoTableWidget, form->JointTableWidget, form->InfaredTable, form->audioHDMITable,
+            form->AudioTable};
+}
+
+// ---- Building
+
+void RoutingPages::buildPortTables()
+{
+    const bool nine = isNineOutputModel();
+    const int outputs = RoutingModel::outputCount(nine);
+    ConfigStore* config = ConfigStore::instance();
+
+    QMap<int, QString> outputNames = portNames->portNames(OutputName);
+    QMap<int, QString> audioNames = portNames->audioOutputNames();
+    QMap<int, QString> irNames = portNames->irOutputNames();
+
+    for (int k = 1; k <= outputs; ++k) {
+        if (!outputNames.contains(k))
+            outputNames.insert(k, QStringLiteral("Output %1").arg(k));
+        config->setOutputName(k, outputNames.value(k));
+    }
+    // The defaults below live only in the tables; nothing is stored.
+    QMap<int, QString> hdmiNames;
+    for (int k = 1; k <= outputs; ++k) {
+        if (!irNames.contains(k))
+            irNames.insert(k, QStringLiteral("Output %1").arg(k));
+        if (!audioNames.contains(k))
+            audioNames.insert(k, QStringLiteral("Audio %1").arg(k));
+        hdmiNames.insert(RoutingModel::HdmiOffset + k, outputNames.value(k));
+    }
+
+    for (TableWidget* table : tables())
+        table->setNineOutputs(nine);
+    // The model decides whether a 3 by 3 grid has its ninth cell, so the builder always rebuilds.
+    buildJointGrid(DoviruState::instance()->spliceLayout(), true);
+
+    form->audioHDMITable->setVideoMode(false);
+    form->AudioTable->setVideoMode(false);
+    form->AudioTable->setCellStyle(QStringLiteral("#6988a0"), 6);
+    form->audioHDMITable->setCellStyle(QStringLiteral("#789383"), 6);
+    form->audioHDMITable->setOutputOffset(RoutingModel::HdmiOffset);
+    const RoutingModel::SpliceLayout grid = RoutingModel::outputGrid(nine);
+    for (TableWidget* table :
+         {form->AudioTable, form->audioHDMITable, form->InfaredTable, form->videoTableWidget})
+        table->buildGrid(grid.columns, grid.rows);
+
+    form->AudioTable->setCellNames(audioNames);
+    form->audioHDMITable->setCellNames(hdmiNames);
+    form->InfaredTable->setCellNames(irNames);
+    form->videoTableWidget->setCellNames(outputNames);
+    form->JointTableWidget->setCellNames(outputNames);
+}
+
+void RoutingPages::buildJointGrid(int index, bool force)
+{
+    const auto layout = RoutingModel::spliceLayout(index, isNineOutputModel());
+    if (!layout)
+        return;
+    // Every routing report repeats the layout; rebuilding the same grid again would only cost
+    // time and drop the operator's selected cell.
+    TableWidget* joint = form->JointTableWidget;
+    if (!force && joint->columnCount() == layout->columns && joint->rowCount() == layout->rows)
+        return;
+    joint->buildGrid(layout->columns, layout->rows);
+}
+
+void RoutingPages::buildSignalList()
+{
+    const QColor textColour(QStringLiteral("#2c3e50"));
+    QPixmap disc(40, 40);
+    disc.fill(textColour);
+    const QIcon provisional(disc);
+
+    auto append = [&](int number, const QString& name, int kind) {
+        QListWidgetItem* entry =
+            form->listWidget->addEntry(QStringLiteral(" [%1] %2").arg(number).arg(name), number, name, kind);
+        // The number travels as decimal text, as the drag data and the menus read it.
+        entry->setData(ListWidget::NumberRole, QString::number(number));
+        entry->setIcon(provisional);
+        entry->setForeground(textColour);
+        entry->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        entry->setSizeHint(QSize(entry->sizeHint().width(), 30));
+    };
+
+    const QMap<int, QString> storedAudio = portNames->portNames(AudioInputName);
+    QMap<int, QString> audioNames;
+    for (int i = 1; i <= RoutingModel::InputCount; ++i) {
+        const QString name = storedAudio.value(i, QStringLiteral("Audio %1").arg(i));
+        append(i, name, ListWidget::AudioKind);
+        audioNames.insert(i, name);
+    }
+    ConfigStore::instance()->setInputAudioNames(audioNames);
+
+    const QMap<int, QString> storedVideo = portNames->portNames(VideoInputName);
+    QMap<int, QString> videoNames;
+    for (int i = 1; i <= RoutingModel::InputCount; ++i) {
+        const QString name = storedVideo.value(i, QStringLiteral("Input %1").arg(i));
+        append(i, name, ListWidget::HdmiKind);
+        videoNames.insert(i, name);
+    }
+    ConfigStore::instance()->setInputNames(videoNames);
+
+    applySourceNames();
+    applyListPresentation();
+}
+
+void RoutingPages::showModel(bool nineOutputs)
+{
+    // The switcher repeats its model in every version reply; only a new one changes the grids.
+    DoviruState* state = DoviruState::instance();
+    if (nineOutputs == (state->nineOutputs() != 0))
+        return;
+    state->setNineOutputs(nineOutputs ? 1 : 0);
+    form->threeRowThreeColBtn->setGrid(nineOutputs ? 3 : 4, nineOutputs ? 3 : 2);
+    buildPortTables();
+}
+
+void RoutingPages::applySourceNames()
+{
+    ConfigStore* config = ConfigStore::instance();
+    const RoutingModel::SourceNames names{config->inputNames(), config->inputAudioNames()};
+    for (TableWidget* table : tables())
+        table->setSourceNames(names);
+}
+
+void RoutingPages::applyListPresentation()
+{
+    form->listWidget->setInputSignals(DoviruState::instance()->inputSignals());
+    form->listWidget->setMode(form->tabWidget->currentIndex() == AudioTab ? ListWidget::AudioMode
+                                                                          : ListWidget::VideoMode);
+}
+
+void RoutingPages::highlightCurrentEntry(QListWidgetItem* entry)
+{
+    if (!entry)
+        return;
+    const int number = entry->data(ListWidget::NumberRole).toInt();
+    const QMap<int, bool> present = DoviruState::instance()->inputSignals();
+    if (present.value(number, false)) {
+        entry->setForeground(QColor(QStringLiteral("#338c56")));
+        form->listWidget->setStyleSheet(Styles::signalListSelected(QStringLiteral("#338c56")));
+    } else {
+        QFont font = entry->font();
+        font.setWeight(QFont::Normal);
+        entry->setFont(font);
+        form->listWidget->setStyleSheet(Styles::signalListSelected(QStringLiteral("#2c3e50")));
+    }
+}
+
+// ---- Routing
+
+void RoutingPages::sendRoute(int kind, int input, int output)
+{
+    MessageDistance* link = MessageDistance::instance();
+    for (const RoutingModel::SwitchCommand& command : RoutingModel::dropCommands(kind, input, output))
+        link->switchRoute(command.input, command.output, command.kind);
+}
+
+void RoutingPages::routeDrop(int kind, int input, int output)
+{
+    sendRoute(kind, input, output);
+    DoviruState* state = DoviruState::instance();
+    const QVector<int> recorded =
+        RoutingModel::videoOutputsSetByDrop(kind, output, state->spliceLayout(), isNineOutputModel());
+    for (int out : recorded)
+        state->setVideoRoute(out, input);
+    // The audio and infrared tables have labelled the cell themselves; the device state follows
+    // the switcher's next routing report.
+    if (kind == RoutingModel::VideoView || kind == RoutingModel::SpliceView)
+        refreshRoutingView(RoutingModel::VideoView);
+}
+
+void RoutingPages::refreshRoutingView(int kind)
+{
+    DoviruState* state = DoviruState::instance();
+    switch (kind) {
+    case RoutingModel::VideoView:
+        relabelTable(form->videoTableWidget, state->videoRoutes(), kind);
+        relabelTable(form->JointTableWidget, state->videoRoutes(), kind);
+        break;
+    case RoutingModel::AnalogAudioView:
+        relabelTable(form->AudioTable, state->audioRoutes(), kind);
+        break;
+    case RoutingModel::InfraredView:
+        relabelTable(form->InfaredTable, state->irRoutes(), kind);
+        break;
+    case RoutingModel::HdmiAudioView:
+        relabelTable(form->audioHDMITable, state->audioRoutes(), kind);
+        break;
+    default:
+        break;
+    }
+}
+
+void RoutingPages::relabelTable(TableWidget* table, const QMap<int, int>& routes, int kind)
+{
+    ConfigStore* config = ConfigStore::instance();
+    const RoutingModel::SourceNames names{config->inputNames(), config->inputAudioNames()};
+    for (int output : table->outputs()) {
+        const auto route = routes.constFind(output);
+        if (route == routes.constEnd())
+            continue;
+        if (const auto label = RoutingModel::routeLabel(kind, output, *route, names))
+            table->setRoutedSource(output, *route, *label);
+    }
+}
+
+void RoutingPages::chooseSpliceLayout(int index)
+{
+    MessageDistance::instance()->setSpliceMode(index);
+    buildJointGrid(index);
+    relabelTable(form->JointTableWidget, DoviruState::instance()->videoRoutes(), RoutingModel::VideoView);
+    DoviruState::instance()->setSpliceLayout(index);
+}
+
+void RoutingPages::setSpliceLayout(int index)
+{
+    buildJointGrid(index);
+    if (index < 0 || index >= layoutButtons.size())
+        return;
+    // A layout the switcher reports is shown, not sent back as a mode command.
+    const QSignalBlocker blocker(layoutButtonGroup);
+    layoutButtons.at(index)->setChecked(true);
+}

@@ -1,0 +1,61 @@
+// The routing tabs and the signal list: the output tables built for the switcher's model, the
+// sources beside them, the splice layout buttons, and what drops and reports do to them.
+#pragma once
+
+#include <QList>
+#include <QMap>
+#include <QObject>
+
+class CheckPushButton;
+class PortNameStore;
+class QButtonGroup;
+class QListWidgetItem;
+class TableWidget;
+
+namespace Ui {
+class Widget;
+}
+
+class RoutingPages : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The tables, the list and the layout buttons live in the main window's form; the pages
+    // configure them and connect their signals.
+    RoutingPages(Ui::Widget* form, PortNameStore* portNames, QWidget* window);
+
+    QButtonGroup* layoutGroup() const { return layoutButtonGroup; }
+
+    // Sizes every table for the switcher model and names its outputs; fills the output names.
+    void buildPortTables();
+    // Appends the sixteen sources with their stored names; fills the input name caches.
+    void buildSignalList();
+    // The switcher reported its model: redraws the nine-screen button and rebuilds the tables
+    // when the model differs from the one shown.
+    void showModel(bool nineOutputs);
+
+    // Kinds as RoutingModel::ViewKind.
+    void sendRoute(int kind, int input, int output);
+    void refreshRoutingView(int kind);
+    // Shows a layout the switcher reported, without sending it back.
+    void setSpliceLayout(int index);
+    // The operator chose a layout with its button.
+    void chooseSpliceLayout(int index);
+
+    // The signal list's presentation for the current tab and signal state.
+    void applyListPresentation();
+
+private:
+    void routeDrop(int kind, int input, int output);
+    void buildJointGrid(int index, bool force = false);
+    void applySourceNames();
+    void relabelTable(TableWidget* table, const QMap<int, int>& routes, int kind);
+    void highlightCurrentEntry(QListWidgetItem* entry);
+    QList<TableWidget*> tables() const;
+
+    Ui::Widget* form;
+    PortNameStore* portNames;
+    QButtonGroup* layoutButtonGroup;
+    QList<CheckPushButton*> layoutButtons;
+};
