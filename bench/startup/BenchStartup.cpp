@@ -1,15 +1,18 @@
 // Benchmark: process start to the shown main window (login mode 1, linked to the simulator on a
 // loopback address), to its first painted frame, and peak resident memory, each against a bare
-// Qt Widgets window.
+// Qt Widgets window. The probes stamp each event themselves on the machine's monotonic clock, the
+// one this program reads just before it starts them; the pipe's delay is not measured.
+// Usage: BenchStartup [offscreen|xcb]   (xcb: under an X server such as Xvfb, DISPLAY set)
 #include "AccountsStore.h"
 #include "AppPaths.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QSettings>
 #include <QTemporaryDir>
+
+#include "ProbeReport.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -29,33 +32,38 @@ struct ProbeRun
     long peakKb = -1;
 };
 
+QString platform = QStringLiteral("offscreen");
+
 ProbeRun runProbe(const QString& program, const QString& appDir)
 {
     ProbeRun run;
     QProcess probe;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
     probe.setProcessEnvironment(environment);
-    QElapsedTimer clock;
+    long long started = 0;
     QByteArray pending;
     QObject::connect(&probe, &QProcess::readyReadStandardOutput, [&] {
         pending += probe.readAllStandardOutput();
         int end;
         while ((end = pending.indexOf('\n')) >= 0) {
-            const QByteArray line = pending.left(end).trimmed();
+            const QList<QByteArray> fields = pending.left(end).trimmed().split(' ');
             pending.remove(0, end + 1);
-            const double now = clock.nsecsElapsed() / 1e6;
-            if (line == "shown")
-                run.shownMs = now;
-            else if (line == "painted")
-                run.paintedMs = now;
-            else if (line == "connected")
-                run.connectedMs = now;
-            else if (line.startsWith("peak_kb "))
-                run.peakKb = line.mid(8).toLong();
+            if (fields.size() != 2)
+                continue;
+            const QByteArray& event = fields.at(0);
+            const double at = (fields.at(1).toLongLong() - started) / 1e6;
+            if (event == "shown")
+                run.shownMs = at;
+            else if (event == "painted")
+                run.paintedMs = at;
+            else if (event == "connected")
+                run.connectedMs = at;
+            else if (event == "peak_kb")
+                run.peakKb = fields.at(1).toLong();
         }
     });
-    clock.start();
+    started = ProbeReport::nowNs();
     probe.start(program, {appDir});
     if (!probe.waitForFinished(30000))
         probe.kill();
@@ -81,6 +89,12 @@ void print(const char* name, double value, const char* unit)
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
+    if (argc > 1)
+        platform = QString::fromLocal8Bit(argv[1]);
+    if (platform != QLatin1String("offscreen") && qEnvironmentVariableIsEmpty("DISPLAY")) {
+        std::fprintf(stderr, "the %s platform needs an X server (run under xvfb-run)\n", argv[1]);
+        return 2;
+    }
 
     QTemporaryDir appDir;
     AppPaths::setApplicationDir(appDir.path());
@@ -126,6 +140,7 @@ int main(int argc, char* argv[])
     simulator.terminate();
     simulator.waitForFinished(5000);
 
+    std::fprintf(stderr, "platform: %s\n", qPrintable(platform));
     const double shown = median(windowShown);
     const double bare = median(bareShown);
     print("startup_window_shown", shown, "ms");

@@ -4,13 +4,24 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include <chrono>
 #include <cstdio>
 
 namespace ProbeReport {
 
+// The steady clock counts from the same origin in every process of the machine (the system's
+// monotonic clock), so the benchmark can subtract its own reading taken before the start.
+inline long long nowNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// One event, stamped here when it happens rather than when the benchmark reads the pipe.
 inline void line(const char* text)
 {
-    std::printf("%s\n", text);
+    std::printf("%s %lld\n", text, nowNs());
     std::fflush(stdout);
 }
 

@@ -184,10 +184,10 @@ void TestBaseWidget::marginCarriesShadowOnlyWhenNotMaximised()
     QVERIFY(qAlpha(nearEdge) > 0);
     // Nothing the body holds covers it.
     QCOMPARE(window->grab().toImage().convertToFormat(QImage::Format_ARGB32).pixel(14, 150), nearBody);
-    // The same on every side of the body.
-    QCOMPARE(qAlpha(normal.pixel(385, 150)), qAlpha(nearBody));
-    QCOMPARE(qAlpha(normal.pixel(200, 14)), qAlpha(nearBody));
-    QCOMPARE(qAlpha(normal.pixel(200, 285)), qAlpha(nearBody));
+    // The same on every side of the body, but for the blur's rounding.
+    for (const QPoint& side : {QPoint(385, 150), QPoint(200, 14), QPoint(200, 285)})
+        QVERIFY2(qAbs(qAlpha(normal.pixel(side)) - qAlpha(nearBody)) <= 2,
+                 qPrintable(QStringLiteral("%1,%2").arg(side.x()).arg(side.y())));
 
     window->showMaximized();
     settle();

@@ -10,10 +10,16 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QResizeEvent>
+#include <qdrawutil.h>
 
 namespace {
 // The corner radius that takes effect in the rounded body style below.
-constexpr qreal BodyRadius = 10;
+constexpr int BodyRadius = 10;
+// How far the shadow's blur reaches from the body's outline, inwards and outwards.
+constexpr int BlurReach = 35;
+// A body this wide and high has edges whose middle the corners' blur does not reach: its shadow,
+// stretched there, is the shadow of any larger body.
+constexpr int TileBody = 2 * (BodyRadius + BlurReach) + 1;
 } // namespace
 
 BaseWidget::BaseWidget(QWidget* parent) : QWidget(parent), frame(new QFrame(this)) {}
@@ -74,18 +80,24 @@ void BaseWidget::paintEvent(QPaintEvent* event)
     if (isFullScreen() || isMaximized())
         return;
     // A graphics effect on the body would render and blur the whole body again for every
-    // repaint of any of its children; the shadow of its outline only changes with the size.
-    if (shadow.size() != size())
-        renderShadow();
+    // repaint of any of its children. The shadow of a small body is blurred once instead and
+    // drawn in nine parts: its corners as they are, its edges stretched along the window's.
+    const QSize tileBody(qMin(frame->width(), TileBody), qMin(frame->height(), TileBody));
+    if (shadow.size() != tileBody + QSize(2 * ShadowMargin, 2 * ShadowMargin))
+        renderShadow(tileBody);
+    const int horizontal = qMin(ShadowMargin + BodyRadius + BlurReach, shadow.width() / 2);
+    const int vertical = qMin(ShadowMargin + BodyRadius + BlurReach, shadow.height() / 2);
+    const QMargins corners(horizontal, vertical, horizontal, vertical);
     QPainter painter(this);
-    painter.drawPixmap(event->rect(), shadow, event->rect());
+    painter.setClipRegion(event->region());
+    qDrawBorderPixmap(&painter, rect(), corners, shadow, shadow.rect(), corners, QTileRules(Qt::StretchTile));
 }
 
-void BaseWidget::renderShadow()
+void BaseWidget::renderShadow(const QSize& body)
 {
     // The body's outline in the shadow's colour: the parts of it that the body does not cover,
     // its anti-aliased rim, then look like the shadow itself.
-    QPixmap outline(frame->size());
+    QPixmap outline(body);
     outline.fill(Qt::transparent);
     {
         QPainter painter(&outline);
@@ -98,14 +110,15 @@ void BaseWidget::renderShadow()
     // Blurred as the dialogs' shadows are, so that every window of the program casts the same one.
     QGraphicsScene scene;
     QGraphicsPixmapItem* item = scene.addPixmap(outline);
-    item->setPos(frame->pos());
+    item->setPos(ShadowMargin, ShadowMargin);
     WindowShadow::apply(item);
-    scene.setSceneRect(rect());
+    const QRect tile(0, 0, body.width() + 2 * ShadowMargin, body.height() + 2 * ShadowMargin);
+    scene.setSceneRect(tile);
 
-    shadow = QPixmap(size());
+    shadow = QPixmap(tile.size());
     shadow.fill(Qt::transparent);
     QPainter painter(&shadow);
-    scene.render(&painter, QRectF(shadow.rect()), QRectF(rect()));
+    scene.render(&painter, QRectF(tile), QRectF(tile));
 }
 
 void BaseWidget::mousePressEvent(QMouseEvent* event)

@@ -39,11 +39,11 @@ private:
     void applyRoundedStyle();
     void applySquareStyle();
     void setFrameStyle(const QString& sheet);
-    void renderShadow();
+    void renderShadow(const QSize& body);
 
     QFrame* frame;
     QString frameColour = QStringLiteral("black");
-    // The shadow around the body at the current window size, drawn under the body.
+    // The shadow around a small body, drawn stretched under the real one.
     QPixmap shadow;
     WindowDragger dragger{WindowDragger::WhenMaximized::StaysStill};
 };
