@@ -260,22 +260,22 @@ void TestMainWindowStartup::tabHandlers_data()
 {
     QTest::addColumn<int>("tab");
     QTest::addColumn<bool>("leftColumnShown");
-    QTest::addColumn<QString>("tabBarOffset");
+    QTest::addColumn<int>("tabBarOffset");
     QTest::addColumn<bool>("audioEntriesShown");
 
-    QTest::newRow("Video") << 0 << true << "left:0px" << false;
-    QTest::newRow("Joint") << 1 << true << "left:0px" << false;
-    QTest::newRow("Audio") << 2 << true << "left:0px" << true;
-    QTest::newRow("Infared") << 3 << true << "left:0px" << false;
-    QTest::newRow("Setting") << 4 << false << "left:200px" << false;
-    QTest::newRow("About") << 5 << false << "left:200px" << false;
+    QTest::newRow("Video") << 0 << true << 0 << false;
+    QTest::newRow("Joint") << 1 << true << 0 << false;
+    QTest::newRow("Audio") << 2 << true << 0 << true;
+    QTest::newRow("Infared") << 3 << true << 0 << false;
+    QTest::newRow("Setting") << 4 << false << 200 << false;
+    QTest::newRow("About") << 5 << false << 200 << false;
 }
 
 void TestMainWindowStartup::tabHandlers()
 {
     QFETCH(int, tab);
     QFETCH(bool, leftColumnShown);
-    QFETCH(QString, tabBarOffset);
+    QFETCH(int, tabBarOffset);
     QFETCH(bool, audioEntriesShown);
 
     Widget window;
@@ -286,7 +286,10 @@ void TestMainWindowStartup::tabHandlers()
     MainWindowDriver::settle();
 
     QCOMPARE(child<QWidget>(&window, "leftContentWidget")->isVisible(), leftColumnShown);
-    QVERIFY(tabs->styleSheet().contains(tabBarOffset));
+    // The tabs keep their place on screen: the tab bar moves right by the left column's width
+    // while the column is hidden.
+    QCOMPARE(tabs->tabBar()->x(), tabBarOffset);
+    QCOMPARE(tabs->tabBar()->mapTo(&window, QPoint()).x(), 200 + BaseWidget::ShadowMargin);
     QLabel* logo = nullptr;
     for (QLabel* label :
          child<QWidget>(&window, "widget_2")->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly))

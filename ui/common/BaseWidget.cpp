@@ -37,6 +37,12 @@ void BaseWidget::setBackgroundColor(const QString& colour)
     applyRoundedStyle();
 }
 
+void BaseWidget::setFormStyle(const QString& rules)
+{
+    formRules = rules;
+    applyRoundedStyle();
+}
+
 void BaseWidget::applyRoundedStyle()
 {
     // Of the two radii the later one, 10 px, is the one that takes effect.
@@ -55,8 +61,9 @@ void BaseWidget::setFrameStyle(const QString& sheet)
 {
     // The frame holds the whole form, and every sheet set on it repolishes all of it, even an
     // unchanged one; every resize asks for the sheet again.
-    if (frame->styleSheet() != sheet)
-        frame->setStyleSheet(sheet);
+    const QString full = sheet + formRules;
+    if (frame->styleSheet() != full)
+        frame->setStyleSheet(full);
 }
 
 void BaseWidget::resizeEvent(QResizeEvent* event)
@@ -89,7 +96,9 @@ void BaseWidget::paintEvent(QPaintEvent* event)
     const int vertical = qMin(ShadowMargin + BodyRadius + BlurReach, shadow.height() / 2);
     const QMargins corners(horizontal, vertical, horizontal, vertical);
     QPainter painter(this);
-    painter.setClipRegion(event->region());
+    // The body covers its inside; only its rounded rim lets the shadow show through.
+    const QRect covered = frame->geometry().adjusted(BodyRadius, BodyRadius, -BodyRadius, -BodyRadius);
+    painter.setClipRegion(event->region() - QRegion(covered));
     qDrawBorderPixmap(&painter, rect(), corners, shadow, shadow.rect(), corners, QTileRules(Qt::StretchTile));
 }
 

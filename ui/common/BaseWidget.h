@@ -27,6 +27,10 @@ public:
     // Called once by the owner after its form is built inside the content frame.
     void setupFrameless();
     void setBackgroundColor(const QString& colour);
+    // Rules for the owner's form that the content frame's sheet carries after the body's own.
+    // Set before the form is built, they style each widget once, as it is first polished; a
+    // sheet set on the frame afterwards restyles the whole form.
+    void setFormStyle(const QString& rules);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -43,6 +47,7 @@ private:
 
     QFrame* frame;
     QString frameColour = QStringLiteral("black");
+    QString formRules;
     // The shadow around a small body, drawn stretched under the real one.
     QPixmap shadow;
     WindowDragger dragger{WindowDragger::WhenMaximized::StaysStill};

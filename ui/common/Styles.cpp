@@ -3,57 +3,66 @@
 
 namespace {
 
-const char* const signalListRules = "QListWidget{border:none;outline:0px;}"
-                                    "QListWidget::item{padding-left:50px;padding-right:30px;border:none;"
-                                    "outline:none;}";
-
-const char* const titleButtonRules = "QPushButton{background-image:url(%1);background-position:center;"
+const char* const titleButtonRules = "QPushButton%2{background-image:url(%1);background-position:center;"
                                      "background-repeat:no-repeat;border:none;}"
-                                     "QPushButton:hover{background-color:rgba(255, 255, 255,.3);}";
+                                     "QPushButton%2:hover{background-color:rgba(255, 255, 255,.3);}";
+
+QString titleButtonOf(const QString& image, const QString& selector)
+{
+    return QString::fromLatin1(titleButtonRules).arg(image, selector);
+}
 
 } // namespace
 
-QString Styles::tabWidget(int tabBarOffset)
+QString Styles::mainWindow()
 {
-    return QStringLiteral(
-               "QTabWidget{background:transparent;}QTabWidget::pane{background:white;border-bottom:none;}"
-               "QTabWidget::tab-bar{alignment:left;left:%1px;}"
-               "QTabBar::tab{margin:0px;border:none;color:#338c56;min-width:100px;min-height:30px;"
-               "height:45px;background:transparent;font:bold 15px \"Arial\",\"Microsoft YaHei\";}"
-               "QTabBar::tab:hover{background:#F0F1EC;color:#2BC9A6;}"
-               "QTabBar::tab:selected{background:#338c56;color:white;}"
-               "QComboBox{border:2px solid gray;border-radius:5px;padding:1px 18px 1px 3px;min-width:80px;}"
-               "QLabel,QLineEdit,QGroupBox{color:#444;font:bold 11.5px \"Arial\",\"Microsoft YaHei\";}"
-               "QLabel{margin-top:-5px;}"
-               "QTableWidget::item{background:#c9caca;color:white;}"
-               "QTableWidget::item:selected{background:#338c56;}"
-               "QTableWidget{outline:none;font:bold 18pt \"Arial\",\"Microsoft YaHei\";}"
-               "QHeaderView::section{border:15px solid white;}")
-        .arg(tabBarOffset);
+    // The tab widget's rules reach everything the tabs hold, as a sheet of the tab widget would.
+    QString sheet = QStringLiteral(
+        "QTabWidget#tabWidget{background:transparent;}"
+        "QTabWidget#tabWidget::pane{background:white;border-bottom:none;}"
+        "QTabWidget#tabWidget::tab-bar{alignment:left;left:0px;}"
+        "QTabWidget#tabWidget QTabBar::tab{margin:0px;border:none;color:#338c56;min-width:100px;"
+        "min-height:30px;height:45px;background:transparent;font:bold 15px \"Arial\",\"Microsoft YaHei\";}"
+        "QTabWidget#tabWidget QTabBar::tab:hover{background:#F0F1EC;color:#2BC9A6;}"
+        "QTabWidget#tabWidget QTabBar::tab:selected{background:#338c56;color:white;}"
+        "QTabWidget#tabWidget QComboBox{border:2px solid gray;border-radius:5px;padding:1px 18px 1px 3px;"
+        "min-width:80px;}"
+        "QTabWidget#tabWidget QLabel,QTabWidget#tabWidget QLineEdit,QTabWidget#tabWidget QGroupBox{"
+        "color:#444;font:bold 11.5px \"Arial\",\"Microsoft YaHei\";}"
+        "QTabWidget#tabWidget QLabel{margin-top:-5px;}"
+        "QTabWidget#tabWidget QTableWidget::item{background:#c9caca;color:white;}"
+        "QTabWidget#tabWidget QTableWidget::item:selected{background:#338c56;}"
+        "QTabWidget#tabWidget QTableWidget{outline:none;font:bold 18pt \"Arial\",\"Microsoft YaHei\";}"
+        "QTabWidget#tabWidget QHeaderView::section{border:15px solid white;}"
+        // The signal list.
+        "QListWidget#listWidget{border:none;outline:0px;}"
+        "QListWidget#listWidget QLabel{padding-left:20px;}"
+        "QListWidget#listWidget::item{padding-left:50px;padding-right:30px;border:none;outline:none;}"
+        "QListWidget#listWidget::item:selected{background:rgba(6, 118, 255, 50);}");
+    sheet += titleButtonOf(QStringLiteral(":/Images/window/minimize.png"), QStringLiteral("#mini"));
+    sheet +=
+        titleButtonOf(QStringLiteral(":/Images/window/fullscreen.png"), QStringLiteral("#btn_RestoreOrMax"));
+    sheet += titleButtonOf(QStringLiteral(":/Images/window/close.png"), QStringLiteral("#btnClose"));
+    sheet += QLatin1String("QPushButton#btnClose:pressed{background-color:rgba(255, 7, 40,.7);}");
+    return sheet;
 }
 
-QString Styles::signalList()
+QString Styles::tabBarOffset(int offset)
 {
-    return QLatin1String(signalListRules) +
-           QLatin1String("QLabel{padding-left:20px;}"
-                         "QListWidget::item:selected{background:rgba(6, 118, 255, 50);}");
+    return QStringLiteral("QTabWidget::tab-bar{alignment:left;left:%1px;}").arg(offset);
 }
 
 QString Styles::signalListSelected(const QString& textColour)
 {
-    return QLatin1String(signalListRules) +
-           QStringLiteral("QListWidget::item:selected{background:rgba(6, 118, 255, 50);color:%1;}")
-               .arg(textColour);
+    return QStringLiteral("QListWidget{border:none;outline:0px;}"
+                          "QListWidget::item{padding-left:50px;padding-right:30px;border:none;outline:none;}"
+                          "QListWidget::item:selected{background:rgba(6, 118, 255, 50);color:%1;}")
+        .arg(textColour);
 }
 
 QString Styles::titleButton(const QString& image)
 {
-    return QString::fromLatin1(titleButtonRules).arg(image);
-}
-
-QString Styles::closeTitleButton(const QString& image)
-{
-    return titleButton(image) + QLatin1String("QPushButton:pressed{background-color:rgba(255, 7, 40,.7);}");
+    return titleButtonOf(image, QString());
 }
 
 QString Styles::cellBar(const QString& colour)

@@ -33,8 +33,10 @@ constexpr int AboutTab = 5;
 
 Widget::Widget(QWidget* parent) : BaseWidget(parent), ui(new Ui::Widget)
 {
+    // The form's look goes onto the frame before the form exists, so that it is styled once.
+    contentFrame()->setObjectName(QStringLiteral("Widget"));
+    setFormStyle(Styles::mainWindow());
     ui->setupUi(contentFrame());
-    applySharedStyles();
     ui->tabWidget->setAttribute(Qt::WA_StyledBackground);
     // Nothing shows the buzzer row again: the switch stays out of the operator's reach.
     ui->widget_6->hide();
@@ -113,17 +115,6 @@ Widget::~Widget()
     MessageDistance* link = MessageDistance::instance();
     disconnect(link, nullptr, this, nullptr);
     link->closeConnections();
-}
-
-void Widget::applySharedStyles()
-{
-    // Set before anything is polished, so that the form is styled once.
-    ui->tabWidget->setStyleSheet(Styles::tabWidget(0));
-    ui->listWidget->setStyleSheet(Styles::signalList());
-    ui->mini->setStyleSheet(Styles::titleButton(QStringLiteral(":/Images/window/minimize.png")));
-    ui->btn_RestoreOrMax->setStyleSheet(
-        Styles::titleButton(QStringLiteral(":/Images/window/fullscreen.png")));
-    ui->btnClose->setStyleSheet(Styles::closeTitleButton(QStringLiteral(":/Images/window/close.png")));
 }
 
 void Widget::chooseLanguage()
@@ -245,14 +236,19 @@ void Widget::on_refrenshBtn_clicked()
 void Widget::applyLeftColumn(int index)
 {
     ui->leftContentWidget->show();
+    // Every sheet set on the tab widget restyles all the tabs hold; an unchanged one is left.
+    auto setTabSheet = [this](const QString& sheet) {
+        if (ui->tabWidget->styleSheet() != sheet)
+            ui->tabWidget->setStyleSheet(sheet);
+    };
     if (logoLabel) {
         logoLabel->hide();
-        ui->tabWidget->setStyleSheet(Styles::tabWidget(0));
+        setTabSheet(QString());
     }
     if (index == SettingTab || index == AboutTab) {
         // The pages use the whole width; the logo label takes the logo's place and the tabs
         // keep their screen position.
-        ui->tabWidget->setStyleSheet(Styles::tabWidget(200));
+        setTabSheet(Styles::tabBarOffset(200));
         if (logoLabel && ConfigStore::instance()->logoEnabled())
             logoLabel->show();
         ui->leftContentWidget->hide();

@@ -71,7 +71,6 @@ private slots:
     void disConnectedSlot();
 
 private:
-    void applySharedStyles();
     void chooseLanguage();
     void connectForm();
     void connectLink();
