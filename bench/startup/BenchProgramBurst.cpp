@@ -1,0 +1,139 @@
+// Benchmark: a burst of 30,000 small replies through the whole program (socket, log, parse thread,
+// the real main window) until the last one is applied, against a plain loop that parses the same
+// frames with QJsonDocument alone. Medians of alternated runs.
+#include "BenchWindowFolder.h"
+#include "ConfigStore.h"
+#include "DoviruState.h"
+#include "LogHandler.h"
+#include "MessageDistance.h"
+#include "Widget.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QHostAddress>
+#include <QJsonDocument>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+const QString address = QStringLiteral("127.0.0.80");
+constexpr quint16 controlPort = 5080;
+constexpr int replies = 30000;
+constexpr int runs = 5;
+
+// Volume reports, as small as the switcher's replies get; the last value tells the run apart.
+QList<QByteArray> frames(int run)
+{
+    QList<QByteArray> list;
+    for (int n = 0; n < replies; ++n)
+        list.append("{\"Volume1\":" + QByteArray::number((n + run) % 101) + "}");
+    list.last() = "{\"Volume1\":" + QByteArray::number(1000 + run) + "}";
+    return list;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+void print(const char* name, double value, const char* unit)
+{
+    std::printf("%s %.2f %s\n", name, value, unit);
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    BenchWindowFolder::useOffscreenPlatform();
+    QApplication app(argc, argv);
+    BenchWindowFolder folder(address, controlPort);
+    // The program's own log handler: every received block is logged, as in the field.
+    qInstallMessageHandler(LogHandler::handleMessage);
+
+    QThread peerThread;
+    peerThread.start();
+    QObject peer;
+    peer.moveToThread(&peerThread);
+    std::atomic<QTcpSocket*> switcher{nullptr};
+    std::atomic<bool> listening{false};
+    QMetaObject::invokeMethod(
+        &peer,
+        [&] {
+            auto* control = new QTcpServer(&peer);
+            auto* file = new QTcpServer(&peer);
+            listening = control->listen(QHostAddress(address), controlPort) &&
+                        file->listen(QHostAddress(address), 6666);
+            QObject::connect(control, &QTcpServer::newConnection, &peer, [&, control] {
+                QTcpSocket* socket = control->nextPendingConnection();
+                socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+                QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket] { socket->readAll(); });
+                switcher = socket;
+            });
+        },
+        Qt::BlockingQueuedConnection);
+    if (!listening) {
+        std::fprintf(stderr, "cannot listen on %s\n", qPrintable(address));
+        return 1;
+    }
+
+    Widget window;
+    if (!BenchWindowFolder::waitUntil([&] { return ConfigStore::instance()->linkState() == 2 && switcher; },
+                                      10000)) {
+        std::fprintf(stderr, "the window did not connect\n");
+        return 1;
+    }
+    // Let the answers to the refresh queries (there are none) and the first paint pass.
+    BenchWindowFolder::waitUntil([] { return false; }, 300);
+
+    std::vector<double> program, plain;
+    bool allApplied = true;
+    for (int run = 0; run < runs; ++run) {
+        const QList<QByteArray> burst = frames(run);
+        QByteArray bytes;
+        for (const QByteArray& frame : burst)
+            bytes += frame;
+
+        QElapsedTimer clock;
+        clock.start();
+        QMetaObject::invokeMethod(&peer, [&, bytes] {
+            switcher.load()->write(bytes);
+            switcher.load()->flush();
+        });
+        const int last = 1000 + run;
+        allApplied &= BenchWindowFolder::waitUntil(
+            [&] { return DoviruState::instance()->volumes().value(1) == last; }, 120000);
+        program.push_back(clock.nsecsElapsed() / 1e6);
+
+        clock.restart();
+        int parsed = 0;
+        for (const QByteArray& frame : burst)
+            parsed += QJsonDocument::fromJson(frame).object().size();
+        plain.push_back(clock.nsecsElapsed() / 1e6);
+        if (parsed != replies)
+            allApplied = false;
+    }
+
+    const double programMs = median(program);
+    const double plainMs = median(plain);
+    print("program_burst_replies", replies, "replies");
+    print("program_burst_all_applied", allApplied ? 1 : 0, "bool");
+    print("program_burst_time", programMs, "ms");
+    print("plain_json_loop_time", plainMs, "ms");
+    print("program_burst_ratio", plainMs > 0 ? programMs / plainMs : -1, "x");
+
+    QMetaObject::invokeMethod(
+        &peer, [&] { delete switcher.load(); }, Qt::BlockingQueuedConnection);
+    peerThread.quit();
+    peerThread.wait();
+    return 0;
+}
