@@ -2,6 +2,7 @@
 #include "LogHandler.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QMutex>
 #include <QMutexLocker>
 #include <atomic>
@@ -15,6 +16,17 @@ QMutex& logMutex()
 }
 
 std::atomic<LogHandler::Clock> clockOverride{nullptr};
+
+QDateTime now()
+{
+    const LogHandler::Clock clock = clockOverride;
+    return clock ? clock() : QDateTime::currentDateTime();
+}
+
+QString filePath(const QDate& date)
+{
+    return QStringLiteral("log/%1.log").arg(date.toString(QStringLiteral("yyyy-MM-dd")));
+}
 
 // Set while this thread is inside the handler: a message provoked by the handler itself
 // (a failed open reported by Qt, say) must not come back into it.
@@ -35,6 +47,16 @@ void LogHandler::setClock(Clock clock)
     clockOverride = clock;
 }
 
+QDate LogHandler::currentDate()
+{
+    return now().date();
+}
+
+qint64 LogHandler::currentFileSize()
+{
+    return QFileInfo(filePath(currentDate())).size();
+}
+
 void LogHandler::handleMessage(QtMsgType, const QMessageLogContext& context, const QString& message)
 {
     if (insideHandler)
@@ -42,11 +64,10 @@ void LogHandler::handleMessage(QtMsgType, const QMessageLogContext& context, con
     insideHandler = true;
     {
         QMutexLocker lock(&logMutex());
-        const Clock clock = clockOverride;
-        const QDateTime now = clock ? clock() : QDateTime::currentDateTime();
-        const QString line = formatLine(now.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")), context.file,
+        const QDateTime time = now();
+        const QString line = formatLine(time.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")), context.file,
                                         context.line, message);
-        QFile file(QStringLiteral("log/%1.log").arg(now.toString(QStringLiteral("yyyy-MM-dd"))));
+        QFile file(filePath(time.date()));
         if (file.open(QIODevice::ReadWrite | QIODevice::Append)) {
             // The file holds the system's local 8-bit text, so a reader in the same locale sees
             // non-ASCII text as it was logged; ASCII passes unchanged.

@@ -1,6 +1,7 @@
 // The message handler that writes every Qt message to the day's log file below "log".
 #pragma once
 
+#include <QDate>
 #include <QDateTime>
 #include <QMessageLogContext>
 #include <QString>
@@ -19,4 +20,10 @@ public:
     // Lets tests put messages on both sides of midnight.
     using Clock = QDateTime (*)();
     static void setClock(Clock clock);
+
+    // The local date whose file a message written now goes to, by the handler's clock.
+    static QDate currentDate();
+    // The size in bytes of that day's file, 0 while there is none. Lets a producer of bulk
+    // lines hold them back once the day's log has grown too large.
+    static qint64 currentFileSize();
 };

@@ -1,6 +1,9 @@
 // The device link: control and file-transfer connections, command texts, parse loop and uploads.
 #include "MessageDistance.h"
 
+#include "LogHandler.h"
+#include "SocketLiveness.h"
+
 #include <QDebug>
 #include <QMutexLocker>
 
@@ -9,13 +12,25 @@ namespace {
 const quint16 filePort = 6666;
 const int retryInterval = 2000;
 const int chunkSize = 500;
+// How long a chunk's answer or the verdict may take.
+const int replyTimeout = 10000;
 const char* const ackText = "<ACK_1>\r\n";
 const char* const closingCommand = "{param=Done}";
+// A received block is logged up to this many bytes; a switcher streaming garbage must not fill
+// the disk at its own speed.
+const int receiveLogBytes = 4096;
+// Past this size of the day's log, received blocks are no longer logged that day.
+const qint64 receiveLogDayLimit = qint64(256) * 1024 * 1024;
 
 MessageDistance::MessagePresenter& presenter()
 {
     static MessageDistance::MessagePresenter installed;
     return installed;
+}
+
+bool isConnected(const QTcpSocket& socket)
+{
+    return socket.state() == QAbstractSocket::ConnectedState;
 }
 
 } // namespace
@@ -45,30 +60,42 @@ void MessageDistance::presentMessage(const QString& title, const QString& text)
 
 MessageDistance::MessageDistance() : QThread(nullptr)
 {
-    // Set once while unconnected and never repeated on connect. Qt 5 keeps no option for a socket
-    // that is not open, so the connections themselves run without TCP keep-alive.
-    controlSocket.setSocketOption(QAbstractSocket::KeepAliveOption, 1);
-
     // The order of these connections is the order in which handlers of one event run.
     connect(&controlSocket, &QTcpSocket::readyRead, this,
             [this] { receiveDataSlot(controlSocket.readAll()); });
-    connect(&fileSocket, &QTcpSocket::errorOccurred, this, [this] { reconnectTimer->start(); });
+    connect(&fileSocket, &QTcpSocket::errorOccurred, this, &MessageDistance::fileLost);
+    connect(&fileSocket, &QTcpSocket::disconnected, this, &MessageDistance::fileLost);
     reconnectTimer = new QTimer(this);
     reconnectTimer->setInterval(retryInterval);
     reconnectTimer->setSingleShot(false);
     connect(reconnectTimer, &QTimer::timeout, this, &MessageDistance::retryConnections);
-    connect(&fileSocket, &QTcpSocket::connected, this, &MessageDistance::resumeUpload);
+    connect(&fileSocket, &QTcpSocket::connected, this, [this] {
+        SocketLiveness::apply(fileSocket);
+        connectionUp();
+    });
     connect(&fileSocket, &QTcpSocket::readyRead, this, &MessageDistance::handleUploadReply);
-    connect(&controlSocket, &QTcpSocket::errorOccurred, this, [this] {
-        emit connectFailureSig();
-        reconnectTimer->start();
+    connect(&controlSocket, &QTcpSocket::errorOccurred, this, &MessageDistance::controlLost);
+    connect(&controlSocket, &QTcpSocket::disconnected, this, &MessageDistance::controlLost);
+    connect(&controlSocket, &QTcpSocket::connected, this, [this] {
+        // Whatever the previous connection left half-received belongs to no reply of this one.
+        clearReceiveBuffer();
+        SocketLiveness::apply(controlSocket);
+        connectionUp();
     });
-    connect(&controlSocket, &QTcpSocket::disconnected, this, [this] {
-        emit connectFailureSig();
-        reconnectTimer->start();
-    });
-    connect(&controlSocket, &QTcpSocket::connected, this, [this] { reconnectTimer->stop(); });
     connect(&controlSocket, &QTcpSocket::connected, this, &MessageDistance::connectSuccessFulSig);
+
+    replyWatchdog = new QTimer(this);
+    replyWatchdog->setInterval(replyTimeout);
+    replyWatchdog->setSingleShot(true);
+    connect(replyWatchdog, &QTimer::timeout, this, [this] {
+        if (uploadState == UploadState::AwaitingVerdict) {
+            qDebug() << "upload fail! no acknowledgement within" << replyTimeout << "ms";
+            resendClosingCommand();
+        } else {
+            qDebug() << "upload fail! no reply to a chunk within" << replyTimeout << "ms";
+        }
+        finishUpload(false);
+    });
 
     start(QThread::InheritPriority);
 }
@@ -85,16 +112,13 @@ MessageDistance::~MessageDistance()
 
 void MessageDistance::connectToDevice(const QString& host, int port)
 {
+    // Nothing of a running or waiting upload may reach the switcher connected next.
+    failAllUploads();
     hostAddress = host;
     controlPort = port;
     controlSocket.abort();
     fileSocket.abort();
-    {
-        QMutexLocker lock(&bufferLock);
-        rxBuffer.clear();
-        bufferChanged = true;
-        bufferChangedCondition.wakeAll();
-    }
+    clearReceiveBuffer();
     controlSocket.connectToHost(hostAddress, quint16(controlPort), QIODevice::ReadWrite,
                                 QAbstractSocket::AnyIPProtocol);
     fileSocket.connectToHost(hostAddress, filePort, QIODevice::ReadWrite, QAbstractSocket::AnyIPProtocol);
@@ -106,18 +130,46 @@ void MessageDistance::closeConnections()
     fileSocket.close();
 }
 
+void MessageDistance::controlLost()
+{
+    emit connectFailureSig();
+    reconnectTimer->start();
+    // The announcement or the closing of the upload may be lost with the connection.
+    failAllUploads();
+}
+
+void MessageDistance::fileLost()
+{
+    reconnectTimer->start();
+    failAllUploads();
+}
+
+void MessageDistance::connectionUp()
+{
+    if (isConnected(controlSocket) && isConnected(fileSocket))
+        reconnectTimer->stop();
+}
+
 void MessageDistance::retryConnections()
 {
     // A pending attempt is dropped and started afresh, so no attempt outlives one interval.
-    if (fileSocket.state() != QAbstractSocket::ConnectedState) {
+    if (!isConnected(fileSocket)) {
         fileSocket.abort();
         fileSocket.connectToHost(hostAddress, filePort);
     }
-    if (controlSocket.state() != QAbstractSocket::ConnectedState) {
+    if (!isConnected(controlSocket)) {
         controlSocket.abort();
         controlSocket.connectToHost(hostAddress, quint16(controlPort));
     }
     emit connectingSig();
+}
+
+void MessageDistance::clearReceiveBuffer()
+{
+    QMutexLocker lock(&bufferLock);
+    rxBuffer.clear();
+    bufferChanged = true;
+    bufferChangedCondition.wakeAll();
 }
 
 void MessageDistance::sendCommand(const QString& text)
@@ -129,12 +181,27 @@ void MessageDistance::sendCommand(const QString& text)
 
 void MessageDistance::receiveDataSlot(QByteArray array)
 {
-    // Quoting and escaping a large block takes a while; done before taking the lock, the line
-    // comes out the same and the parse loop waits only for its writing.
-    QString quoted;
-    QDebug(&quoted).nospace() << array;
+    // The line is built before taking the lock, so the parse loop waits only for its writing.
+    QString line;
+    const QDate today = LogHandler::currentDate();
+    if (receiveLogStoppedOn != today) {
+        if (LogHandler::currentFileSize() > receiveLogDayLimit) {
+            receiveLogStoppedOn = today;
+            line = QStringLiteral("receive  data: not logged for the rest of the day, the day's log has "
+                                  "passed %1 MiB")
+                       .arg(receiveLogDayLimit / (1024 * 1024));
+        } else if (array.size() <= receiveLogBytes) {
+            line = QStringLiteral("receive  data: ") + QString::fromLatin1(array);
+        } else {
+            line = QStringLiteral("receive  data: [first %1 of %2 bytes] ")
+                       .arg(receiveLogBytes)
+                       .arg(array.size()) +
+                   QString::fromLatin1(array.constData(), receiveLogBytes);
+        }
+    }
     QMutexLocker lock(&bufferLock);
-    qDebug().noquote() << "receive  data:" << quoted;
+    if (!line.isEmpty())
+        qDebug().noquote() << line;
     rxBuffer.append(array);
     bufferChanged = true;
     bufferChangedCondition.wakeAll();
@@ -158,8 +225,10 @@ void MessageDistance::run()
         const bool parsed = ReplyParser::parseNext(rxBuffer, &reply);
         if (rxBuffer.pendingSize() != before)
             bufferChanged = true;
+        // Emitted from the GUI thread, so no receiver runs here, whatever its connection type.
         if (parsed)
-            emitReply(reply);
+            QMetaObject::invokeMethod(
+                this, [this, reply] { emitReply(reply); }, Qt::QueuedConnection);
     }
 }
 
@@ -380,89 +449,143 @@ void MessageDistance::eraseCaption()
 
 bool MessageDistance::isFileConnected() const
 {
-    return fileSocket.state() == QAbstractSocket::ConnectedState;
+    return isConnected(fileSocket);
 }
 
-void MessageDistance::uploadFile(const QString& announce, const QByteArray& data, const QString& closing)
+bool MessageDistance::isUploading() const
 {
-    if (!isFileConnected()) {
-        presentMessage(tr("NetWork Error"), tr("传输文件端口连接发生错误！"));
-        uploadQueue.clear();
-        uploadBusy = false;
+    return uploadState != UploadState::Idle;
+}
+
+int MessageDistance::uploadFile(const QString& announce, const QByteArray& data, const QString& closing,
+                                QObject* follower)
+{
+    // Without both connections the switcher could get the bytes but not the announcement or the
+    // closing, and confirm a file it never stored.
+    if (!isFileConnected() || !isConnected(controlSocket)) {
+        qDebug() << "upload refused! file transfer connection is not connected";
+        if (!follower)
+            presentMessage(tr("NetWork Error"), tr("传输文件端口连接发生错误！"));
+        return 0;
+    }
+    Upload upload;
+    upload.id = ++lastUploadId;
+    upload.announce = announce;
+    upload.data = data;
+    upload.closing = closing;
+    upload.follower = follower;
+    upload.followed = follower != nullptr;
+    if (uploadState != UploadState::Idle || !uploadQueue.isEmpty())
+        uploadQueue.enqueue(upload);
+    else
+        startUpload(upload);
+    return upload.id;
+}
+
+void MessageDistance::startUpload(const Upload& upload)
+{
+    currentUpload = upload;
+    uploadState = UploadState::Sending;
+    verdictBytes.clear();
+    if (!upload.announce.isEmpty())
+        sendCommand(upload.announce);
+    // The first chunk leaves right behind the announcement; every later one waits for a reply.
+    if (!upload.data.isEmpty())
+        writeNextChunk();
+    else
+        sendClosing();
+}
+
+void MessageDistance::startNextUpload()
+{
+    if (uploadState != UploadState::Idle || uploadQueue.isEmpty())
+        return;
+    if (!isFileConnected() || !isConnected(controlSocket)) {
+        failAllUploads();
         return;
     }
-    int firstQueued = 0;
-    if (uploadBusy) {
-        if (!announce.isEmpty())
-            uploadQueue.append({announce, QByteArray()});
-    } else {
-        if (!announce.isEmpty())
-            sendCommand(announce);
-        if (!data.isEmpty()) {
-            // The first chunk leaves right behind the announcement; every later one waits for
-            // a reply of the switcher.
-            const qint64 written = fileSocket.write(data.left(chunkSize));
-            fileSocket.flush();
-            qDebug() << "osdUpdateTcpSocket Send byte len" << written;
-            uploadBusy = true;
-            firstQueued = chunkSize;
-        }
+    startUpload(uploadQueue.dequeue());
+}
+
+void MessageDistance::writeNextChunk()
+{
+    const bool first = currentUpload.sent == 0;
+    const QByteArray chunk = currentUpload.data.mid(currentUpload.sent, chunkSize);
+    const qint64 written = fileSocket.write(chunk);
+    fileSocket.flush();
+    if (first)
+        qDebug() << "osdUpdateTcpSocket Send byte len" << written;
+    else
+        qDebug() << "OsdUpdateTcpSocket Send byte len:" << written;
+    if (written != chunk.size()) {
+        qDebug() << "upload fail! osd upload socket connect fail!";
+        finishUpload(false);
+        return;
     }
-    for (int from = firstQueued; from < data.size(); from += chunkSize)
-        uploadQueue.append({QString(), data.mid(from, chunkSize)});
-    if (!closing.isEmpty())
-        uploadQueue.append({closing, QByteArray()});
+    currentUpload.sent += chunk.size();
+    const int id = currentUpload.id;
+    const qint64 sent = currentUpload.sent;
+    const qint64 total = currentUpload.data.size();
+    QMetaObject::invokeMethod(
+        this, [this, id, sent, total] { emit uploadProgressSig(id, sent, total); }, Qt::QueuedConnection);
+    replyWatchdog->start();
+}
+
+void MessageDistance::sendClosing()
+{
+    if (currentUpload.closing.isEmpty()) {
+        finishUpload(true);
+        return;
+    }
+    sendCommand(currentUpload.closing);
+    uploadState = UploadState::AwaitingVerdict;
+    verdictBytes.clear();
+    replyWatchdog->start();
 }
 
 void MessageDistance::handleUploadReply()
 {
     const QByteArray bytes = fileSocket.readAll();
     const int zero = bytes.indexOf('\0');
-    const QString text = QString::fromLatin1(zero < 0 ? bytes : bytes.left(zero));
-    qDebug() << "OsdUploadSocket receive:" << text;
+    qDebug() << "OsdUploadSocket receive:" << QString::fromLatin1(zero < 0 ? bytes : bytes.left(zero));
 
-    if (awaitingAck) {
-        if (text.contains(QLatin1String(ackText))) {
-            awaitingAck = false;
-        } else {
-            presentMessage(tr("NetWork Error"), tr("传输文件过程网络发生错误！请重新上传"));
-            resendClosingCommand();
-            uploadQueue.clear();
-            uploadBusy = false;
-            return;
-        }
+    switch (uploadState) {
+    case UploadState::Idle:
+        // Nothing waits for it: the answer to a repeated closing, say.
+        break;
+    case UploadState::Sending:
+        // One read is one reply, however many replies it holds.
+        replyWatchdog->stop();
+        if (currentUpload.sent < currentUpload.data.size())
+            writeNextChunk();
+        else
+            sendClosing();
+        break;
+    case UploadState::AwaitingVerdict:
+        verdictBytes.append(bytes);
+        judgeVerdict();
+        break;
     }
-    if (uploadQueue.isEmpty()) {
-        uploadBusy = false;
+}
+
+void MessageDistance::judgeVerdict()
+{
+    // The verdict may come in pieces; it is complete once it ends a line.
+    if (!verdictBytes.contains("\r\n"))
+        return;
+    replyWatchdog->stop();
+    if (verdictBytes.contains(ackText)) {
+        finishUpload(true);
         return;
     }
-    while (!uploadQueue.isEmpty() && !uploadQueue.first().first.isEmpty()) {
-        const QString command = uploadQueue.takeFirst().first;
-        sendCommand(command);
-        if (command.contains(QLatin1String("Done")))
-            awaitingAck = true;
-    }
-    if (uploadQueue.isEmpty()) {
-        uploadBusy = false;
-        return;
-    }
-    if (isFileConnected()) {
-        const QByteArray chunk = uploadQueue.takeFirst().second;
-        const qint64 written = fileSocket.write(chunk);
-        fileSocket.flush();
-        qDebug() << "OsdUpdateTcpSocket Send byte len:" << written;
-        uploadBusy = true;
-    } else {
-        // The step stays first; the resumption sends it once the connection is back.
-        qDebug() << "upload fail! osd upload socket connect fail!";
-        fileSocket.abort();
-        fileSocket.connectToHost(hostAddress, filePort);
-    }
+    resendClosingCommand();
+    finishUpload(false);
 }
 
 void MessageDistance::resendClosingCommand()
 {
-    if (controlSocket.state() == QAbstractSocket::ConnectedState) {
+    // Awaits no verdict of its own: the upload has failed already.
+    if (isConnected(controlSocket)) {
         const QString text = QString::fromLatin1(closingCommand);
         controlSocket.write(text.toUtf8());
         qDebug() << "send" << text;
@@ -472,17 +595,47 @@ void MessageDistance::resendClosingCommand()
     }
 }
 
-void MessageDistance::resumeUpload()
+void MessageDistance::finishUpload(bool succeeded)
 {
-    // Either connection coming up stops the timer that retries both.
-    reconnectTimer->stop();
-    if (uploadQueue.isEmpty())
-        return;
-    const QPair<QString, QByteArray> step = uploadQueue.takeFirst();
-    if (!step.first.isEmpty()) {
-        sendCommand(step.first);
-    } else {
-        fileSocket.write(step.second);
-        fileSocket.flush();
+    const Upload finished = currentUpload;
+    currentUpload = Upload();
+    uploadState = UploadState::Idle;
+    verdictBytes.clear();
+    replyWatchdog->stop();
+    reportOutcome(finished, succeeded);
+    if (!uploadQueue.isEmpty())
+        QMetaObject::invokeMethod(this, &MessageDistance::startNextUpload, Qt::QueuedConnection);
+}
+
+void MessageDistance::failAllUploads()
+{
+    if (uploadState != UploadState::Idle) {
+        qDebug() << "upload fail! connection lost during the transfer";
+        const Upload failed = currentUpload;
+        currentUpload = Upload();
+        uploadState = UploadState::Idle;
+        verdictBytes.clear();
+        replyWatchdog->stop();
+        reportOutcome(failed, false);
     }
+    while (!uploadQueue.isEmpty())
+        reportOutcome(uploadQueue.dequeue(), false);
+}
+
+void MessageDistance::reportOutcome(const Upload& upload, bool succeeded)
+{
+    // Told from the event loop: the state is settled by then, and a message box's own event loop
+    // never runs inside a socket handler.
+    const QString reason = succeeded ? QString() : tr("传输文件过程网络发生错误！请重新上传");
+    const int id = upload.id;
+    const bool followed = upload.followed;
+    const QPointer<QObject> follower = upload.follower;
+    QMetaObject::invokeMethod(
+        this,
+        [this, id, succeeded, reason, followed, follower] {
+            emit uploadFinishedSig(id, succeeded, reason);
+            if (!succeeded && !(followed && follower))
+                presentMessage(tr("NetWork Error"), reason);
+        },
+        Qt::QueuedConnection);
 }

@@ -4,9 +4,11 @@
 
 #include <QByteArray>
 #include <QColor>
+#include <QDate>
 #include <QJsonObject>
 #include <QMutex>
-#include <QPair>
+#include <QPointer>
+#include <QQueue>
 #include <QString>
 #include <QTcpSocket>
 #include <QThread>
@@ -72,9 +74,29 @@ public:
     void eraseOsd();
     void eraseCaption();
 
-    // File transfer over port 6666.
+    // File transfer over port 6666. An upload announces itself on the control connection (announce),
+    // sends data in 500-byte chunks on port 6666, the first at once and each further one after the
+    // switcher's reply to the one before, then sends closing ("{param=Done}") on the control
+    // connection and waits for the verdict: the bytes port 6666 delivers up to a line end, a
+    // success when they contain "<ACK_1>\r\n". Either text may be empty; without closing the
+    // upload succeeds once the last chunk is answered.
+    //
+    // One upload runs at a time; a later one waits, whole, until the running one has its outcome.
+    // An upload fails when a chunk or the closing goes 10 s without an answer, when the verdict is
+    // not the acknowledgement (the closing is then sent once more, with no verdict awaited), and
+    // when either connection is lost or connectToDevice() is called; a failed upload leaves
+    // nothing behind that a later connection could send.
+    //
+    // Returns the upload's id (from 1 on), or 0 when it is refused at once because a connection
+    // is down; a refused upload emits nothing. Progress and the outcome of an accepted upload
+    // arrive as uploadProgressSig and uploadFinishedSig, always from the event loop, never from
+    // inside this call. A failure is shown in the installed message box unless follower was given
+    // and still exists then: the follower (the dialog that started the upload) tells the operator
+    // itself, also of a refusal.
     bool isFileConnected() const;
-    void uploadFile(const QString& announce, const QByteArray& data, const QString& closing);
+    int uploadFile(const QString& announce, const QByteArray& data, const QString& closing,
+                   QObject* follower = nullptr);
+    bool isUploading() const;
 
 signals:
     void receiveVersionSig(QJsonObject);
@@ -92,6 +114,10 @@ signals:
     void connectFailureSig();
     void connectSuccessFulSig();
     void connectingSig();
+    // Bytes of upload id written to port 6666 so far, of total.
+    void uploadProgressSig(int id, qint64 sent, qint64 total);
+    // The outcome of upload id; reason is the operator's text of a failure, empty on success.
+    void uploadFinishedSig(int id, bool succeeded, const QString& reason);
 
 public slots:
     void receiveDataSlot(QByteArray array);
@@ -101,13 +127,44 @@ protected:
     void run() override;
 
 private:
+    enum class UploadState
+    {
+        Idle,
+        Sending,         // chunks going out, each answered before the next
+        AwaitingVerdict, // the closing command is sent, its verdict not yet complete
+    };
+
+    struct Upload
+    {
+        int id = 0;
+        QString announce;
+        QByteArray data;
+        QString closing;
+        QPointer<QObject> follower;
+        bool followed = false;
+        int sent = 0; // bytes of data written so far
+    };
+
     MessageDistance();
     ~MessageDistance() override;
+    void controlLost();
+    void fileLost();
+    void connectionUp();
     void retryConnections();
-    void resumeUpload();
-    void handleUploadReply();
-    void resendClosingCommand();
+    void clearReceiveBuffer();
+    void logReceivedBlock(const QByteArray& array);
     void emitReply(const ReplyParser::Reply& reply);
+
+    void startUpload(const Upload& upload);
+    void startNextUpload();
+    void writeNextChunk();
+    void sendClosing();
+    void handleUploadReply();
+    void judgeVerdict();
+    void resendClosingCommand();
+    void finishUpload(bool succeeded);
+    void failAllUploads();
+    void reportOutcome(const Upload& upload, bool succeeded);
     static void presentMessage(const QString& title, const QString& text);
 
     // The control connection's bytes not yet consumed by the parse loop; guarded by bufferLock.
@@ -117,12 +174,22 @@ private:
     QString hostAddress;
     int controlPort = 0;
     QMutex bufferLock;
+    // Runs while either connection is down and retries each one that is; only both being up
+    // stops it.
     QTimer* reconnectTimer = nullptr;
-    // Upload steps: a command text with no bytes, or an empty text with one chunk.
-    QVector<QPair<QString, QByteArray>> uploadQueue;
     std::atomic<bool> stopRequested{false};
-    bool uploadBusy = false;
-    bool awaitingAck = false;
+
+    UploadState uploadState = UploadState::Idle;
+    Upload currentUpload;
+    // Accepted uploads waiting for the running one's outcome, in order.
+    QQueue<Upload> uploadQueue;
+    // What port 6666 delivered after the closing command, until it ends a line.
+    QByteArray verdictBytes;
+    // A chunk's answer, and the verdict, may each take this long before the upload fails.
+    QTimer* replyWatchdog = nullptr;
+    int lastUploadId = 0;
+    // Received blocks are no longer logged on this day: its log grew too large.
+    QDate receiveLogStoppedOn;
     // Set whenever rxBuffer changes, so the parse loop sleeps while there is nothing new.
     bool bufferChanged = false;
     QWaitCondition bufferChangedCondition;

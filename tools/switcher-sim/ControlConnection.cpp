@@ -87,6 +87,13 @@ void ControlConnection::sendReply(const QByteArray& bytes, const QString& logTex
     }
 }
 
+void ControlConnection::abort()
+{
+    outgoing.clear();
+    pieceTimer.stop();
+    socket->abort();
+}
+
 void ControlConnection::sendNextPiece()
 {
     if (!outgoing.isEmpty()) {

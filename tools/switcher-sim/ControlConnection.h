@@ -18,6 +18,8 @@ public:
     ControlConnection(QTcpSocket* socket, int dropAfter, int split, bool silent, QObject* parent);
 
     void sendReply(const QByteArray& bytes, const QString& logText);
+    // Drops the connection at once.
+    void abort();
     QString peer() const { return peerName; }
 
 signals:

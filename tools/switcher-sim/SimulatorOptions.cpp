@@ -37,12 +37,19 @@ bool SimulatorOptions::parse(const QStringList& arguments, QString* error)
                                           "Do not listen on the file-transfer port 6666.");
     const QCommandLineOption noAckOption("no-ack", "Never confirm an upload with <ACK_1>.");
     const QCommandLineOption silentOption("silent", "Accept connections and read commands, but never reply.");
+    const QCommandLineOption silentFileOption("silent-file-port",
+                                              "Accept uploads on port 6666 but never answer there.");
+    const QCommandLineOption wrongAckOption(
+        "wrong-ack-once", "Answer the first upload's end with a wrong verdict, then as usual.");
+    const QCommandLineOption dropFileOption(
+        "drop-file-once", "Close the file-transfer connection at the first chunk of the first upload.");
     const QCommandLineOption dropOption("drop-after", "Close each control connection after N commands.", "N");
     const QCommandLineOption splitOption(
         "split", "Send every control reply in pieces of N bytes, a few ms apart.", "N");
     const QCommandLineOption quietOption("quiet", "Log only the start-up line and errors.");
     parser.addOptions({addressOption, portOption, modelOption, storeOption, refuseOption, noAckOption,
-                       silentOption, dropOption, splitOption, quietOption});
+                       silentOption, silentFileOption, wrongAckOption, dropFileOption, dropOption,
+                       splitOption, quietOption});
     if (!parser.parse(arguments)) {
         *error = parser.errorText();
         return false;
@@ -90,6 +97,9 @@ bool SimulatorOptions::parse(const QStringList& arguments, QString* error)
     refuseFilePort = parser.isSet(refuseOption);
     noAck = parser.isSet(noAckOption);
     silent = parser.isSet(silentOption);
+    silentFilePort = parser.isSet(silentFileOption);
+    wrongAckOnce = parser.isSet(wrongAckOption);
+    dropFileOnce = parser.isSet(dropFileOption);
     quiet = parser.isSet(quietOption);
     if (parser.isSet(dropOption) && !positiveNumber(parser.value(dropOption), &dropAfter)) {
         *error = QString("invalid --drop-after \"%1\" (a positive number)").arg(parser.value(dropOption));

@@ -15,6 +15,9 @@ public:
     bool refuseFilePort = false;
     bool noAck = false;
     bool silent = false;
+    bool silentFilePort = false;
+    bool wrongAckOnce = false;
+    bool dropFileOnce = false;
     int dropAfter = 0; // 0: never drop
     int split = 0;     // 0: replies go out whole
     bool quiet = false;

@@ -7,6 +7,7 @@
 
 #include <QRegularExpression>
 #include <QTcpSocket>
+#include <QTimer>
 
 SwitcherServer::SwitcherServer(const SimulatorOptions& options, QObject* parent)
     : QObject(parent), options(options), state(options.model, options.address)
@@ -16,36 +17,70 @@ SwitcherServer::SwitcherServer(const SimulatorOptions& options, QObject* parent)
 
 bool SwitcherServer::start()
 {
-    if (!controlServer.listen(options.address, options.controlPort)) {
+    if (!options.refuseFilePort) {
+        uploads = new UploadReceiver(options, this);
+        connect(uploads, &UploadReceiver::uploadStored, this,
+                [this](const QString& kind, int index, int size) { state.noteUpload(kind, index, size); });
+    }
+    if (!listenOn(options.address)) {
+        return false;
+    }
+    SimulatorLog::always(listeningLine());
+    return true;
+}
+
+bool SwitcherServer::listenOn(const QHostAddress& address)
+{
+    if (!controlServer.listen(address, options.controlPort)) {
         SimulatorLog::error(QString("cannot listen on %1:%2: %3")
-                                .arg(options.address.toString())
+                                .arg(address.toString())
                                 .arg(options.controlPort)
                                 .arg(controlServer.errorString()));
         return false;
     }
-    QString filePart = "file-transfer port refused (--refuse-file-port)";
-    if (!options.refuseFilePort) {
-        uploads = new UploadReceiver(options.storeDir, options.noAck, options.silent, this);
-        connect(uploads, &UploadReceiver::uploadStored, this,
-                [this](const QString& kind, int index, int size) { state.noteUpload(kind, index, size); });
-        if (!uploads->listen(options.address, SimulatorOptions::filePort)) {
-            return false;
-        }
-        filePart = QString("files on %1:%2, stored in %3")
-                       .arg(options.address.toString())
-                       .arg(SimulatorOptions::filePort)
-                       .arg(options.storeDir);
+    if (uploads && !uploads->listen(address, SimulatorOptions::filePort)) {
+        controlServer.close();
+        return false;
     }
-    SimulatorLog::always(QString("%1 listening on %2:%3, %4")
-                             .arg(options.model, options.address.toString())
-                             .arg(options.controlPort)
-                             .arg(filePart));
     return true;
+}
+
+QString SwitcherServer::listeningLine() const
+{
+    const QString filePart = uploads ? QString("files on %1:%2, stored in %3")
+                                           .arg(options.address.toString())
+                                           .arg(SimulatorOptions::filePort)
+                                           .arg(options.storeDir)
+                                     : QString("file-transfer port refused (--refuse-file-port)");
+    return QString("%1 listening on %2:%3, %4")
+        .arg(options.model, options.address.toString())
+        .arg(options.controlPort)
+        .arg(filePart);
+}
+
+void SwitcherServer::moveTo(const QHostAddress& address)
+{
+    controlServer.close();
+    if (uploads) {
+        uploads->close();
+    }
+    for (ControlConnection* connection : findChildren<ControlConnection*>()) {
+        connection->abort();
+    }
+    if (!listenOn(address)) {
+        SimulatorLog::error(QString("staying on %1").arg(options.address.toString()));
+        listenOn(options.address);
+        return;
+    }
+    SimulatorLog::always(QString("moved from %1 to %2").arg(options.address.toString(), address.toString()));
+    options.address = address;
+    SimulatorLog::always(listeningLine());
 }
 
 void SwitcherServer::acceptConnection()
 {
     while (QTcpSocket* socket = controlServer.nextPendingConnection()) {
+        socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
         auto* connection =
             new ControlConnection(socket, options.dropAfter, options.split, options.silent, this);
         SimulatorLog::traffic(QString("control %1 connected").arg(connection->peer()));
@@ -65,6 +100,16 @@ void SwitcherServer::handleCommand(ControlConnection* connection, const QString&
     if (!known) {
         SimulatorLog::traffic(QString("ignored {param=%1}: unknown command").arg(body));
         return;
+    }
+    const QHostAddress reported(state.ipAddress());
+    if (body.startsWith("&ip,") && reported != options.address) {
+        if (reported.isInSubnet(QHostAddress("127.0.0.0"), 8)) {
+            // After the command's own handling, which may still write on this connection.
+            QTimer::singleShot(0, this, [this, reported]() { moveTo(reported); });
+        } else {
+            SimulatorLog::traffic(QString("network %1 is not a loopback address, still listening on %2")
+                                      .arg(reported.toString(), options.address.toString()));
+        }
     }
     QByteArray bytes;
     QStringList texts;

@@ -22,6 +22,11 @@ public:
     bool start();
 
 private:
+    bool listenOn(const QHostAddress& address);
+    QString listeningLine() const;
+    // Follows a network command to a new loopback address, as the switcher moves to the address
+    // it is given; connections on the old one break.
+    void moveTo(const QHostAddress& address);
     void acceptConnection();
     void handleCommand(ControlConnection* connection, const QString& body);
     bool handleUploadCommand(const QString& body);

@@ -390,7 +390,6 @@ bool SwitcherState::applyNetwork(const QString& body)
             change(QString("network %1 = %2").arg(key, value));
         }
     }
-    // The simulator keeps listening where it was started; only the reported settings change.
     return true;
 }
 

@@ -15,6 +15,8 @@ public:
     SwitcherState(const QString& model, const QHostAddress& address);
 
     int outputCount() const { return nineOutputs ? 9 : 8; }
+    // The address the switcher reports as its own.
+    QString ipAddress() const { return ip; }
 
     // Runs one command body (the text between "{param=" and "}") and returns the replies it
     // causes, possibly none. Upload announcements and "Done" belong to the file transfer and

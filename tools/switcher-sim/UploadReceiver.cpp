@@ -18,11 +18,15 @@ constexpr int tailQuietMs = 10;
 
 const QByteArray chunkReply = "OK\r\n";
 const QByteArray acknowledgement = "<ACK_1>\r\n";
+// A verdict that ends its line but is not the acknowledgement.
+const QByteArray wrongVerdict = "<ACK_0>\r\n";
 
 } // namespace
 
-UploadReceiver::UploadReceiver(const QString& storeDir, bool noAck, bool silent, QObject* parent)
-    : QObject(parent), storeDir(storeDir), noAck(noAck), silent(silent)
+UploadReceiver::UploadReceiver(const SimulatorOptions& options, QObject* parent)
+    : QObject(parent), storeDir(options.storeDir), noAck(options.noAck),
+      silent(options.silent || options.silentFilePort), wrongAckPending(options.wrongAckOnce),
+      dropPending(options.dropFileOnce)
 {
     tailTimer.setSingleShot(true);
     tailTimer.setInterval(tailQuietMs);
@@ -42,9 +46,24 @@ bool UploadReceiver::listen(const QHostAddress& address, quint16 port)
     return true;
 }
 
+void UploadReceiver::close()
+{
+    server.close();
+    for (QTcpSocket* socket : findChildren<QTcpSocket*>()) {
+        socket->abort();
+    }
+    tailTimer.stop();
+    kind.clear();
+    index = 0;
+    received.clear();
+    unanswered = 0;
+}
+
 void UploadReceiver::acceptConnection()
 {
     while (QTcpSocket* socket = server.nextPendingConnection()) {
+        socket->setParent(this);
+        socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
         const QString peer = QString("%1:%2").arg(socket->peerAddress().toString()).arg(socket->peerPort());
         SimulatorLog::traffic(QString("file    %1 connected").arg(peer));
         lastSocket = socket;
@@ -60,6 +79,18 @@ void UploadReceiver::readChunk(QTcpSocket* socket)
 {
     const QByteArray bytes = socket->readAll();
     lastSocket = socket;
+    if (dropPending) {
+        // The connection breaks in the middle of an upload; what came of it is lost.
+        dropPending = false;
+        SimulatorLog::traffic("file    connection closed in the middle of an upload (--drop-file-once)");
+        kind.clear();
+        index = 0;
+        received.clear();
+        unanswered = 0;
+        tailTimer.stop();
+        socket->abort();
+        return;
+    }
     received.append(bytes);
     unanswered += bytes.size();
     SimulatorLog::traffic(
@@ -114,41 +145,54 @@ void UploadReceiver::finish()
 {
     tailTimer.stop();
     unanswered = 0;
-    const bool announced = !kind.isEmpty();
-    if (!announced) {
-        SimulatorLog::traffic(
-            QString("upload  \"Done\" without announcement, %1 bytes dropped").arg(received.size()));
+    if (kind.isEmpty()) {
+        // Nothing to confirm: the program repeats "Done" after a failed upload, and an answer to
+        // that would be taken for the reply to whatever it sends next.
+        SimulatorLog::traffic(QString("upload  \"Done\" without announcement, %1 bytes dropped, no reply")
+                                  .arg(received.size()));
+        received.clear();
+        return;
+    }
+    if (wrongAckPending) {
+        wrongAckPending = false;
+        SimulatorLog::traffic(QString("upload  %1-%2 rejected, %3 bytes dropped (--wrong-ack-once)")
+                                  .arg(kind)
+                                  .arg(index)
+                                  .arg(received.size()));
+        kind.clear();
+        index = 0;
+        received.clear();
+        answerFinish(wrongVerdict, "wrong verdict");
+        return;
+    }
+    const QString name = QString("%1-%2.bin").arg(kind).arg(index);
+    const QString path = QDir(storeDir).filePath(name);
+    QFile file(path);
+    if (!QDir().mkpath(storeDir) || !file.open(QIODevice::WriteOnly) ||
+        file.write(received) != received.size()) {
+        SimulatorLog::error(QString("cannot store %1: %2").arg(path, file.errorString()));
     } else {
-        const QString name = QString("%1-%2.bin").arg(kind).arg(index);
-        const QString path = QDir(storeDir).filePath(name);
-        QFile file(path);
-        if (!QDir().mkpath(storeDir) || !file.open(QIODevice::WriteOnly) ||
-            file.write(received) != received.size()) {
-            SimulatorLog::error(QString("cannot store %1: %2").arg(path, file.errorString()));
-        } else {
-            file.close();
-            SimulatorLog::traffic(QString("stored  %1 bytes in %2").arg(received.size()).arg(path));
-            emit uploadStored(kind, index, received.size());
-        }
+        file.close();
+        SimulatorLog::traffic(QString("stored  %1 bytes in %2").arg(received.size()).arg(path));
+        emit uploadStored(kind, index, received.size());
     }
     kind.clear();
     index = 0;
     received.clear();
+    if (noAck) {
+        // Answered, but not confirmed, which is the failure the program reports.
+        SimulatorLog::traffic("upload  acknowledgement withheld (--no-ack)");
+        answerFinish(chunkReply, "instead of the acknowledgement");
+        return;
+    }
+    answerFinish(acknowledgement, "upload complete");
+}
+
+void UploadReceiver::answerFinish(const QByteArray& bytes, const QString& logText)
+{
     if (!lastSocket || lastSocket->state() != QAbstractSocket::ConnectedState) {
         SimulatorLog::traffic("upload  no file-transfer connection to answer on");
         return;
     }
-    if (!noAck) {
-        reply(lastSocket, acknowledgement, "upload complete");
-        return;
-    }
-    // An upload is answered, but not confirmed, which is the failure the program reports. The
-    // program then repeats "Done" on its own; that one stays unanswered, or the two sides would
-    // go on answering each other for ever.
-    if (announced) {
-        SimulatorLog::traffic("upload  acknowledgement withheld (--no-ack)");
-        reply(lastSocket, chunkReply, "instead of the acknowledgement");
-    } else {
-        SimulatorLog::traffic("upload  acknowledgement withheld (--no-ack), no reply");
-    }
+    reply(lastSocket, bytes, logText);
 }

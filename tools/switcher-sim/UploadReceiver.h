@@ -10,6 +10,8 @@
 #include <QTcpServer>
 #include <QTimer>
 
+#include "SimulatorOptions.h"
+
 class QTcpSocket;
 
 class UploadReceiver : public QObject
@@ -17,9 +19,11 @@ class UploadReceiver : public QObject
     Q_OBJECT
 
 public:
-    UploadReceiver(const QString& storeDir, bool noAck, bool silent, QObject* parent);
+    UploadReceiver(const SimulatorOptions& options, QObject* parent);
 
     bool listen(const QHostAddress& address, quint16 port);
+    // Stops listening and drops every file-transfer connection and the upload in progress.
+    void close();
 
     // "{param=Upload_OSD3}" and its kin: the bytes that follow belong to kind-index.bin.
     void announce(const QString& kind, int index);
@@ -34,11 +38,14 @@ private:
     void readChunk(QTcpSocket* socket);
     void answerTail();
     void reply(QTcpSocket* socket, const QByteArray& bytes, const QString& logText);
+    void answerFinish(const QByteArray& bytes, const QString& logText);
 
     QTcpServer server;
     QString storeDir;
     bool noAck;
     bool silent;
+    bool wrongAckPending;
+    bool dropPending;
     QPointer<QTcpSocket> lastSocket;
     QString kind;
     int index = 0;
