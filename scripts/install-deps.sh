@@ -7,7 +7,7 @@ packages=(
     qtbase5-dev qttools5-dev qttools5-dev-tools libqt5sql5-sqlite
     fonts-noto-cjk fonts-liberation2
     clang libclang-rt-14-dev
-    iproute2 util-linux procps
+    iproute2 util-linux procps nftables
     xvfb xauth imagemagick
 )
 

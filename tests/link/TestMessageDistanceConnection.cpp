@@ -1,16 +1,67 @@
 // The link's connection signals as the operator's title line sees them: connect, retry, drop, close.
+#include "LogCapture.h"
 #include "MessageDistance.h"
 #include "ScriptedPeer.h"
 
+#include <QTcpServer>
 #include <QtTest>
+
+#include <atomic>
 
 namespace {
 
 // Nothing listens on this one: every attempt is refused.
 const QString deadAddress = "127.0.0.22";
 const QString liveAddress = "127.0.0.23";
+// A switcher of its own for the retry cases.
+const QString flakyAddress = "127.0.0.102";
 const quint16 controlPort = 5022;
 const int retryWait = 10000;
+
+// Accepts every connection and resets it at once, from a thread of its own as a switcher would,
+// so that the reset can reach the link before anything else of the same moment.
+class ResettingListener : public QThread
+{
+public:
+    ResettingListener(const QString& address, quint16 port) : host(address), port(port) {}
+    ~ResettingListener() override
+    {
+        quit();
+        wait();
+    }
+
+    bool startListening()
+    {
+        start();
+        while (!listening.load() && isRunning())
+            QThread::msleep(1);
+        return listening.load();
+    }
+
+    std::atomic<int> accepted{0};
+
+protected:
+    void run() override
+    {
+        QTcpServer server;
+        connect(&server, &QTcpServer::newConnection, &server, [&] {
+            while (QTcpSocket* socket = server.nextPendingConnection()) {
+                ++accepted;
+                socket->abort();
+                delete socket;
+            }
+        });
+        if (!server.listen(QHostAddress(host), port))
+            return;
+        listening = true;
+        exec();
+    }
+
+private:
+    QString host;
+    quint16 port;
+    std::atomic<bool> listening{false};
+};
 
 } // namespace
 
@@ -24,6 +75,9 @@ private slots:
     void refusedFilePortStillConnects();
     void reconnectWhileConnectedStartsAfresh();
     void closeConnectionsReconnectsLater();
+    void retryNeverStopsWhileAConnectionIsDown_data();
+    void retryNeverStopsWhileAConnectionIsDown();
+    void retriedConnectionStartsWithAnEmptyBuffer();
 
 private:
     void connectLive();
@@ -108,6 +162,63 @@ void TestMessageDistanceConnection::closeConnectionsReconnectsLater()
     QTRY_COMPARE_WITH_TIMEOUT(events, (QStringList{"failure", "connecting", "success"}), retryWait);
     QTRY_COMPARE(switcher.connectionCount(), connectionsBefore + 1);
     QTRY_VERIFY(link->isFileConnected());
+}
+
+void TestMessageDistanceConnection::retryNeverStopsWhileAConnectionIsDown_data()
+{
+    QTest::addColumn<bool>("controlDrops");
+
+    QTest::newRow("control dropped at once, file transfer fine") << true;
+    QTest::newRow("file transfer dropped at once, control fine") << false;
+}
+
+void TestMessageDistanceConnection::retryNeverStopsWhileAConnectionIsDown()
+{
+    QFETCH(bool, controlDrops);
+
+    const quint16 droppingPort = controlDrops ? controlPort : 6666;
+    auto resetter = std::make_unique<ResettingListener>(flakyAddress, droppingPort);
+    QVERIFY(resetter->startListening());
+    ScriptedPeer control;
+    ScriptedPeer file;
+    if (controlDrops)
+        QVERIFY(file.listen(flakyAddress, 6666));
+    else
+        QVERIFY(control.listen(flakyAddress, controlPort));
+    link->connectToDevice(flakyAddress, controlPort);
+    // The connection that comes up must not stop the retries of the one that keeps dropping.
+    QTRY_VERIFY_WITH_TIMEOUT(resetter->accepted >= 4, 4 * retryWait);
+
+    resetter.reset();
+    QVERIFY((controlDrops ? control : file).listen(flakyAddress, droppingPort));
+    QTRY_VERIFY_WITH_TIMEOUT(control.isClientConnected() && file.isClientConnected(), retryWait);
+    QTRY_VERIFY(link->isFileConnected());
+    link->sendCommand("{param=version}");
+    QTRY_COMPARE(control.received(), QByteArray("{param=version}"));
+}
+
+void TestMessageDistanceConnection::retriedConnectionStartsWithAnEmptyBuffer()
+{
+    ScriptedPeer control;
+    ScriptedPeer file;
+    QVERIFY(control.listen(flakyAddress, controlPort));
+    QVERIFY(file.listen(flakyAddress, 6666));
+    link->connectToDevice(flakyAddress, controlPort);
+    QTRY_VERIFY(control.isClientConnected() && file.isClientConnected());
+    QJsonObject network;
+    connect(link, &MessageDistance::receiveNetWorkImforamtionSig, this,
+            [&network](const QJsonObject& object) { network = object; });
+
+    // Half a reply, then the connection breaks; the link's own retry connects again.
+    LogCapture log;
+    control.send("{\"ip\":\"1");
+    QTRY_COMPARE(log.recordsStartingWith("receive  data:").size(), 1);
+    events.clear();
+    control.dropClient();
+    QTRY_VERIFY_WITH_TIMEOUT(events.contains("success") && control.isClientConnected(), retryWait);
+    control.send("{\"ip\":\"2\"}");
+    QTRY_COMPARE(network.value("ip").toString(), QString("2"));
+    disconnect(link, &MessageDistance::receiveNetWorkImforamtionSig, this, nullptr);
 }
 
 QTEST_GUILESS_MAIN(TestMessageDistanceConnection)

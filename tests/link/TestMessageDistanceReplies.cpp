@@ -1,7 +1,11 @@
 // Replies fed into the link's receive path come out as reply signals, in order, from the parse thread.
 #include "LogCapture.h"
+#include "LogHandler.h"
 #include "MessageDistance.h"
+#include "TestEnvironment.h"
 
+#include <QDir>
+#include <QFile>
 #include <QJsonDocument>
 #include <QtTest>
 
@@ -15,7 +19,26 @@ QString describe(const char* signal, const QJsonObject& object)
            QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
 }
 
+QDateTime fakeNow;
+
+QDateTime fakeClock()
+{
+    return fakeNow;
+}
+
 } // namespace
+
+// Notes in which thread each call arrives.
+class ThreadRecorder : public QObject
+{
+    Q_OBJECT
+
+public:
+    QList<bool> inGuiThread;
+
+public slots:
+    void record() { inGuiThread.append(QThread::currentThread() == QCoreApplication::instance()->thread()); }
+};
 
 class TestMessageDistanceReplies : public QObject
 {
@@ -26,7 +49,11 @@ private slots:
     void init();
     void replies_data();
     void replies();
+    void repliesReachTheirReceiversInTheGuiThread_data();
+    void repliesReachTheirReceiversInTheGuiThread();
+    void receivedBlocksLogged_data();
     void receivedBlocksLogged();
+    void receivedBlocksStopForTheDayPastTheLimit();
     void malformedFrameLogged();
     void overlayRepairLogged();
     void replyAfterOversizedGarbageDelivered();
@@ -140,17 +167,110 @@ void TestMessageDistanceReplies::replies()
     QCOMPARE(deliver(reads), signalsEmitted);
 }
 
+void TestMessageDistanceReplies::repliesReachTheirReceiversInTheGuiThread_data()
+{
+    QTest::addColumn<QByteArray>("signature");
+    QTest::addColumn<QByteArray>("reply");
+
+    QTest::newRow("network") << QByteArray("receiveNetWorkImforamtionSig(QJsonObject)")
+                             << QByteArray("{\"ip\":\"127.0.5.5\"}");
+    QTest::newRow("volume") << QByteArray("receiveVolumnImformationSig(QJsonObject)")
+                            << QByteArray("{\"Volume1\":5}");
+    QTest::newRow("version") << QByteArray("receiveVersionSig(QJsonObject)")
+                             << QByteArray("{\"type\":\"v\"}");
+    QTest::newRow("video") << QByteArray("receiveVideoMapSig(QJsonObject)") << QByteArray("{\"video1\":1}");
+    QTest::newRow("input state") << QByteArray("receiveInputChannelStateSig(QJsonObject)")
+                                 << QByteArray("{\"input-1\":\"true\"}");
+    QTest::newRow("audio") << QByteArray("receiveAudioMapSig(QJsonObject)") << QByteArray("{\"audio1\":1}");
+    QTest::newRow("infrared") << QByteArray("receiveIrMapSig(QJsonObject)") << QByteArray("{\"IR1\":1}");
+    QTest::newRow("input resolution")
+        << QByteArray("receiveInChannelResolutionMapSig(QJsonObject)") << QByteArray("{\"in1\":\"\"A\"\"}");
+    QTest::newRow("output resolution")
+        << QByteArray("receiveOutChannelResolutionMapSig(QJsonObject)") << QByteArray("{\"out1\":\"A\"}");
+    QTest::newRow("overlay") << QByteArray("receiveTitleImfSig(QJsonObject)")
+                             << QByteArray("{\"Bg_switch\":\"true\"}");
+}
+
+void TestMessageDistanceReplies::repliesReachTheirReceiversInTheGuiThread()
+{
+    QFETCH(QByteArray, signature);
+    QFETCH(QByteArray, reply);
+
+    // A direct connection runs the receiver in the emitting thread, so the link must emit in the
+    // GUI thread for this receiver to run there.
+    ThreadRecorder recorder;
+    const int signal = link->metaObject()->indexOfSignal(signature);
+    QVERIFY(signal >= 0);
+    const int slot = recorder.metaObject()->indexOfSlot("record()");
+    QVERIFY(QMetaObject::connect(link, signal, &recorder, slot, Qt::DirectConnection));
+    QVERIFY(!deliver({reply}).isEmpty());
+    QMetaObject::disconnect(link, signal, &recorder, slot);
+    QVERIFY(!recorder.inGuiThread.isEmpty());
+    QVERIFY(!recorder.inGuiThread.contains(false));
+}
+
+void TestMessageDistanceReplies::receivedBlocksLogged_data()
+{
+    QTest::addColumn<QByteArray>("block");
+    QTest::addColumn<QString>("line");
+
+    const QByteArray controls("{\"type\":\"a\tb\"}\r\n\x01\xff", 19);
+    QTest::newRow("raw bytes, control bytes included")
+        << controls << "receive  data: " + QString::fromLatin1(controls);
+    const QByteArray full(4096, 'x');
+    QTest::newRow("4 KiB whole") << full << "receive  data: " + QString::fromLatin1(full);
+    QTest::newRow("longer: its first 4 KiB and its size")
+        << full + "yz"
+        << "receive  data: [first 4096 of 4098 bytes] " + QString::fromLatin1(full);
+}
+
 void TestMessageDistanceReplies::receivedBlocksLogged()
 {
+    QFETCH(QByteArray, block);
+    QFETCH(QString, line);
+
     LogCapture log;
-    const QByteArray block("{\"type\":\"a\tb\"}\r\n\x01\xff", 19);
     deliver({block});
-    qDebug() << "receive  data:" << block;
     const QStringList lines = log.recordsStartingWith("receive  data:");
-    QCOMPARE(lines.size(), 3);
-    // The block as the debug stream prints a byte string: quoted, escaped.
-    QCOMPARE(lines.at(0), lines.at(2));
-    QCOMPARE(lines.at(1), "receive  data: \"" + QString::fromLatin1(endMarker).replace("\"", "\\\"") + "\"");
+    QCOMPARE(lines.size(), 2);
+    QCOMPARE(lines.at(0), line);
+    QCOMPARE(lines.at(1), "receive  data: " + QString::fromLatin1(endMarker));
+}
+
+void TestMessageDistanceReplies::receivedBlocksStopForTheDayPastTheLimit()
+{
+    TestEnvironment environment;
+    QVERIFY(QDir().mkpath("log"));
+    LogHandler::setClock(fakeClock);
+    const QtMessageHandler previous = qInstallMessageHandler(LogHandler::handleMessage);
+    const qint64 limit = qint64(256) * 1024 * 1024;
+
+    fakeNow = QDateTime(QDate(2024, 3, 5), QTime(12, 0));
+    QFile full("log/2024-03-05.log");
+    QVERIFY(full.open(QIODevice::ReadWrite));
+    // Sparse: the size counts, not what is in it.
+    QVERIFY(full.resize(limit + 1));
+    full.close();
+    link->receiveDataSlot("{\"name\":\"first\"}");
+    link->sendCommand("{param=version}");
+    link->receiveDataSlot("{\"name\":\"second\"}");
+
+    fakeNow = QDateTime(QDate(2024, 3, 6), QTime(0, 0, 1));
+    link->receiveDataSlot("{\"name\":\"next day\"}");
+    qInstallMessageHandler(previous);
+    LogHandler::setClock(nullptr);
+
+    QVERIFY(full.open(QIODevice::ReadOnly));
+    QVERIFY(full.seek(limit + 1));
+    const QByteArray past = full.readAll();
+    QCOMPARE(past.count("receive  data:"), 1);
+    QVERIFY2(past.contains(
+                 "]:receive  data: not logged for the rest of the day, the day's log has passed 256 MiB\r\n"),
+             past.constData());
+    QVERIFY(past.contains("]:send: \"{param=version}\"\r\n"));
+    QFile nextDay("log/2024-03-06.log");
+    QVERIFY(nextDay.open(QIODevice::ReadOnly));
+    QVERIFY(nextDay.readAll().contains("]:receive  data: {\"name\":\"next day\"}\r\n"));
 }
 
 void TestMessageDistanceReplies::malformedFrameLogged()

@@ -37,11 +37,6 @@ void ScriptedPeer::dropClient()
     }
 }
 
-void ScriptedPeer::setDropOnAccept(bool drop)
-{
-    dropOnAccept = drop;
-}
-
 quint16 ScriptedPeer::port() const
 {
     return server.serverPort();
@@ -81,14 +76,9 @@ void ScriptedPeer::acceptPending()
         // The newest connection is the one the link uses; an older one is left behind by a
         // reconnect and only gets in the way.
         dropClient();
-        ++accepted;
-        if (dropOnAccept) {
-            socket->abort();
-            socket->deleteLater();
-            continue;
-        }
         client = socket;
         receivedBytes.clear();
+        ++accepted;
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] {
             const QByteArray bytes = socket->readAll();
             if (socket != client)

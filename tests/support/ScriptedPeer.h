@@ -24,8 +24,6 @@ public:
     void close();
     // Drops the current connection at once and keeps listening.
     void dropClient();
-    // While set, every connection is dropped as soon as it is accepted (it is still counted).
-    void setDropOnAccept(bool drop);
 
     quint16 port() const;
     bool isClientConnected() const;
@@ -50,5 +48,4 @@ private:
     QPointer<QTcpSocket> client;
     QByteArray receivedBytes;
     int accepted = 0;
-    bool dropOnAccept = false;
 };

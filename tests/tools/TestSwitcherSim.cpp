@@ -266,9 +266,10 @@ void TestSwitcherSim::commandsChangeState_data()
     QTest::newRow("caption apart from osd")
         << QStringList{"Get_OSD3", "Speed9", "Get_Subtitle"} << 1 << QJsonObject{{"Speed", 5}};
     QTest::newRow("network")
-        << QStringList{"&ip,ip=127.0.0.9,gateway=127.0.0.2,subnet=255.0.0.0,mac=00-11-22-33-44-55", "netInfo"}
+        << QStringList{"&ip,ip=203.0.113.9,gateway=127.0.0.2,subnet=255.0.0.0,mac=00-11-22-33-44-55",
+                       "netInfo"}
         << 1
-        << QJsonObject{{"ip", "127.0.0.9"},
+        << QJsonObject{{"ip", "203.0.113.9"},
                        {"gateway", "127.0.0.2"},
                        {"subnet", "255.0.0.0"},
                        {"mac", "00-11-22-33-44-55"}};
