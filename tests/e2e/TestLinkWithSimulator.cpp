@@ -336,13 +336,16 @@ void TestLinkWithSimulator::refusedFilePortShowsFirstMessage()
     QVERIFY(!QFile::exists(QDir(sim->storeDir()).filePath("osd-3.bin")));
 }
 
-// Last: a missing acknowledgement leaves the link expecting one on its next upload.
 void TestLinkWithSimulator::missingAcknowledgementShowsSecondMessage()
 {
     startSimulator({"--no-ack"});
     const QByteArray data = pattern(1200);
     link->uploadFile(uploadAnnounce, data, closing);
     QTRY_COMPARE_WITH_TIMEOUT(messages, QStringList{secondMessage()}, waitMs);
+    // Once: the repeated closing waits for no verdict of its own.
+    QTRY_COMPARE_WITH_TIMEOUT(sim->output().count("{param=Done}"), 2, waitMs);
+    QVERIFY(!link->isUploading());
+    QCOMPARE(messages.size(), 1);
 
     QFile stored(QDir(sim->storeDir()).filePath("osd-3.bin"));
     QVERIFY(stored.open(QIODevice::ReadOnly));

@@ -14,6 +14,8 @@
 namespace {
 
 const QString address = "127.0.0.41";
+// Where the simulator is told to move.
+const QString movedAddress = "127.0.0.111";
 constexpr quint16 controlPort = 5000;
 constexpr quint16 filePort = 6666;
 constexpr int waitMs = 10000;
@@ -22,9 +24,9 @@ constexpr int waitMs = 10000;
 class Client
 {
 public:
-    bool connectTo(quint16 port)
+    bool connectTo(quint16 port, const QString& host = address)
     {
-        socket.connectToHost(address, port);
+        socket.connectToHost(host, port);
         return socket.waitForConnected(waitMs);
     }
 
@@ -150,6 +152,14 @@ private slots:
     void silentNeverReplies();
     void dropAfterClosesTheConnection();
     void splitRepliesStillDecode();
+    void silentFilePortAnswersOnlyCommands();
+    void wrongAckOnceThenAcknowledges();
+    void dropFileOnceBreaksTheFirstUpload();
+    void movesToTheLoopbackAddressItIsGiven();
+
+private:
+    // Sends an upload as the program does and returns the switcher's answer to its "Done".
+    QByteArray upload(Client& control, Client& file, const QByteArray& announce, const QByteArray& data);
 };
 
 void TestSwitcherSim::initTestCase()
@@ -537,6 +547,103 @@ void TestSwitcherSim::splitRepliesStillDecode()
     QVERIFY(reads > 1);
     QCOMPARE(decode(replies.at(0)).object.value("Color").toString(), QString("255,255,255"));
     QCOMPARE(decode(replies.at(1)).object.value("type").toString(), QString("QVK0809"));
+}
+
+QByteArray TestSwitcherSim::upload(Client& control, Client& file, const QByteArray& announce,
+                                   const QByteArray& data)
+{
+    control.send("{param=" + announce + "}");
+    for (int at = 0; at < data.size(); at += 500) {
+        file.send(data.mid(at, 500));
+        if (file.reply() != "OK") {
+            return "no chunk reply";
+        }
+    }
+    control.send("{param=Done}");
+    return file.reply();
+}
+
+void TestSwitcherSim::silentFilePortAnswersOnlyCommands()
+{
+    SimulatorProcess sim(address, controlPort, {"--silent-file-port"});
+    QVERIFY2(sim.start(), qPrintable(sim.output()));
+    Client control;
+    Client file;
+    QVERIFY(control.connectTo(controlPort));
+    QVERIFY(file.connectTo(filePort));
+    control.send("{param=Upload_OSD1}");
+    file.send(pattern(500));
+    QVERIFY(sim.waitForOutput("silent  file"));
+    control.send("{param=Done}{param=version}");
+    QVERIFY(control.reply().contains("\"type\""));
+    QVERIFY(sim.waitForOutput("silent  file upload complete"));
+    QCOMPARE(file.socket.bytesAvailable(), 0);
+    QCOMPARE(file.socket.state(), QAbstractSocket::ConnectedState);
+}
+
+void TestSwitcherSim::wrongAckOnceThenAcknowledges()
+{
+    SimulatorProcess sim(address, controlPort, {"--wrong-ack-once"});
+    QVERIFY2(sim.start(), qPrintable(sim.output()));
+    Client control;
+    Client file;
+    QVERIFY(control.connectTo(controlPort));
+    QVERIFY(file.connectTo(filePort));
+    const QByteArray data = pattern(700);
+    QCOMPARE(upload(control, file, "Upload_OSD1", data), QByteArray("<ACK_0>"));
+    QVERIFY(!QFile::exists(QDir(sim.storeDir()).filePath("osd-1.bin")));
+    // The program's repeated "Done" has nothing to confirm.
+    control.send("{param=Done}");
+    QVERIFY(sim.waitForOutput("no reply"));
+    QCOMPARE(upload(control, file, "Upload_OSD1", data), QByteArray("<ACK_1>"));
+    QFile stored(QDir(sim.storeDir()).filePath("osd-1.bin"));
+    QVERIFY(stored.open(QIODevice::ReadOnly));
+    QCOMPARE(stored.readAll(), data);
+}
+
+void TestSwitcherSim::dropFileOnceBreaksTheFirstUpload()
+{
+    SimulatorProcess sim(address, controlPort, {"--drop-file-once"});
+    QVERIFY2(sim.start(), qPrintable(sim.output()));
+    Client control;
+    Client file;
+    QVERIFY(control.connectTo(controlPort));
+    QVERIFY(file.connectTo(filePort));
+    control.send("{param=Upload_OSD2}");
+    file.send(pattern(500));
+    QTRY_COMPARE_WITH_TIMEOUT(file.socket.state(), QAbstractSocket::UnconnectedState, waitMs);
+    QCOMPARE(file.socket.bytesAvailable(), 0);
+
+    Client again;
+    QVERIFY(again.connectTo(filePort));
+    const QByteArray data = pattern(900);
+    QCOMPARE(upload(control, again, "Upload_OSD2", data), QByteArray("<ACK_1>"));
+    QFile stored(QDir(sim.storeDir()).filePath("osd-2.bin"));
+    QVERIFY(stored.open(QIODevice::ReadOnly));
+    QCOMPARE(stored.readAll(), data);
+}
+
+void TestSwitcherSim::movesToTheLoopbackAddressItIsGiven()
+{
+    SimulatorProcess sim(address, controlPort);
+    QVERIFY2(sim.start(), qPrintable(sim.output()));
+    Client control;
+    QVERIFY(control.connectTo(controlPort));
+    control.send("{param=&ip,ip=" + movedAddress.toUtf8() +
+                 ",gateway=127.0.0.1,subnet=255.0.0.0,mac=00-11-22-33-44-55}");
+    QVERIFY2(sim.waitForOutput("listening on " + movedAddress), qPrintable(sim.output()));
+    QTRY_COMPARE_WITH_TIMEOUT(control.socket.state(), QAbstractSocket::UnconnectedState, waitMs);
+    Client old;
+    QVERIFY(!old.connectTo(controlPort));
+
+    Client moved;
+    Client file;
+    QVERIFY(moved.connectTo(controlPort, movedAddress));
+    QVERIFY(file.connectTo(filePort, movedAddress));
+    moved.send("{param=netInfo}");
+    QCOMPARE(decode(moved.reply()).object.value("ip").toString(), movedAddress);
+    const QByteArray data = pattern(600);
+    QCOMPARE(upload(moved, file, "Update_EDID1", data), QByteArray("<ACK_1>"));
 }
 
 QTEST_GUILESS_MAIN(TestSwitcherSim)

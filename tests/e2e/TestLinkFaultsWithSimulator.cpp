@@ -1,0 +1,259 @@
+// The device link against the switcher simulator with its faults switched on: uploads one at a
+// time with their outcome, a silent or wrong file-transfer port, a connection broken in the
+// middle of an upload, a reconnect elsewhere, a dead switcher and one that keeps dropping.
+#include "MessageDistance.h"
+#include "PacketDrop.h"
+#include "SimulatorProcess.h"
+#include "TestEnvironment.h"
+
+#include <QDir>
+#include <QFile>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+const QString address = "127.0.0.110";
+// A second switcher, for a reconnect that goes elsewhere.
+const QString otherAddress = "127.0.0.112";
+// The switcher whose packets are dropped; nothing else uses it.
+const QString deadAddress = "127.0.0.131";
+constexpr quint16 controlPort = 5000;
+constexpr int waitMs = 10000;
+// Longer than the link's 10 s upload watchdog, and than it takes to notice a dead switcher.
+constexpr int faultWaitMs = 30000;
+
+const char* const closing = "{param=Done}";
+
+QByteArray pattern(int size, int seed)
+{
+    QByteArray bytes(size, '\0');
+    for (int i = 0; i < size; ++i) {
+        bytes[i] = static_cast<char>((i * 13 + seed) % 256);
+    }
+    return bytes;
+}
+
+QString transferFailure()
+{
+    return QCoreApplication::translate("MessageDistance", "NetWork Error") + ": " +
+           QCoreApplication::translate("MessageDistance", "传输文件过程网络发生错误！请重新上传");
+}
+
+QByteArray stored(const SimulatorProcess& sim, const QString& name)
+{
+    QFile file(QDir(sim.storeDir()).filePath(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(not stored)");
+}
+
+} // namespace
+
+class TestLinkFaultsWithSimulator : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanupTestCase();
+    void queuedUploadsAreStoredWholeInTurn();
+    void silentFilePortFailsTheUpload();
+    void wrongVerdictFailsOnceThenUploadsSucceed();
+    void fileConnectionClosedMidUploadFailsIt();
+    void reconnectElsewhereFailsTheUpload();
+    void droppingSwitcherIsRetriedForEver();
+    void deadSwitcherIsNoticedAndFoundAgain();
+
+private:
+    // Starts a simulator with these options on host and connects the link to it.
+    std::unique_ptr<SimulatorProcess> startSimulator(const QString& host, const QStringList& options = {});
+    bool outcomeArrived(int id) const;
+
+    TestEnvironment environment;
+    MessageDistance* link = nullptr;
+    QMap<int, bool> outcomes;
+    QStringList messages;
+    int successes = 0;
+    int failures = 0;
+};
+
+void TestLinkFaultsWithSimulator::initTestCase()
+{
+    QVERIFY2(QFile::exists(SimulatorProcess::executablePath()),
+             qPrintable(SimulatorProcess::executablePath()));
+    MessageDistance::setMessagePresenter(
+        [this](const QString& title, const QString& text) { messages.append(title + ": " + text); });
+    link = MessageDistance::instance();
+    connect(link, &MessageDistance::uploadFinishedSig, this,
+            [this](int id, bool succeeded) { outcomes.insert(id, succeeded); });
+    connect(link, &MessageDistance::connectSuccessFulSig, this, [this]() { ++successes; });
+    connect(link, &MessageDistance::connectFailureSig, this, [this]() { ++failures; });
+}
+
+void TestLinkFaultsWithSimulator::init()
+{
+    outcomes.clear();
+    messages.clear();
+}
+
+void TestLinkFaultsWithSimulator::cleanupTestCase()
+{
+    link->closeConnections();
+}
+
+std::unique_ptr<SimulatorProcess> TestLinkFaultsWithSimulator::startSimulator(const QString& host,
+                                                                              const QStringList& options)
+{
+    auto sim = std::make_unique<SimulatorProcess>(host, controlPort, options);
+    if (!sim->start()) {
+        qWarning("%s", qPrintable(sim->output()));
+        return nullptr;
+    }
+    successes = 0;
+    link->connectToDevice(host, controlPort);
+    if (!QTest::qWaitFor([this]() { return successes > 0 && link->isFileConnected(); }, waitMs)) {
+        return nullptr;
+    }
+    return sim;
+}
+
+bool TestLinkFaultsWithSimulator::outcomeArrived(int id) const
+{
+    return outcomes.contains(id);
+}
+
+void TestLinkFaultsWithSimulator::queuedUploadsAreStoredWholeInTurn()
+{
+    const auto sim = startSimulator(address);
+    QVERIFY(sim);
+    const QByteArray logo = pattern(1200, 1);
+    const QByteArray edid = pattern(700, 2);
+    const int first = link->uploadFile("{param=Upload_OSD3}", logo, closing);
+    const int second = link->uploadFile("{param=Update_EDID4}", edid, closing);
+    QTRY_VERIFY_WITH_TIMEOUT(outcomeArrived(first) && outcomeArrived(second), waitMs);
+    QVERIFY(outcomes.value(first));
+    QVERIFY(outcomes.value(second));
+    QCOMPARE(stored(*sim, "osd-3.bin"), logo);
+    QCOMPARE(stored(*sim, "edid-4.bin"), edid);
+    // The second was announced only after the first was confirmed.
+    const QString log = sim->output();
+    QVERIFY2(log.indexOf("stored  1200 bytes") < log.indexOf("edid-4 announced"), qPrintable(log));
+    QVERIFY(!log.contains("abandoned"));
+    QCOMPARE(messages, QStringList());
+}
+
+void TestLinkFaultsWithSimulator::silentFilePortFailsTheUpload()
+{
+    const auto sim = startSimulator(address, {"--silent-file-port"});
+    QVERIFY(sim);
+    const int id = link->uploadFile("{param=Upload_OSD1}", pattern(1200, 3), closing);
+    QTRY_VERIFY_WITH_TIMEOUT(outcomeArrived(id), faultWaitMs);
+    QVERIFY(!outcomes.value(id));
+    QCOMPARE(messages, QStringList{transferFailure()});
+    QVERIFY(!link->isUploading());
+    // Only the first chunk went out; the closing never did.
+    QVERIFY(!sim->output().contains("{param=Done}"));
+}
+
+void TestLinkFaultsWithSimulator::wrongVerdictFailsOnceThenUploadsSucceed()
+{
+    const auto sim = startSimulator(address, {"--wrong-ack-once"});
+    QVERIFY(sim);
+    const QByteArray data = pattern(1200, 4);
+    const int refused = link->uploadFile("{param=Upload_Subtitle1}", data, closing);
+    QTRY_VERIFY_WITH_TIMEOUT(outcomeArrived(refused), waitMs);
+    QVERIFY(!outcomes.value(refused));
+    QCOMPARE(messages, QStringList{transferFailure()});
+    // The closing is repeated once, as the switcher expects.
+    QTRY_COMPARE_WITH_TIMEOUT(sim->output().count("{param=Done}"), 2, waitMs);
+
+    const int retried = link->uploadFile("{param=Upload_Subtitle1}", data, closing);
+    QTRY_VERIFY_WITH_TIMEOUT(outcomeArrived(retried), waitMs);
+    QVERIFY(outcomes.value(retried));
+    QCOMPARE(stored(*sim, "subtitle-1.bin"), data);
+    QCOMPARE(messages.size(), 1);
+}
+
+void TestLinkFaultsWithSimulator::fileConnectionClosedMidUploadFailsIt()
+{
+    const auto sim = startSimulator(address, {"--drop-file-once"});
+    QVERIFY(sim);
+    const int broken = link->uploadFile("{param=Upload_OSD5}", pattern(1200, 5), closing);
+    QTRY_VERIFY_WITH_TIMEOUT(outcomeArrived(broken), waitMs);
+    QVERIFY(!outcomes.value(broken));
+    QCOMPARE(messages, QStringList{transferFailure()});
+
+    // Back on a new connection, nothing of the broken upload is sent.
+    QTRY_VERIFY_WITH_TIMEOUT(link->isFileConnected(), waitMs);
+    const QByteArray data = pattern(800, 6);
+    const int next = link->uploadFile("{param=Upload_OSD5}", data, closing);
+    QTRY_VERIFY_WITH_TIMEOUT(outcomeArrived(next), waitMs);
+    QVERIFY(outcomes.value(next));
+    QCOMPARE(stored(*sim, "osd-5.bin"), data);
+    QCOMPARE(sim->output().count("{param=Done}"), 1);
+    QCOMPARE(messages.size(), 1);
+}
+
+void TestLinkFaultsWithSimulator::reconnectElsewhereFailsTheUpload()
+{
+    const auto first = startSimulator(address, {"--silent-file-port"});
+    QVERIFY(first);
+    auto other = std::make_unique<SimulatorProcess>(otherAddress, controlPort);
+    QVERIFY2(other->start(), qPrintable(other->output()));
+    const int id = link->uploadFile("{param=Upload_OSD6}", pattern(1200, 7), closing);
+    QVERIFY(first->waitForOutput("recv    file 500 bytes"));
+
+    successes = 0;
+    link->connectToDevice(otherAddress, controlPort);
+    QTRY_VERIFY_WITH_TIMEOUT(outcomeArrived(id), waitMs);
+    QVERIFY(!outcomes.value(id));
+    QCOMPARE(messages, QStringList{transferFailure()});
+    QTRY_VERIFY_WITH_TIMEOUT(successes > 0 && link->isFileConnected(), waitMs);
+    link->requestVersion();
+    QVERIFY(other->waitForOutput("{param=version}"));
+    const QString log = other->output();
+    QVERIFY2(!log.contains("recv    file") && !log.contains("announced") && !log.contains("Done"),
+             qPrintable(log));
+}
+
+void TestLinkFaultsWithSimulator::droppingSwitcherIsRetriedForEver()
+{
+    const auto sim = startSimulator(address, {"--drop-after", "1"});
+    QVERIFY(sim);
+    // As the main window does on every connection: a query, which the switcher answers and then
+    // drops the connection.
+    const QMetaObject::Connection query =
+        connect(link, &MessageDistance::connectSuccessFulSig, this, [this]() { link->requestVersion(); });
+    successes = 0;
+    link->requestVersion();
+    QTRY_VERIFY_WITH_TIMEOUT(successes >= 3, 4 * waitMs);
+    disconnect(query);
+    QVERIFY(link->isFileConnected());
+}
+
+void TestLinkFaultsWithSimulator::deadSwitcherIsNoticedAndFoundAgain()
+{
+    PacketDrop packets(deadAddress);
+    const QString unavailable = packets.unavailableReason();
+    if (!unavailable.isEmpty()) {
+        QSKIP(qPrintable("packets cannot be dropped: " + unavailable));
+    }
+    const auto sim = startSimulator(deadAddress);
+    QVERIFY(sim);
+    failures = 0;
+    QVERIFY(packets.drop());
+    link->requestStatus();
+    QTRY_VERIFY_WITH_TIMEOUT(failures > 0, faultWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!link->isFileConnected(), faultWaitMs);
+
+    successes = 0;
+    QVERIFY(packets.restore());
+    QTRY_VERIFY_WITH_TIMEOUT(successes > 0 && link->isFileConnected(), waitMs);
+    sim->clearOutput();
+    link->requestVersion();
+    QVERIFY2(sim->waitForOutput("QVK0809"), qPrintable(sim->output()));
+}
+
+QTEST_GUILESS_MAIN(TestLinkFaultsWithSimulator)
+#include "TestLinkFaultsWithSimulator.moc"
