@@ -191,7 +191,8 @@ void MessageDistance::receiveDataSlot(QByteArray array)
                                   "passed %1 MiB")
                        .arg(receiveLogDayLimit / (1024 * 1024));
         } else if (array.size() <= receiveLogBytes) {
-            line = QStringLiteral("receive  data: ") + QString::fromLatin1(array);
+            // One character per byte, zero bytes included.
+            line = QStringLiteral("receive  data: ") + QString::fromLatin1(array.constData(), array.size());
         } else {
             line = QStringLiteral("receive  data: [first %1 of %2 bytes] ")
                        .arg(receiveLogBytes)

@@ -152,7 +152,6 @@ private:
     void connectionUp();
     void retryConnections();
     void clearReceiveBuffer();
-    void logReceivedBlock(const QByteArray& array);
     void emitReply(const ReplyParser::Reply& reply);
 
     void startUpload(const Upload& upload);

@@ -215,8 +215,9 @@ void TestMessageDistanceReplies::receivedBlocksLogged_data()
     QTest::addColumn<QString>("line");
 
     const QByteArray controls("{\"type\":\"a\tb\"}\r\n\x01\xff", 19);
-    QTest::newRow("raw bytes, control bytes included")
-        << controls << "receive  data: " + QString::fromLatin1(controls);
+    // Ends in a zero byte.
+    QTest::newRow("raw bytes, control and zero bytes included")
+        << controls << "receive  data: " + QString::fromLatin1(controls.constData(), controls.size());
     const QByteArray full(4096, 'x');
     QTest::newRow("4 KiB whole") << full << "receive  data: " + QString::fromLatin1(full);
     QTest::newRow("longer: its first 4 KiB and its size")
