@@ -12,14 +12,19 @@
 
 #include <QDragEnterEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMimeData>
+#include <QPushButton>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QTabWidget>
 #include <QtTest>
 
 namespace {
 
 const QString address = QStringLiteral("127.0.0.78");
+// Where the operator moves the switcher from the Setting page.
+const QString movedAddress = QStringLiteral("127.0.0.81");
 constexpr quint16 controlPort = 5000;
 // Several retry periods of the link (2000 ms), so that a reconnect is never cut short.
 constexpr int waitMs = 10000;
@@ -39,11 +44,14 @@ QStringList receivedCommands(const SimulatorProcess& simulator)
     return commands;
 }
 
-QString statusText(const char* source, const QString& english)
+// The English catalogue's status text, filled in; the window must show exactly this.
+QString statusText(const char* source, const QString& english, const QString& ip = address)
 {
-    const QString text = QCoreApplication::translate("Widget", source);
-    const QString chosen = text == QString::fromUtf8(source) ? text : english;
-    return chosen.arg(address, QString::number(controlPort), ConfigStore::instance()->currentUser());
+    QTranslator catalogue;
+    const QString text = catalogue.load(QStringLiteral(":/English")) ? catalogue.translate("Widget", source)
+                                                                     : QStringLiteral("<no catalogue>");
+    return (text == english ? text : QStringLiteral("<catalogue differs: %1>").arg(text))
+        .arg(ip, QString::number(controlPort), ConfigStore::instance()->currentUser());
 }
 
 QString cellSource(TableWidget* table, int row, int column)
@@ -83,6 +91,8 @@ private slots:
     void routingReportRelabelsTheTables();
     void dropChangesTheSimulatorsRouting();
     void losingAndRegainingTheSwitcher();
+    // Last: the simulator stays at its new address.
+    void movingTheSwitcherFollowsIt();
     void cleanupTestCase();
 
 private:
@@ -166,6 +176,31 @@ void TestMainWindowE2E::losingAndRegainingTheSwitcher()
     QTRY_COMPARE(title->text(),
                  statusText("QVKDoviruControl  User:%3   Ip:%1  Port:%2  connected",
                             QStringLiteral("QVKDoviruControl  User:%3   Ip:%1  Port:%2  Connected")));
+}
+
+void TestMainWindowE2E::movingTheSwitcherFollowsIt()
+{
+    auto* tabs = window->findChild<QTabWidget*>(QStringLiteral("tabWidget"));
+    tabs->setCurrentIndex(4);
+    auto* ip = window->findChild<QLineEdit*>(QStringLiteral("IpEdit"));
+    // The switcher's network report fills the page.
+    QTRY_COMPARE(ip->text(), address);
+    simulator.clearOutput();
+    ip->selectAll();
+    QTest::keyClicks(ip, movedAddress);
+    QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("netWorkConfirmBtn")), Qt::LeftButton);
+
+    QVERIFY(simulator.waitForOutput(QStringLiteral("moved from %1 to %2").arg(address, movedAddress)));
+    // The program follows it there and keeps the address for the next start.
+    QTRY_COMPARE_WITH_TIMEOUT(receivedCommands(simulator).mid(receivedCommands(simulator).size() - 5),
+                              refreshQueries, waitMs);
+    QTRY_COMPARE(ConfigStore::instance()->linkState(), 2);
+    QCOMPARE(QSettings(env.configPath(), QSettings::IniFormat).value("NetWork/Ip").toString(), movedAddress);
+    QTRY_COMPARE(window->findChild<QLabel*>(QStringLiteral("connectState"))->text(),
+                 statusText("QVKDoviruControl  User:%3   Ip:%1  Port:%2  connected",
+                            QStringLiteral("QVKDoviruControl  User:%3   Ip:%1  Port:%2  Connected"),
+                            movedAddress));
+    QTRY_COMPARE(ip->text(), movedAddress);
 }
 
 QTEST_MAIN(TestMainWindowE2E)
