@@ -5,7 +5,10 @@
 #include "SocketLiveness.h"
 
 #include <QDebug>
+#include <QElapsedTimer>
 #include <QMutexLocker>
+
+#include <algorithm>
 
 namespace {
 
@@ -21,6 +24,8 @@ const char* const closingCommand = "{param=Done}";
 const int receiveLogBytes = 4096;
 // Past this size of the day's log, received blocks are no longer logged that day.
 const qint64 receiveLogDayLimit = qint64(256) * 1024 * 1024;
+// Replies are emitted in slices of at most this long, so that a burst never stalls the window.
+const qint64 deliverySliceNs = 8 * 1000 * 1000;
 
 MessageDistance::MessagePresenter& presenter()
 {
@@ -60,6 +65,7 @@ void MessageDistance::presentMessage(const QString& title, const QString& text)
 
 MessageDistance::MessageDistance() : QThread(nullptr)
 {
+    std::fill(std::begin(lastOfKind), std::end(lastOfKind), -1);
     // The order of these connections is the order in which handlers of one event run.
     connect(&controlSocket, &QTcpSocket::readyRead, this,
             [this] { receiveDataSlot(controlSocket.readAll()); });
@@ -213,24 +219,81 @@ void MessageDistance::sendCacheData() {}
 void MessageDistance::run()
 {
     while (!stopRequested) {
-        QMutexLocker lock(&bufferLock);
-        while (!bufferChanged && !stopRequested)
-            bufferChangedCondition.wait(&bufferLock);
-        if (stopRequested)
-            return;
-        bufferChanged = false;
-        // The lock is held for the whole pass, the signals included; they are queued to the
-        // receivers, so no receiver runs inside it.
-        const int before = rxBuffer.pendingSize();
+        // The lock is held only to cut the frames out of the buffer: the GUI thread appends what
+        // the socket delivers meanwhile instead of waiting for the whole burst to be parsed.
+        QByteArrayList frames;
+        {
+            QMutexLocker lock(&bufferLock);
+            while (!bufferChanged && !stopRequested)
+                bufferChangedCondition.wait(&bufferLock);
+            if (stopRequested)
+                return;
+            bufferChanged = false;
+            QByteArray frame;
+            while (rxBuffer.takeFrame(&frame))
+                frames.append(frame);
+            rxBuffer.enforceCapacity();
+        }
+        // A pass takes every complete reply in the buffer and hands them to the GUI thread at
+        // once: the window pays for one wake-up per pass, not one per reply.
+        QVector<ReplyParser::Reply> replies;
         ReplyParser::Reply reply;
-        const bool parsed = ReplyParser::parseNext(rxBuffer, &reply);
-        if (rxBuffer.pendingSize() != before)
-            bufferChanged = true;
+        for (const QByteArray& frame : frames) {
+            if (ReplyParser::parseFrame(frame, &reply))
+                replies.append(reply);
+        }
         // Emitted from the GUI thread, so no receiver runs here, whatever its connection type.
-        if (parsed)
+        if (!replies.isEmpty())
             QMetaObject::invokeMethod(
-                this, [this, reply] { emitReply(reply); }, Qt::QueuedConnection);
+                this, [this, replies] { queueReplies(replies); }, Qt::QueuedConnection);
     }
+}
+
+void MessageDistance::queueReplies(const QVector<ReplyParser::Reply>& replies)
+{
+    for (const ReplyParser::Reply& reply : replies) {
+        const ReplyParser::Kind kind = ReplyParser::replacingKind(reply);
+        if (kind != ReplyParser::KindCount) {
+            int& last = lastOfKind[kind];
+            if (last >= nextPending)
+                pendingReplies[last].superseded = true;
+            last = pendingReplies.size();
+        }
+        pendingReplies.append({reply, false});
+    }
+    if (!deliveryScheduled) {
+        deliveryScheduled = true;
+        QMetaObject::invokeMethod(this, &MessageDistance::deliverReplies, Qt::QueuedConnection);
+    }
+}
+
+void MessageDistance::deliverReplies()
+{
+    deliveryScheduled = false;
+    // A receiver that runs an event loop of its own must not start a second delivery; this one
+    // goes on where it is.
+    if (delivering)
+        return;
+    delivering = true;
+    QElapsedTimer slice;
+    slice.start();
+    while (nextPending < pendingReplies.size()) {
+        const int index = nextPending++;
+        if (!pendingReplies[index].superseded)
+            emitReply(pendingReplies[index].reply);
+        if (slice.nsecsElapsed() > deliverySliceNs && nextPending < pendingReplies.size())
+            break;
+    }
+    delivering = false;
+    if (nextPending < pendingReplies.size()) {
+        // The rest after the window has had its turn; replies arriving meanwhile queue behind it.
+        deliveryScheduled = true;
+        QMetaObject::invokeMethod(this, &MessageDistance::deliverReplies, Qt::QueuedConnection);
+        return;
+    }
+    pendingReplies.clear();
+    nextPending = 0;
+    std::fill(std::begin(lastOfKind), std::end(lastOfKind), -1);
 }
 
 void MessageDistance::emitReply(const ReplyParser::Reply& reply)

@@ -152,6 +152,8 @@ private:
     void connectionUp();
     void retryConnections();
     void clearReceiveBuffer();
+    void queueReplies(const QVector<ReplyParser::Reply>& replies);
+    void deliverReplies();
     void emitReply(const ReplyParser::Reply& reply);
 
     void startUpload(const Upload& upload);
@@ -189,6 +191,18 @@ private:
     int lastUploadId = 0;
     // Received blocks are no longer logged on this day: its log grew too large.
     QDate receiveLogStoppedOn;
+    // Replies parsed and not yet emitted, in order (GUI thread only). A reply superseded by a later
+    // one of the same replacing kind is dropped before it costs the window anything.
+    struct PendingReply
+    {
+        ReplyParser::Reply reply;
+        bool superseded = false;
+    };
+    QVector<PendingReply> pendingReplies;
+    int nextPending = 0;
+    int lastOfKind[ReplyParser::KindCount];
+    bool deliveryScheduled = false;
+    bool delivering = false;
     // Set whenever rxBuffer changes, so the parse loop sleeps while there is nothing new.
     bool bufferChanged = false;
     QWaitCondition bufferChangedCondition;

@@ -39,8 +39,17 @@ public:
     // enforced.
     static bool parseNext(ReplyFramer& buffer, Reply* reply);
 
+    // Repairs and parses one frame as cut from the buffer; a malformed one is logged and false.
+    static bool parseFrame(const QByteArray& raw, Reply* reply);
+
     // The kinds whose marker text the repaired frame contains, anywhere and case-sensitively.
     static QVector<Kind> dispatch(const QByteArray& frame);
+
+    // The kind a reply replaces whole when it reports nothing else: every value that kind
+    // stands for is decoded from every such reply (routes and layout, volumes, output timings,
+    // network settings, overlay settings), so of two such replies only the later one matters.
+    // KindCount for any other reply.
+    static Kind replacingKind(const Reply& reply);
 
 private:
     static QVector<Kind> kindsOf(unsigned markers);

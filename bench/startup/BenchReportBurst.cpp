@@ -154,6 +154,8 @@ int main(int argc, char* argv[])
     QByteArray burst;
     for (int n = 0; n < reports; ++n)
         burst += n % 2 == 0 ? videoReport(n) : volumeReport(n);
+    // The last report carries a value no earlier one has, so that its arrival is seen.
+    burst += "{\"Volume2\":4242}\r\n";
 
     auto send = [&](const QByteArray& bytes) {
         QMetaObject::invokeMethod(&peer, [&, bytes] {
@@ -166,8 +168,10 @@ int main(int argc, char* argv[])
     clock.start();
     stalls.start();
     send(burst);
-    const bool allApplied =
-        BenchWindowFolder::waitUntil([&] { return videoApplied + volumesApplied >= reports; }, 120000);
+    // A report superseded by a later one of its kind in the same pass never reaches the window;
+    // the state after the burst is that of the last reports.
+    const bool allApplied = BenchWindowFolder::waitUntil(
+        [&] { return DoviruState::instance()->volumes().value(2) == 4242; }, 120000);
     const double appliedMs = clock.nsecsElapsed() / 1e6;
     const double longestStall = stalls.stop();
 
@@ -178,7 +182,7 @@ int main(int argc, char* argv[])
                               DoviruState::instance()->volumes().value(1) == lastVolume % 101;
 
     print("burst_reports", reports, "reports");
-    print("burst_reports_applied", videoApplied + volumesApplied, "reports");
+    print("burst_reports_delivered", videoApplied + volumesApplied, "reports");
     print("burst_all_applied", allApplied && stateMatches ? 1 : 0, "bool");
     print("burst_time_to_applied", appliedMs, "ms");
     print("burst_longest_event_loop_stall", longestStall, "ms");
@@ -203,13 +207,12 @@ int main(int argc, char* argv[])
 
     // Reports naming ports the switcher does not have add nothing to the name caches.
     const int cacheBefore = nameCacheEntries();
-    int strangeApplied = 0;
-    QObject::connect(link, &MessageDistance::receiveAudioMapSig, &window, [&] { ++strangeApplied; });
     QByteArray strange;
     for (int n = 0; n < reports; ++n)
         strange += strangeAudioReport(n);
     send(strange);
-    BenchWindowFolder::waitUntil([&] { return strangeApplied >= reports; }, 120000);
+    BenchWindowFolder::waitUntil(
+        [&] { return DoviruState::instance()->audioRoutes().value(1) == 100000 + reports - 1; }, 120000);
     print("name_cache_entries_before", cacheBefore, "entries");
     print("name_cache_entries_after_strange_reports", nameCacheEntries(), "entries");
 

@@ -1,4 +1,5 @@
-// Replies fed into the link's receive path come out as reply signals, in order, from the parse thread.
+// Replies fed into the link's receive path come out as reply signals, in order, in the GUI thread;
+// of the replies of one parse pass, one superseded by a later one of its kind is left out.
 #include "LogCapture.h"
 #include "LogHandler.h"
 #include "MessageDistance.h"
@@ -157,6 +158,25 @@ void TestMessageDistanceReplies::replies_data()
     QTest::newRow("overlay missing the key after a colour dropped")
         << QByteArrayList{"{\"Bg_switch\":true,\"Color\":1}"} << QStringList{};
     QTest::newRow("garbage before a reply") << QByteArrayList{"xx}"} << QStringList{};
+    // One read reaches the parse loop whole, so these replies come in one pass.
+    QTest::newRow("a report superseded by a later one of its kind")
+        << QByteArrayList{"{\"video1\":2,\"mode\":3}{\"audio1\":103}{\"video1\":5,\"mode\":1}"}
+        << QStringList{"audioMap {\"audio1\":103}", "videoMap {\"mode\":1,\"video1\":5}"};
+    QTest::newRow("every volume report but the last superseded")
+        << QByteArrayList{"{\"Volume1\":1}{\"Volume1\":2}{\"Volume1\":3}"}
+        << QStringList{"volume {\"Volume1\":3}"};
+    QTest::newRow("a report of two kinds supersedes nothing")
+        << QByteArrayList{"{\"video1\":2}{\"audio1\":1,\"video1\":3}"}
+        << QStringList{"videoMap {\"video1\":2}", "videoMap {\"audio1\":1,\"video1\":3}",
+                       "audioMap {\"audio1\":1,\"video1\":3}"};
+    // A version reply without a model keeps the one before; presence comes from both kinds below.
+    QTest::newRow("version replies each delivered")
+        << QByteArrayList{"{\"type\":\"QVK0808\"}{\"type\":\"x\"}"}
+        << QStringList{"version {\"type\":\"QVK0808\"}", "version {\"type\":\"x\"}"};
+    QTest::newRow("input states and resolutions keep their order")
+        << QByteArrayList{"{\"in1\":\"\"A\"\"}{\"input-1\":\"\"true\"\"}{\"in1\":\"\"B\"\"}"}
+        << QStringList{"inResolution {\"in1\":\"A\"}", "inputState {\"input-1\":\"true\"}",
+                       "inResolution {\"input-1\":\"true\"}", "inResolution {\"in1\":\"B\"}"};
 }
 
 void TestMessageDistanceReplies::replies()

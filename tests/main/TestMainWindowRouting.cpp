@@ -238,7 +238,9 @@ void TestMainWindowRouting::audioMapLabelsBothAudioTables()
 
 void TestMainWindowRouting::videoRouteFromAnAudioSourceKeepsTheLabel()
 {
-    deliver(R"({"video1":4,"mode":6}{"video1":104,"mode":6})");
+    // Two reports apart: of two in one burst only the later one counts.
+    deliver(R"({"video1":4,"mode":6})");
+    deliver(R"({"video1":104,"mode":6})");
     QCOMPARE(sourceLabel(child<TableWidget>(window.get(), QStringLiteral("videoTableWidget")), 0, 0),
              QStringLiteral("[4] Input 4"));
 }
