@@ -1,21 +1,33 @@
-// Benchmark: time until N replies sent in one burst have all reached their receiver.
+// Benchmark: time until the last of N replies sent in one burst has reached its receiver, with the
+// program's own log handler writing every received block, against a plain QJsonDocument loop over
+// the same frames; medians of five alternated runs per size.
+#include "LogHandler.h"
 #include "MessageDistance.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QHostAddress>
+#include <QJsonDocument>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
-void discard(QtMsgType, const QMessageLogContext&, const QString&) {}
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
 
 void runFor(int milliseconds)
 {
@@ -29,7 +41,11 @@ void runFor(int milliseconds)
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
-    qInstallMessageHandler(discard);
+    // The log goes to a folder of the benchmark's own, as the program writes it.
+    QTemporaryDir workDir;
+    QDir::setCurrent(workDir.path());
+    QDir().mkpath(QStringLiteral("log"));
+    qInstallMessageHandler(LogHandler::handleMessage);
 
     // The switcher plays in a thread of its own, as a real one would run beside the program,
     // so that writing the burst does not compete with the link for the GUI thread.
@@ -71,46 +87,67 @@ int main(int argc, char* argv[])
         return 1;
     }
 
-    int delivered = 0;
+    // A report superseded by a later one of its kind never reaches the receiver: the burst is
+    // over when its last reply, told apart by its "video9", has arrived.
+    int lastSeen = -1;
     QEventLoop* waiting = nullptr;
     int target = 0;
     QObject receiver;
-    QObject::connect(link, &MessageDistance::receiveVideoMapSig, &receiver, [&](const QJsonObject&) {
-        if (++delivered == target && waiting)
+    QObject::connect(link, &MessageDistance::receiveVideoMapSig, &receiver, [&](const QJsonObject& obj) {
+        lastSeen = obj.value(QLatin1String("video9")).toInt();
+        if (lastSeen == target && waiting)
             waiting->quit();
     });
 
     // A video map as the switcher sends it after a routing change.
-    const QByteArray reply = "{\"video1\":1,\"video2\":2,\"video3\":3,\"video4\":4,\"video5\":5,\"video6\":6,"
-                             "\"video7\":7,\"video8\":8,\"video9\":9,\"mode\":6}\r\n";
-    // Best of five bursts per size, so that a busy machine does not decide the ratio.
+    const auto reply = [](int video9) {
+        return "{\"video1\":1,\"video2\":2,\"video3\":3,\"video4\":4,\"video5\":5,\"video6\":6,"
+               "\"video7\":7,\"video8\":8,\"video9\":" +
+               QByteArray::number(video9) + ",\"mode\":6}\r\n";
+    };
     double previous = 0;
+    int round = 0;
     for (int n : {1000, 10000, 100000}) {
-        const QByteArray burst = reply.repeated(n);
-        double best = 1e9;
-        for (int round = 0; round < 5; ++round) {
-            delivered = 0;
-            target = n;
+        std::vector<double> link, plain;
+        for (int run = 0; run < 5; ++run) {
+            ++round;
+            const QByteArray burst = reply(9).repeated(n - 1) + reply(1000 + round);
+            target = 1000 + round;
             QEventLoop loop;
             waiting = &loop;
             QElapsedTimer timer;
             timer.start();
-            QMetaObject::invokeMethod(&peer, [&switcher, &burst] {
+            QMetaObject::invokeMethod(&peer, [&switcher, burst] {
                 switcher.load()->write(burst);
                 switcher.load()->flush();
             });
             QTimer::singleShot(120000, &loop, &QEventLoop::quit);
-            loop.exec();
+            if (lastSeen != target)
+                loop.exec();
             waiting = nullptr;
-            best = qMin(best, timer.nsecsElapsed() / 1e9);
-            if (delivered != n)
-                std::printf("burst_%d_incomplete %d frames\n", n, delivered);
+            link.push_back(timer.nsecsElapsed() / 1e6);
+            if (lastSeen != target)
+                std::printf("burst_%d_incomplete 1 flag\n", n);
+
+            // The anchor: the same frames parsed by QJsonDocument alone.
+            const QList<QByteArray> frames = burst.split('\n');
+            timer.restart();
+            int keys = 0;
+            for (const QByteArray& frame : frames)
+                keys += QJsonDocument::fromJson(frame.trimmed()).object().size();
+            plain.push_back(timer.nsecsElapsed() / 1e6);
+            if (keys != 10 * n)
+                std::printf("burst_%d_plain_incomplete 1 flag\n", n);
         }
-        std::printf("burst_%d_time %.1f ms\n", n, best * 1000.0);
-        std::printf("burst_%d_rate %.0f frames/s\n", n, n / best);
+        const double linkMs = median(link);
+        const double plainMs = median(plain);
+        std::printf("burst_%d_time %.1f ms\n", n, linkMs);
+        std::printf("burst_%d_plain_json_time %.1f ms\n", n, plainMs);
+        std::printf("burst_%d_ratio %.2f x\n", n, linkMs / plainMs);
+        std::printf("burst_%d_rate %.0f frames/s\n", n, n / (linkMs / 1000.0));
         if (previous > 0)
-            std::printf("burst_%d_over_%d_time_ratio %.2f ratio\n", n, n / 10, best / previous);
-        previous = best;
+            std::printf("burst_%d_over_%d_time_ratio %.2f ratio\n", n, n / 10, linkMs / previous);
+        previous = linkMs;
     }
     stopPeer();
     return 0;
