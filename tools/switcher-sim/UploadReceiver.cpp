@@ -12,9 +12,10 @@ namespace {
 
 // The program sends 500-byte chunks and waits for a reply after each. A full chunk is
 // answered at once; a shorter one is a file's last chunk, answered when no more bytes follow
-// for a moment, so that a chunk split in transit never earns two replies.
+// for a moment, so that a chunk split in transit never earns two replies. The parts of a chunk
+// arrive well within that moment; a longer one would only hold up every upload's end.
 constexpr int chunkSize = 500;
-constexpr int tailQuietMs = 10;
+constexpr int tailQuietMs = 2;
 
 const QByteArray chunkReply = "OK\r\n";
 const QByteArray acknowledgement = "<ACK_1>\r\n";
