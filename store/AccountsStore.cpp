@@ -3,21 +3,18 @@
 
 #include "Database.h"
 #include "DatabasePath.h"
+#include "StoreProblems.h"
 
 #include <QCryptographicHash>
 #include <QMessageAuthenticationCode>
-#include <QPasswordDigestor>
-#include <QRandomGenerator>
 #include <QStringList>
+
+const QString AccountsStore::AdminName = QStringLiteral("ADMIN");
 
 namespace {
 
-const QString hashScheme = QStringLiteral("pbkdf2-sha256");
 const QString rememberScheme = QStringLiteral("hmac-sha256");
-// About a third of a second per check on a current desktop CPU with Qt's own SHA-256.
-constexpr int hashIterations = 100000;
-constexpr int saltBytes = 16;
-constexpr int hashBytes = 32;
+constexpr int macBytes = 32;
 constexpr int nonceBytes = 16;
 
 QString dbPath()
@@ -25,91 +22,48 @@ QString dbPath()
     return DatabasePath::instance()->path();
 }
 
-QByteArray randomBytes(int count)
+// Every read of the store. A statement that fails on a file that opened means tables of
+// another layout; the file-level problems are reported by Database itself.
+QList<QVariantList> read(const QString& statement, int columns, const QVariantList& values = {},
+                         bool* failed = nullptr)
 {
-    QByteArray bytes(count, Qt::Uninitialized);
-    QRandomGenerator* generator = QRandomGenerator::system();
-    for (int i = 0; i < count; ++i)
-        bytes[i] = static_cast<char>(generator->bounded(256));
-    return bytes;
+    Database::Failure failure;
+    const auto rows = Database::queryRows(statement, dbPath(), columns, values, &failure);
+    if (failure.kind == Database::Failure::Statement || failure.kind == Database::Failure::CannotOpen)
+        StoreProblems::report(StoreProblems::Kind::DatabaseUnreadable, dbPath(), failure.text);
+    if (failed)
+        *failed = static_cast<bool>(failure);
+    return rows;
 }
 
-bool constantTimeEqual(const QByteArray& a, const QByteArray& b)
+bool write(const QString& statement, const QVariantList& values = {})
 {
-    if (a.size() != b.size())
-        return false;
-    unsigned char difference = 0;
-    for (int i = 0; i < a.size(); ++i)
-        difference |= static_cast<unsigned char>(a[i] ^ b[i]);
-    return difference == 0;
+    return Database::executeStatement(statement, dbPath(), values);
 }
 
-QByteArray derive(const QString& password, const QByteArray& salt, int iterations)
+struct Account
 {
-    return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, password.toUtf8(), salt, iterations,
-                                              hashBytes);
-}
-
-struct StoredHash
-{
-    int iterations = 0;
-    QByteArray salt;
-    QByteArray hash;
+    int id = -1;
+    QString name;
+    QString hash;
+    bool exists() const { return id >= 0; }
 };
 
-bool parseHash(const QString& text, StoredHash* out)
+Account accountNamed(const QString& name, bool* failed)
 {
-    const QStringList parts = text.split(QLatin1Char('$'));
-    if (parts.size() != 4 || parts[0] != hashScheme)
-        return false;
-    bool numeric = false;
-    const int iterations = parts[1].toInt(&numeric);
-    if (!numeric || iterations < 1)
-        return false;
-    const auto strict = QByteArray::AbortOnBase64DecodingErrors;
-    const auto salt = QByteArray::fromBase64Encoding(parts[2].toLatin1(), strict);
-    const auto hash = QByteArray::fromBase64Encoding(parts[3].toLatin1(), strict);
-    if (!salt || !hash || salt.decoded.isEmpty() || hash.decoded.size() != hashBytes)
-        return false;
-    out->iterations = iterations;
-    out->salt = salt.decoded;
-    out->hash = hash.decoded;
-    return true;
+    const auto rows =
+        read(QStringLiteral("select id,password from user where username=?"), 2, {name}, failed);
+    if (rows.isEmpty())
+        return {};
+    return {rows.first().value(0).toInt(), name, rows.first().value(1).toString()};
 }
 
-QString hashPassword(const QString& password)
+Account accountWithId(int id, bool* failed)
 {
-    const QByteArray salt = randomBytes(saltBytes);
-    const QByteArray hash = derive(password, salt, hashIterations);
-    return QStringLiteral("%1$%2$%3$%4")
-        .arg(hashScheme)
-        .arg(hashIterations)
-        .arg(QString::fromLatin1(salt.toBase64()), QString::fromLatin1(hash.toBase64()));
-}
-
-bool isHashed(const QString& stored)
-{
-    StoredHash parsed;
-    return parseHash(stored, &parsed);
-}
-
-// The same amount of work as a real check, so that a missing account takes as long to
-// reject as a wrong password.
-void dummyDerivation(const QString& password)
-{
-    static const QByteArray salt(saltBytes, '\x5a');
-    derive(password, salt, hashIterations);
-}
-
-bool passwordMatches(const QString& stored, const QString& password)
-{
-    StoredHash parsed;
-    if (parseHash(stored, &parsed))
-        return constantTimeEqual(derive(password, parsed.salt, parsed.iterations), parsed.hash);
-    // A row that could not be converted at start-up (database read-only) still holds the
-    // typed password of an older version.
-    dummyDerivation(password);
-    return constantTimeEqual(stored.toUtf8(), password.toUtf8());
+    const auto rows = read(QStringLiteral("select username,password from user where id=?"), 2, {id}, failed);
+    if (rows.isEmpty())
+        return {};
+    return {id, rows.first().value(0).toString(), rows.first().value(1).toString()};
 }
 
 QByteArray rememberMac(const QString& storedHash, const QString& name, const QByteArray& nonce)
@@ -131,175 +85,355 @@ bool parseCredential(const QString& text, QByteArray* nonce, QByteArray* mac)
     const auto decodedNonce = QByteArray::fromBase64Encoding(parts[1].toLatin1(), strict);
     const auto decodedMac = QByteArray::fromBase64Encoding(parts[2].toLatin1(), strict);
     if (!decodedNonce || !decodedMac || decodedNonce.decoded.size() != nonceBytes ||
-        decodedMac.decoded.size() != hashBytes)
+        decodedMac.decoded.size() != macBytes)
         return false;
     *nonce = decodedNonce.decoded;
     *mac = decodedMac.decoded;
     return true;
 }
 
-QString storedHashOf(const QString& name)
+bool credentialValidFor(const Account& account, bool* failed = nullptr)
 {
-    const auto rows = Database::queryRows(QStringLiteral("select password from user where username=?"),
-                                          dbPath(), 1, {name});
-    return rows.isEmpty() ? QString() : rows.first().value(0).toString();
+    const auto rows =
+        read(QStringLiteral("select isRemember,password from PasswordTable where id=1"), 2, {}, failed);
+    if (!account.exists() || !PasswordHash::isHash(account.hash) || rows.isEmpty() ||
+        rows.first().value(0).toInt() == 0)
+        return false;
+    QByteArray nonce, mac;
+    if (!parseCredential(rows.first().value(1).toString(), &nonce, &mac))
+        return false;
+    return PasswordHash::constantTimeEqual(rememberMac(account.hash, account.name, nonce), mac);
+}
+
+bool issueCredential(const Account& account)
+{
+    const QByteArray nonce = PasswordHash::randomBytes(nonceBytes);
+    const QString credential =
+        QStringLiteral("%1$%2$%3")
+            .arg(rememberScheme, QString::fromLatin1(nonce.toBase64()),
+                 QString::fromLatin1(rememberMac(account.hash, account.name, nonce).toBase64()));
+    return write(
+        QStringLiteral("INSERT OR REPLACE INTO PasswordTable (id,isRemember,password) values(1,1,?)"),
+        {credential});
+}
+
+// The remember box stays as the operator left it; only the credential goes.
+void dropCredential()
+{
+    write(QStringLiteral("update PasswordTable set password=NULL where id=1"));
 }
 
 const QString setRememberStatement =
     QStringLiteral("INSERT OR REPLACE INTO PasswordTable (id,isRemember) values(1,?)");
 
-void convertPlainPasswords()
+void convertPlainPasswords(int iterations)
 {
-    const auto users = Database::queryRows(QStringLiteral("select id,password from user"), dbPath(), 2);
+    const auto users = read(QStringLiteral("select id,password from user"), 2);
     for (const QVariantList& user : users) {
         const QString stored = user.value(1).toString();
-        if (!isHashed(stored))
-            Database::executeStatement(QStringLiteral("update user set password=? where id=?"), dbPath(),
-                                       {hashPassword(stored), user.value(0)});
+        if (!PasswordHash::isHash(stored))
+            write(QStringLiteral("update user set password=? where id=?"),
+                  {PasswordHash::create(stored, iterations), user.value(0)});
     }
 }
 
 // An older version kept the remembered password itself in this row.
 void dropPlainRememberedPassword()
 {
-    const auto rows = Database::queryRows(
-        QStringLiteral("select isRemember,password from PasswordTable where id=1"), dbPath(), 2);
+    const auto rows = read(QStringLiteral("select isRemember,password from PasswordTable where id=1"), 2);
     if (rows.isEmpty())
         return;
     const QVariant credential = rows.first().value(1);
     QByteArray nonce, mac;
     if (credential.isNull() || parseCredential(credential.toString(), &nonce, &mac))
         return;
-    Database::executeStatement(setRememberStatement, dbPath(), {rows.first().value(0).toInt() != 0 ? 1 : 0});
+    write(setRememberStatement, {rows.first().value(0).toInt() != 0 ? 1 : 0});
+}
+
+AccountsStore::Change change(AccountsStore::Change::Outcome outcome)
+{
+    return AccountsStore::Change{outcome};
 }
 
 } // namespace
 
-AccountsStore::AccountsStore(const QString& initialAdminPassword)
+AccountsStore::AccountsStore(const QString& initialAdminPassword, int hashIterations)
+    : initialPassword(initialAdminPassword), iterations(hashIterations)
 {
-    Database::executeStatement(QStringLiteral("create table if not exists user("
-                                              "                          id integer primary key,"
-                                              "                          username text unique,"
-                                              "                          type integer,"
-                                              "                          password text not null)"),
-                               dbPath());
-    // The derivation is slow; an existing ADMIN keeps its password anyway.
-    if (storedHashOf(QStringLiteral("ADMIN")).isEmpty())
-        Database::executeStatement(
-            QStringLiteral("insert or ignore into user(username,type,password) values(?,?,?)"), dbPath(),
-            {QStringLiteral("ADMIN"), 0, hashPassword(initialAdminPassword)});
-    Database::executeStatement(QStringLiteral("create table if not exists loginmodel("
-                                              "                                  id integer primary key,"
-                                              "                                  model integer not null)"),
-                               dbPath());
-    Database::executeStatement(QStringLiteral("create table if not exists PasswordTable("
-                                              "                             id integer primary key,"
-                                              "                            isRemember integer,"
-                                              "                            password"
-                                              "   text"
-                                              "                           )"),
-                               dbPath());
-    convertPlainPasswords();
+    write(QStringLiteral("create table if not exists user("
+                         "                          id integer primary key,"
+                         "                          username text unique,"
+                         "                          type integer,"
+                         "                          password text not null)"));
+    // The derivation is slow: an existing ADMIN keeps its password anyway. A file whose user
+    // table cannot be read gets nothing added, neither the row nor the other tables.
+    bool failed = false;
+    const bool adminExists = accountNamed(AdminName, &failed).exists();
+    if (failed)
+        return;
+    if (!adminExists)
+        write(QStringLiteral("insert or ignore into user(username,type,password) values(?,?,?)"),
+              {AdminName, 0, PasswordHash::create(initialPassword, iterations)});
+    write(QStringLiteral("create table if not exists loginmodel("
+                         "                                  id integer primary key,"
+                         "                                  model integer not null)"));
+    write(QStringLiteral("create table if not exists PasswordTable("
+                         "                             id integer primary key,"
+                         "                            isRemember integer,"
+                         "                            password"
+                         "   text"
+                         "                           )"));
+    convertPlainPasswords(iterations);
     dropPlainRememberedPassword();
 }
 
-bool AccountsStore::addUser(const QString& name, const QString& password)
+AccountsStore::Change AccountsStore::addUser(const QString& name, const QString& password,
+                                             const std::atomic_bool* cancel) const
 {
-    if (name.isEmpty() || password.isEmpty())
-        return false;
-    return Database::executeStatement(QStringLiteral("insert into user(username,password) values(?,?)"),
-                                      dbPath(), {name, hashPassword(password)});
+    if (name.isEmpty())
+        return change(Change::EmptyName);
+    if (password.isEmpty())
+        return change(Change::EmptyPassword);
+    bool failed = false;
+    // Asked first: the derivation is the expensive part.
+    if (accountNamed(name, &failed).exists())
+        return change(Change::NameTaken);
+    if (failed)
+        return change(Change::DatabaseFailure);
+    const QString hash = PasswordHash::create(password, iterations, cancel);
+    if (hash.isEmpty())
+        return change(Change::Cancelled);
+    if (write(QStringLiteral("insert into user(username,password) values(?,?)"), {name, hash}))
+        return change(Change::Done);
+    return change(accountNamed(name, nullptr).exists() ? Change::NameTaken : Change::DatabaseFailure);
 }
 
-bool AccountsStore::deleteUser(int id)
+AccountsStore::Change AccountsStore::updateUser(int id, const QString& name, const QString& password,
+                                                const std::atomic_bool* cancel) const
 {
-    return Database::executeStatement(QStringLiteral("delete from user where id=?"), dbPath(), {id});
+    if (password.isEmpty())
+        return change(Change::EmptyPassword);
+    if (name.isEmpty())
+        return change(Change::EmptyName);
+    bool failed = false;
+    const Account account = accountWithId(id, &failed);
+    if (failed)
+        return change(Change::DatabaseFailure);
+    if (!account.exists())
+        return change(Change::NoSuchAccount);
+    if (account.name == AdminName && name != AdminName)
+        return change(Change::ProtectedAccount);
+    const Account other = accountNamed(name, &failed);
+    if (other.exists() && other.id != id)
+        return change(Change::NameTaken);
+    const QString hash = PasswordHash::create(password, iterations, cancel);
+    if (hash.isEmpty())
+        return change(Change::Cancelled);
+    const bool remembered = credentialValidFor(account);
+    if (!write(QStringLiteral("update user set username=?,password=? where id=?"), {name, hash, id}))
+        return change(accountNamed(name, nullptr).exists() ? Change::NameTaken : Change::DatabaseFailure);
+    if (remembered)
+        dropCredential();
+    return change(Change::Done);
 }
 
-bool AccountsStore::updateUser(int id, const QString& name, const QString& password)
+AccountsStore::Change AccountsStore::renameUser(int id, const QString& name) const
 {
-    return Database::executeStatement(QStringLiteral("update user set username=?,password=? where id=?"),
-                                      dbPath(), {name, hashPassword(password), id});
+    if (name.isEmpty())
+        return change(Change::EmptyName);
+    bool failed = false;
+    const Account account = accountWithId(id, &failed);
+    if (failed)
+        return change(Change::DatabaseFailure);
+    if (!account.exists())
+        return change(Change::NoSuchAccount);
+    if (account.name == name)
+        return change(Change::Done);
+    if (account.name == AdminName)
+        return change(Change::ProtectedAccount);
+    if (accountNamed(name, &failed).exists())
+        return change(Change::NameTaken);
+    const bool remembered = credentialValidFor(account);
+    if (!write(QStringLiteral("update user set username=? where id=?"), {name, id}))
+        return change(accountNamed(name, nullptr).exists() ? Change::NameTaken : Change::DatabaseFailure);
+    if (remembered)
+        dropCredential();
+    return change(Change::Done);
 }
 
-QList<QVariantList> AccountsStore::listUsers()
+AccountsStore::Change AccountsStore::deleteUser(int id) const
 {
-    return Database::queryRows(QStringLiteral("Select * from user "), dbPath(), 4);
+    bool failed = false;
+    const Account account = accountWithId(id, &failed);
+    if (failed)
+        return change(Change::DatabaseFailure);
+    if (!account.exists())
+        return change(Change::Done);
+    if (account.name == AdminName)
+        return change(Change::ProtectedAccount);
+    const bool remembered = credentialValidFor(account);
+    // The name in the statement as well: whatever happened since the row was read, ADMIN stays.
+    if (!write(QStringLiteral("delete from user where id=? and username<>?"), {id, AdminName}))
+        return change(Change::DatabaseFailure);
+    if (remembered)
+        dropCredential();
+    return change(Change::Done);
 }
 
-bool AccountsStore::checkLogin(const QString& name, const QString& password)
+QList<QVariantList> AccountsStore::listUsers() const
 {
-    const auto rows = Database::queryRows(QStringLiteral("select password from user where username=?"),
-                                          dbPath(), 1, {name});
-    if (rows.isEmpty()) {
-        dummyDerivation(password);
-        return false;
+    return read(QStringLiteral("Select * from user "), 4);
+}
+
+AccountsStore::LoginCheck AccountsStore::checkPassword(const QString& name, const QString& password,
+                                                       const std::atomic_bool* cancel) const
+{
+    return checkPassword(name, password, cancel, nullptr);
+}
+
+AccountsStore::LoginCheck AccountsStore::checkPassword(const QString& name, const QString& password,
+                                                       const std::atomic_bool* cancel,
+                                                       QString* currentHash) const
+{
+    LoginCheck check;
+    if (password.isEmpty())
+        return check;
+    bool failed = false;
+    Account account = accountNamed(name, &failed);
+    if (failed) {
+        check.result = LoginCheck::DatabaseUnreadable;
+        return check;
     }
-    return passwordMatches(rows.first().value(0).toString(), password);
+    if (!account.exists()) {
+        if (!PasswordHash::spendCheck(password, iterations, cancel))
+            check.result = LoginCheck::Cancelled;
+        return check;
+    }
+    const PasswordHash::Check verified = PasswordHash::verify(account.hash, password, iterations, cancel);
+    if (verified.cancelled) {
+        check.result = LoginCheck::Cancelled;
+        return check;
+    }
+    if (!verified.matches)
+        return check;
+    if (!verified.upgraded.isEmpty()) {
+        const bool remembered = credentialValidFor(account);
+        // Only over the hash just checked: a password changed meanwhile stays changed.
+        if (write(QStringLiteral("update user set password=? where id=? and password=?"),
+                  {verified.upgraded, account.id, account.hash})) {
+            account.hash = verified.upgraded;
+            if (remembered)
+                issueCredential(account);
+        }
+    }
+    check.result = LoginCheck::Accepted;
+    check.initialAdminPassword = name == AdminName && password == initialPassword;
+    if (currentHash)
+        *currentHash = account.hash;
+    return check;
 }
 
-void AccountsStore::setLoginMode(unsigned int mode)
+bool AccountsStore::checkLogin(const QString& name, const QString& password) const
+{
+    return checkPassword(name, password).result == LoginCheck::Accepted;
+}
+
+AccountsStore::LoginCheck AccountsStore::logIn(const LoginAttempt& attempt,
+                                               const std::atomic_bool* cancel) const
+{
+    LoginCheck check;
+    if (attempt.useRememberedLogin) {
+        bool failed = false;
+        Account account = accountNamed(attempt.name, &failed);
+        const bool valid = !failed && credentialValidFor(account, &failed);
+        if (failed) {
+            check.result = LoginCheck::DatabaseUnreadable;
+            return check;
+        }
+        check.result = valid ? LoginCheck::Accepted : LoginCheck::Refused;
+        if (valid && account.name == AdminName) {
+            // No password was typed: the one derivation of this login finds out whether ADMIN
+            // still has the initial one.
+            const PasswordHash::Check initial =
+                PasswordHash::verify(account.hash, initialPassword, iterations, cancel);
+            if (initial.cancelled) {
+                check.result = LoginCheck::Cancelled;
+                return check;
+            }
+            check.initialAdminPassword = initial.matches;
+            if (!initial.upgraded.isEmpty() &&
+                write(QStringLiteral("update user set password=? where id=? and password=?"),
+                      {initial.upgraded, account.id, account.hash})) {
+                account.hash = initial.upgraded;
+                issueCredential(account);
+            }
+        }
+        // Ticked: the credential already stored stays.
+        if (!attempt.rememberBoxTicked && (valid || attempt.storeRememberStateWhenRefused))
+            setRemember(false);
+        return check;
+    }
+
+    QString hash;
+    check = checkPassword(attempt.name, attempt.password, cancel, &hash);
+    if (check.result == LoginCheck::Cancelled || check.result == LoginCheck::DatabaseUnreadable)
+        return check;
+    const bool accepted = check.result == LoginCheck::Accepted;
+    if (!accepted && !attempt.storeRememberStateWhenRefused)
+        return check;
+    if (accepted && attempt.rememberBoxTicked)
+        issueCredential({0, attempt.name, hash});
+    else
+        setRemember(attempt.rememberBoxTicked);
+    return check;
+}
+
+void AccountsStore::setLoginMode(unsigned int mode) const
 {
     if (mode != 0 && mode != 1)
         return;
-    Database::executeStatement(QStringLiteral("update loginmodel set model=? where id=1"), dbPath(), {mode});
+    write(QStringLiteral("update loginmodel set model=? where id=1"), {mode});
 }
 
-int AccountsStore::loginMode()
+int AccountsStore::loginMode() const
 {
-    const auto rows =
-        Database::queryRows(QStringLiteral("Select * from loginmodel where id=1 "), dbPath(), 2);
+    const auto rows = read(QStringLiteral("Select * from loginmodel where id=1 "), 2);
     if (rows.isEmpty()) {
-        Database::executeStatement(QStringLiteral("Insert into loginmodel(id,model) values(1,0)"), dbPath());
+        write(QStringLiteral("Insert into loginmodel(id,model) values(1,0)"));
         return 0;
     }
     return rows.first().value(1).toInt();
 }
 
-bool AccountsStore::setRemember(bool remember)
+bool AccountsStore::setRemember(bool remember) const
 {
-    return Database::executeStatement(setRememberStatement, dbPath(), {remember ? 1 : 0});
+    return write(setRememberStatement, {remember ? 1 : 0});
 }
 
-bool AccountsStore::isRemember()
+bool AccountsStore::isRemember() const
 {
-    const auto rows =
-        Database::queryRows(QStringLiteral("select isRemember from PasswordTable where id=1"), dbPath(), 1);
+    const auto rows = read(QStringLiteral("select isRemember from PasswordTable where id=1"), 1);
     return !rows.isEmpty() && rows.first().value(0).toInt() != 0;
 }
 
-bool AccountsStore::rememberLogin(const QString& name, const QString& password)
+bool AccountsStore::rememberLogin(const QString& name, const QString& password) const
 {
-    if (!checkLogin(name, password)) {
+    QString hash;
+    if (checkPassword(name, password, nullptr, &hash).result != LoginCheck::Accepted) {
         setRemember(true);
         return false;
     }
-    const QString storedHash = storedHashOf(name);
-    const QByteArray nonce = randomBytes(nonceBytes);
-    const QString credential = QStringLiteral("%1$%2$%3")
-                                   .arg(rememberScheme, QString::fromLatin1(nonce.toBase64()),
-                                        QString::fromLatin1(rememberMac(storedHash, name, nonce).toBase64()));
-    return Database::executeStatement(
-        QStringLiteral("INSERT OR REPLACE INTO PasswordTable (id,isRemember,password) values(1,1,?)"),
-        dbPath(), {credential});
+    return issueCredential({0, name, hash});
 }
 
-bool AccountsStore::hasRememberedLogin(const QString& name)
+bool AccountsStore::hasRememberedLogin(const QString& name) const
 {
     return checkRememberedLogin(name);
 }
 
-bool AccountsStore::checkRememberedLogin(const QString& name)
+bool AccountsStore::checkRememberedLogin(const QString& name) const
 {
-    const auto rows = Database::queryRows(
-        QStringLiteral("select isRemember,password from PasswordTable where id=1"), dbPath(), 2);
-    if (rows.isEmpty() || rows.first().value(0).toInt() == 0)
-        return false;
-    QByteArray nonce, mac;
-    if (!parseCredential(rows.first().value(1).toString(), &nonce, &mac))
-        return false;
-    const QString storedHash = storedHashOf(name);
-    if (!isHashed(storedHash))
-        return false;
-    return constantTimeEqual(rememberMac(storedHash, name, nonce), mac);
+    bool failed = false;
+    const Account account = accountNamed(name, &failed);
+    return !failed && credentialValidFor(account);
 }

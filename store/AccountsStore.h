@@ -1,49 +1,122 @@
 // Local operator accounts, the login mode and the remembered login, in project.db.
 #pragma once
 
+#include "PasswordHash.h"
+#include "StoreConfig.h"
+
 #include <QList>
 #include <QString>
 #include <QVariantList>
 
-#include "StoreConfig.h"
+#include <atomic>
 
-// Passwords are never stored: the password column holds a salted PBKDF2-HMAC-SHA256 hash in
-// the form "pbkdf2-sha256$<iterations>$<base64 salt>$<base64 hash>". A database written with
-// plain passwords is converted in place when the store is constructed.
+// Passwords are never stored: the password column holds a salted PBKDF2-HMAC-SHA256 hash (see
+// PasswordHash). A database written with plain passwords is converted in place when the store
+// is constructed; a hash of fewer iterations than the store's is replaced at the next login
+// that proves the password.
 //
 // Remembered login. The PasswordTable row keeps the remember flag and, instead of a password,
 // a credential from which the password cannot be recovered: a random nonce and a MAC over it
 // keyed with the account's stored hash, bound to the account name. Changing that account's
-// password (or renaming it) makes the credential invalid. The login dialog uses it like this:
+// password, renaming or deleting it drops the credential. The login dialog uses it like this:
 //  - on opening: tick the remember box when isRemember(); when also
 //    hasRememberedLogin(userName) for the name in the user field, fill the password field with
 //    a mask (not the password) and remember that the mask stands for the stored credential;
-//  - on login with the mask untouched and the same user name: checkRememberedLogin(userName)
-//    instead of checkLogin; any edit of either field drops the mask and needs the password;
-//  - after every login attempt: when the box is ticked and the mask was used, leave the row as
-//    it is (the stored credential stays); otherwise setRemember(ticked) and, when ticked,
-//    rememberLogin(name, typedPassword), which stores a credential only when the password is
-//    right.
+//  - on login: logIn() with the mask's use, the typed password otherwise, and the box's state;
+//    any edit of either field drops the mask and needs the password.
+//
+// The store keeps no state but its two settings, so a copy may run an operation on another
+// thread; every statement uses that thread's own connection. Derivations (add, update, check)
+// take an optional cancel flag; a cancelled operation changes nothing.
 class AccountsStore
 {
 public:
-    explicit AccountsStore(const QString& initialAdminPassword = QStringLiteral(QVK_INITIAL_ADMIN_PASSWORD));
+    // What an account change did, or why it did nothing.
+    struct Change
+    {
+        enum Outcome
+        {
+            Done,
+            EmptyName,
+            EmptyPassword,
+            NameTaken,        // another account has the name
+            ProtectedAccount, // "ADMIN" is neither renamed nor deleted
+            NoSuchAccount,
+            DatabaseFailure,
+            Cancelled
+        };
+        Outcome outcome = Done;
+        explicit operator bool() const { return outcome == Done; }
+    };
 
-    bool addUser(const QString& name, const QString& password);
-    bool deleteUser(int id);
-    bool updateUser(int id, const QString& name, const QString& password);
-    QList<QVariantList> listUsers(); // id, username, type, password hash
-    bool checkLogin(const QString& name, const QString& password);
+    struct LoginCheck
+    {
+        enum Result
+        {
+            Accepted,
+            Refused,
+            DatabaseUnreadable,
+            Cancelled
+        };
+        Result result = Refused;
+        // Accepted as "ADMIN" with the built-in initial password.
+        bool initialAdminPassword = false;
+    };
 
-    void setLoginMode(unsigned int mode); // only 0 and 1 are written
-    int loginMode();
+    // One attempt of the login dialog.
+    struct LoginAttempt
+    {
+        QString name;
+        QString password; // not used with the remembered login
+        bool useRememberedLogin = false;
+        bool rememberBoxTicked = false;
+        // The login button stores the remember box's state whatever the outcome; the check made
+        // when the link connects stores it only with a login that succeeds.
+        bool storeRememberStateWhenRefused = true;
+    };
+
+    static const QString AdminName;
+
+    explicit AccountsStore(const QString& initialAdminPassword = QStringLiteral(QVK_INITIAL_ADMIN_PASSWORD),
+                           int hashIterations = PasswordHash::DefaultIterations);
+
+    Change addUser(const QString& name, const QString& password,
+                   const std::atomic_bool* cancel = nullptr) const;
+    // New name and password; "ADMIN" may get a new password under its own name.
+    Change updateUser(int id, const QString& name, const QString& password,
+                      const std::atomic_bool* cancel = nullptr) const;
+    // New name, password kept.
+    Change renameUser(int id, const QString& name) const;
+    // Done also when no account has the id.
+    Change deleteUser(int id) const;
+    QList<QVariantList> listUsers() const; // id, username, type, password hash
+
+    // One derivation. A right password whose hash has fewer iterations than the store's gets a
+    // new hash; a remembered login of that account stays valid.
+    LoginCheck checkPassword(const QString& name, const QString& password,
+                             const std::atomic_bool* cancel = nullptr) const;
+    bool checkLogin(const QString& name, const QString& password) const;
+    // The check of a login attempt and the remember row it leaves (see the class comment).
+    LoginCheck logIn(const LoginAttempt& attempt, const std::atomic_bool* cancel = nullptr) const;
+
+    void setLoginMode(unsigned int mode) const; // only 0 and 1 are written
+    int loginMode() const;
 
     // Replaces the remember row: flag as given, no credential.
-    bool setRemember(bool remember);
-    bool isRemember();
+    bool setRemember(bool remember) const;
+    bool isRemember() const;
     // Stores flag 1 and a credential for name when password is right for it; otherwise
     // stores flag 1 without a credential and returns false.
-    bool rememberLogin(const QString& name, const QString& password);
-    bool hasRememberedLogin(const QString& name);
-    bool checkRememberedLogin(const QString& name);
+    bool rememberLogin(const QString& name, const QString& password) const;
+    bool hasRememberedLogin(const QString& name) const;
+    bool checkRememberedLogin(const QString& name) const;
+
+    int hashIterations() const { return iterations; }
+
+private:
+    LoginCheck checkPassword(const QString& name, const QString& password, const std::atomic_bool* cancel,
+                             QString* currentHash) const;
+
+    QString initialPassword;
+    int iterations;
 };

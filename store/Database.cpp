@@ -1,13 +1,29 @@
 // The two primitives through which every SQL statement of the program runs.
 #include "Database.h"
 
+#include "StoreProblems.h"
+
 #include <QDebug>
+#include <QElapsedTimer>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QThread>
 
+#include <algorithm>
+#include <atomic>
+
 namespace {
+
+// Shared by all threads: a lock held by another program costs the whole program this much
+// waiting, not every statement its own driver default of five seconds.
+std::atomic<int> lockWaitLeft{Database::LockWaitBudgetMs};
+
+// SQLite's primary result codes that say something about the file rather than the statement.
+constexpr int sqliteCorrupt = 11;
+constexpr int sqliteBusy = 5;
+constexpr int sqliteLocked = 6;
+constexpr int sqliteNotADatabase = 26;
 
 // One name per thread keeps statements of different threads on different handles.
 QString connectionName()
@@ -15,11 +31,15 @@ QString connectionName()
     return QString::number(reinterpret_cast<quintptr>(QThread::currentThreadId()));
 }
 
-QSqlDatabase registeredConnection(const QString& name)
+QSqlDatabase openConnection(const QString& name, const QString& dbPath)
 {
-    if (QSqlDatabase::contains(name))
-        return QSqlDatabase::database(name, false);
-    return QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+    QSqlDatabase db = QSqlDatabase::contains(name)
+                          ? QSqlDatabase::database(name, false)
+                          : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+    db.setDatabaseName(dbPath);
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(std::max(0, lockWaitLeft.load())));
+    db.open();
+    return db;
 }
 
 bool prepareAndRun(QSqlQuery& query, const QString& statement, const QVariantList& values)
@@ -31,39 +51,88 @@ bool prepareAndRun(QSqlQuery& query, const QString& statement, const QVariantLis
     return query.exec();
 }
 
+Database::Failure classify(const QSqlError& error)
+{
+    bool numeric = false;
+    const int code = error.nativeErrorCode().toInt(&numeric) & 0xff; // extended codes keep the primary
+    Database::Failure failure;
+    failure.text = error.databaseText().isEmpty() ? error.text() : error.databaseText();
+    if (numeric && (code == sqliteBusy || code == sqliteLocked))
+        failure.kind = Database::Failure::Locked;
+    else if (numeric && (code == sqliteNotADatabase || code == sqliteCorrupt))
+        failure.kind = Database::Failure::Unreadable;
+    else
+        failure.kind = Database::Failure::Statement;
+    return failure;
+}
+
+// Settles the lock budget and tells the operator about problems of the file itself.
+void account(const Database::Failure& failure, const QString& dbPath, const QElapsedTimer& clock)
+{
+    switch (failure.kind) {
+    case Database::Failure::None:
+        lockWaitLeft = Database::LockWaitBudgetMs;
+        break;
+    case Database::Failure::Locked:
+        lockWaitLeft -= static_cast<int>(std::min<qint64>(clock.elapsed(), Database::LockWaitBudgetMs));
+        StoreProblems::report(StoreProblems::Kind::DatabaseLocked, dbPath, failure.text);
+        break;
+    case Database::Failure::Unreadable:
+        StoreProblems::report(StoreProblems::Kind::DatabaseUnreadable, dbPath, failure.text);
+        break;
+    default:
+        break;
+    }
+}
+
+void hand(const Database::Failure& failure, Database::Failure* out)
+{
+    if (out)
+        *out = failure;
+}
+
 } // namespace
 
-bool Database::executeStatement(const QString& statement, const QString& dbPath, const QVariantList& values)
+bool Database::executeStatement(const QString& statement, const QString& dbPath, const QVariantList& values,
+                                Failure* failure)
 {
     const QString name = connectionName();
-    bool ok = false;
+    QElapsedTimer clock;
+    clock.start();
+    Failure outcome;
     {
-        QSqlDatabase db = registeredConnection(name);
-        db.setDatabaseName(dbPath);
-        if (db.open()) {
+        QSqlDatabase db = openConnection(name, dbPath);
+        if (db.isOpen()) {
             QSqlQuery query(db);
-            ok = prepareAndRun(query, statement, values);
-            if (!ok)
+            if (!prepareAndRun(query, statement, values)) {
+                outcome = classify(query.lastError());
                 qDebug() << " exe sqlstatement failure!\n detail:\ndbPath:" << dbPath
                          << "\n error:" << query.lastError().text() << "\n"
                          << "sql statement:" << statement;
+            }
+        } else {
+            outcome = Failure{Failure::CannotOpen, db.lastError().text()};
         }
         db.close();
     }
     // Every handle of the connection is gone by now, so the removal leaves nothing in use.
     QSqlDatabase::removeDatabase(name);
-    return ok;
+    account(outcome, dbPath, clock);
+    hand(outcome, failure);
+    return !outcome;
 }
 
 QList<QVariantList> Database::queryRows(const QString& statement, const QString& dbPath, int columnCount,
-                                        const QVariantList& values)
+                                        const QVariantList& values, Failure* failure)
 {
     const QString name = connectionName();
+    QElapsedTimer clock;
+    clock.start();
+    Failure outcome;
     QList<QVariantList> rows;
     {
-        QSqlDatabase db = registeredConnection(name);
-        db.setDatabaseName(dbPath);
-        if (db.open()) {
+        QSqlDatabase db = openConnection(name, dbPath);
+        if (db.isOpen()) {
             QSqlQuery query(db);
             query.setForwardOnly(true);
             if (prepareAndRun(query, statement, values)) {
@@ -75,11 +144,16 @@ QList<QVariantList> Database::queryRows(const QString& statement, const QString&
                     rows.append(row);
                 }
             } else {
+                outcome = classify(query.lastError());
                 qDebug() << "执行错误" << dbPath << "  " << query.lastError().text();
             }
+        } else {
+            outcome = Failure{Failure::CannotOpen, db.lastError().text()};
         }
         db.close();
     }
     QSqlDatabase::removeDatabase(name);
+    account(outcome, dbPath, clock);
+    hand(outcome, failure);
     return rows;
 }

@@ -9,12 +9,32 @@
 class Database
 {
 public:
+    // Why a statement did not run, for callers that must tell a failure from an empty result.
+    struct Failure
+    {
+        enum Kind
+        {
+            None,
+            CannotOpen,
+            Locked,     // another connection held a lock past the wait allowed (reported)
+            Unreadable, // not a database or damaged (reported)
+            Statement   // the statement itself failed: constraint, missing table or column
+        };
+        Kind kind = None;
+        QString text; // the driver's error text
+        explicit operator bool() const { return kind != None; }
+    };
+
+    // How long statements wait in all for a lock another program holds, until one of them gets
+    // through again; a statement that finds the budget spent fails at once.
+    static constexpr int LockWaitBudgetMs = 2000;
+
     // Runs one statement that returns no rows; values are bound to its positional
     // placeholders in order. True only when the file opened and the statement ran.
     static bool executeStatement(const QString& statement, const QString& dbPath,
-                                 const QVariantList& values = {});
+                                 const QVariantList& values = {}, Failure* failure = nullptr);
 
     // Runs one select; every row holds exactly columnCount values. Empty on any failure.
     static QList<QVariantList> queryRows(const QString& statement, const QString& dbPath, int columnCount,
-                                         const QVariantList& values = {});
+                                         const QVariantList& values = {}, Failure* failure = nullptr);
 };

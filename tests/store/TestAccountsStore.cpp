@@ -1,15 +1,27 @@
 // Tests of the local accounts, the login mode and the remembered login.
 #include "AccountsStore.h"
 #include "Database.h"
+#include "DatabaseLock.h"
 #include "DatabasePath.h"
 #include "LogCapture.h"
+#include "PasswordHash.h"
+#include "PortNameStore.h"
+#include "ProblemRecorder.h"
 #include "TestEnvironment.h"
 
 #include <QDir>
 #include <QFile>
+#include <QPasswordDigestor>
+#include <QSqlDatabase>
+#include <QThread>
 #include <QtTest>
 
+#include <memory>
+
 namespace {
+
+// Every derivation costs this many rounds; the program's own count is tested once.
+constexpr int fewIterations = 1000;
 
 const QString failurePrefix = QStringLiteral(" exe sqlstatement failure!\n detail:\ndbPath:");
 const QString queryFailurePrefix = QStringLiteral("执行错误");
@@ -40,6 +52,17 @@ QList<QVariantList> passwordRow()
     return rows("select * from PasswordTable", 3);
 }
 
+QString storedHash(const QString& name)
+{
+    const auto found = Database::queryRows("select password from user where username=?", db(), 1, {name});
+    return found.isEmpty() ? QString() : found.first().value(0).toString();
+}
+
+int iterationsOf(const QString& hash)
+{
+    return hash.section('$', 1, 1).toInt();
+}
+
 } // namespace
 
 class TestAccountsStore : public QObject
@@ -51,8 +74,9 @@ private slots:
     void init();
     void freshDatabaseHoldsTablesAndAdmin();
     void existingAdminKeepsItsPassword();
-    void addUserRejectsEmptyFields_data();
-    void addUserRejectsEmptyFields();
+    void programDefaults();
+    void emptyFieldsAreRefusedOnEveryPath_data();
+    void emptyFieldsAreRefusedOnEveryPath();
     void addUserRejectsExistingName();
     void namesAndPasswordsAreLiteral_data();
     void namesAndPasswordsAreLiteral();
@@ -67,6 +91,13 @@ private slots:
     void rememberedLoginNeedsTheRightPassword();
     void rememberedLoginIsBoundToAccount_data();
     void rememberedLoginIsBoundToAccount();
+    void adminKeepsItsNameButNotItsPassword();
+    void olderHashIsReplacedAtLogin_data();
+    void olderHashIsReplacedAtLogin();
+    void initialAdminPasswordIsRecognised_data();
+    void initialAdminPasswordIsRecognised();
+    void cancelledWorkChangesNothing();
+    void worksFromAWorkerThread();
     void brokenDatabaseGivesNeutralResults_data();
     void brokenDatabaseGivesNeutralResults();
     void missingTableIsLoggedAndKeepsOtherRows();
@@ -83,7 +114,7 @@ private:
 void TestAccountsStore::initTestCase()
 {
     {
-        AccountsStore store("first-pass");
+        AccountsStore store("first-pass", fewIterations);
         QVERIFY(store.addUser("Operator", "Secret"));
     }
     templateDb = env.workDir() + "/template.db";
@@ -108,7 +139,7 @@ void TestAccountsStore::freshDatabaseHoldsTablesAndAdmin()
 {
     removeDatabase();
     LogCapture log;
-    AccountsStore store("first-pass");
+    AccountsStore store("first-pass", fewIterations);
     QVERIFY(QFile::exists(env.databasePath()));
 
     const QList<QVariantList> expectedTables = {
@@ -127,55 +158,89 @@ void TestAccountsStore::freshDatabaseHoldsTablesAndAdmin()
     const QList<QVariantList> users = store.listUsers();
     QCOMPARE(users.size(), 1);
     QCOMPARE(users[0].mid(0, 3), (QVariantList{1, "ADMIN", 0}));
-    QVERIFY2(users[0][3].toString().startsWith("pbkdf2-sha256$100000$"), qPrintable(users[0][3].toString()));
+    QVERIFY2(users[0][3].toString().startsWith("pbkdf2-sha256$1000$"), qPrintable(users[0][3].toString()));
     QVERIFY(store.checkLogin("ADMIN", "first-pass"));
     QVERIFY(log.records().isEmpty());
 }
 
 void TestAccountsStore::existingAdminKeepsItsPassword()
 {
-    AccountsStore second("second-pass");
+    AccountsStore second("second-pass", fewIterations);
     QVERIFY(second.checkLogin("ADMIN", "first-pass"));
     QVERIFY(!second.checkLogin("ADMIN", "second-pass"));
     QCOMPARE(second.listUsers().size(), 2);
-    QFile::remove(env.databasePath());
-    AccountsStore builtIn;
-    QVERIFY(builtIn.checkLogin("ADMIN", QVK_INITIAL_ADMIN_PASSWORD));
 }
 
-void TestAccountsStore::addUserRejectsEmptyFields_data()
+void TestAccountsStore::programDefaults()
 {
+    removeDatabase();
+    AccountsStore builtIn;
+    QCOMPARE(builtIn.hashIterations(), 600000);
+    QCOMPARE(iterationsOf(storedHash("ADMIN")), 600000);
+    // Checked through a store of few iterations: the stored count decides, and nothing is
+    // weakened on the way.
+    AccountsStore::LoginCheck check = AccountsStore(QVK_INITIAL_ADMIN_PASSWORD, fewIterations)
+                                          .checkPassword("ADMIN", QVK_INITIAL_ADMIN_PASSWORD);
+    QCOMPARE(check.result, AccountsStore::LoginCheck::Accepted);
+    QVERIFY(check.initialAdminPassword);
+    QCOMPARE(iterationsOf(storedHash("ADMIN")), 600000);
+}
+
+void TestAccountsStore::emptyFieldsAreRefusedOnEveryPath_data()
+{
+    QTest::addColumn<QString>("operation");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("password");
-    QTest::newRow("empty name") << ""
-                                << "secret";
-    QTest::newRow("empty password") << "operator"
-                                    << "";
+    QTest::addColumn<int>("outcome");
+    QTest::newRow("add, empty name") << "add"
+                                     << ""
+                                     << "secret" << int(AccountsStore::Change::EmptyName);
+    QTest::newRow("add, empty password") << "add"
+                                         << "operator"
+                                         << "" << int(AccountsStore::Change::EmptyPassword);
+    QTest::newRow("update, empty password") << "update"
+                                            << "Operator"
+                                            << "" << int(AccountsStore::Change::EmptyPassword);
+    QTest::newRow("update, empty name") << "update"
+                                        << ""
+                                        << "secret" << int(AccountsStore::Change::EmptyName);
+    QTest::newRow("rename, empty name") << "rename"
+                                        << ""
+                                        << "" << int(AccountsStore::Change::EmptyName);
 }
 
-void TestAccountsStore::addUserRejectsEmptyFields()
+void TestAccountsStore::emptyFieldsAreRefusedOnEveryPath()
 {
+    QFETCH(QString, operation);
     QFETCH(QString, name);
     QFETCH(QString, password);
-    AccountsStore store("first-pass");
+    QFETCH(int, outcome);
+    AccountsStore store("first-pass", fewIterations);
     LogCapture log;
-    QVERIFY(!store.addUser(name, password));
+    AccountsStore::Change change;
+    if (operation == "add")
+        change = store.addUser(name, password);
+    else if (operation == "update")
+        change = store.updateUser(2, name, password);
+    else
+        change = store.renameUser(2, name);
+    QCOMPARE(int(change.outcome), outcome);
     QVERIFY(log.records().isEmpty());
     QCOMPARE(store.listUsers().size(), 2);
+    QVERIFY(store.checkLogin("Operator", "Secret"));
+    QVERIFY(!store.checkLogin("Operator", ""));
 }
 
 void TestAccountsStore::addUserRejectsExistingName()
 {
-    AccountsStore store("first-pass");
+    AccountsStore store("first-pass", fewIterations);
     LogCapture log;
-    QVERIFY(!store.addUser("Operator", "two-secret"));
-
-    const QStringList records = log.recordsStartingWith(failurePrefix);
-    QCOMPARE(records.size(), 1);
-    QVERIFY(records[0].endsWith("sql statement: \"insert into user(username,password) values(?,?)\""));
-    QVERIFY(!records[0].contains("Operator"));
-    QVERIFY(!records[0].contains("two-secret"));
-    QCOMPARE(store.listUsers().size(), 2);
+    // Found before the derivation, so a taken name costs no hash and no failed statement.
+    QCOMPARE(store.addUser("Operator", "two-secret").outcome, AccountsStore::Change::NameTaken);
+    QVERIFY(log.records().isEmpty());
+    QCOMPARE(store.addUser("ADMIN", "two-secret").outcome, AccountsStore::Change::NameTaken);
+    QVERIFY(store.addUser("admin", "two-secret")); // names are compared exactly
+    QCOMPARE(store.listUsers().size(), 3);
     QVERIFY(store.checkLogin("Operator", "Secret"));
     QVERIFY(!store.checkLogin("Operator", "two-secret"));
 }
@@ -205,7 +270,7 @@ void TestAccountsStore::namesAndPasswordsAreLiteral()
     QFETCH(QString, name);
     QFETCH(QString, password);
     QFETCH(QString, nearMiss);
-    AccountsStore store("first-pass");
+    AccountsStore store("first-pass", fewIterations);
     LogCapture log;
     QVERIFY(store.addUser(name, password));
     QVERIFY(store.checkLogin(name, password));
@@ -245,7 +310,7 @@ void TestAccountsStore::checkLoginIsExact()
     QFETCH(QString, name);
     QFETCH(QString, password);
     QFETCH(bool, accepted);
-    AccountsStore store("first-pass");
+    AccountsStore store("first-pass", fewIterations);
     if (password == "<stored>")
         password = store.listUsers()[1][3].toString();
     QCOMPARE(store.checkLogin(name, password), accepted);
@@ -253,7 +318,7 @@ void TestAccountsStore::checkLoginIsExact()
 
 void TestAccountsStore::passwordsAreSaltedHashes()
 {
-    AccountsStore store("first-pass");
+    AccountsStore store("first-pass", fewIterations);
     QVERIFY(store.addUser("alice", "hunter2-shared"));
     QVERIFY(store.addUser("bob", "hunter2-shared"));
     const QList<QVariantList> users = store.listUsers();
@@ -267,7 +332,7 @@ void TestAccountsStore::passwordsAreSaltedHashes()
 
 void TestAccountsStore::updateAndDeleteAddressRowsById()
 {
-    AccountsStore store("first-pass");
+    AccountsStore store("first-pass", fewIterations);
     QVERIFY(store.addUser("alice", "a"));
     QVERIFY(store.addUser("bob", "b"));
     QCOMPARE(store.listUsers()[3].mid(0, 2), (QVariantList{4, "bob"}));
@@ -276,12 +341,15 @@ void TestAccountsStore::updateAndDeleteAddressRowsById()
     QVERIFY(!store.checkLogin("alice", "a"));
     QVERIFY(store.checkLogin("carol", "c"));
 
-    QVERIFY(!store.updateUser(3, "bob", "x"));
+    QCOMPARE(store.updateUser(3, "bob", "x").outcome, AccountsStore::Change::NameTaken);
+    QCOMPARE(store.renameUser(3, "bob").outcome, AccountsStore::Change::NameTaken);
     QVERIFY(store.checkLogin("carol", "c"));
     QVERIFY(store.checkLogin("bob", "b"));
+    QCOMPARE(store.updateUser(99, "dave", "d").outcome, AccountsStore::Change::NoSuchAccount);
+    QCOMPARE(store.renameUser(99, "dave").outcome, AccountsStore::Change::NoSuchAccount);
 
     QVERIFY(store.deleteUser(3));
-    QVERIFY(store.deleteUser(99));
+    QVERIFY(store.deleteUser(99)); // nothing left to delete
     const QList<QVariantList> users = store.listUsers();
     QCOMPARE(users.size(), 3);
     QCOMPARE(users[0].mid(0, 2), (QVariantList{1, "ADMIN"}));
@@ -303,7 +371,7 @@ void TestAccountsStore::plainTextDatabaseIsConverted()
     QVERIFY(Database::executeStatement("insert into user values(4,'O''Neil',null,'p;w ''%1')", db()));
     QVERIFY(Database::executeStatement("insert into PasswordTable values(1,1,'old-admin')", db()));
 
-    AccountsStore store("first-pass");
+    AccountsStore store("first-pass", fewIterations);
     const QList<QVariantList> users = store.listUsers();
     QCOMPARE(users.size(), 2);
     QCOMPARE(users[0].mid(0, 3), (QVariantList{1, "ADMIN", 0}));
@@ -320,13 +388,13 @@ void TestAccountsStore::plainTextDatabaseIsConverted()
     QCOMPARE(passwordRow()[0].mid(0, 2), (QVariantList{1, 1}));
     QVERIFY(passwordRow()[0][2].isNull());
 
-    AccountsStore again("first-pass");
+    AccountsStore again("first-pass", fewIterations);
     QCOMPARE(again.listUsers(), users);
 }
 
 void TestAccountsStore::loginModeRowIsCreatedLazily()
 {
-    AccountsStore store("first-pass");
+    AccountsStore store("first-pass", fewIterations);
     store.setLoginMode(1);
     QVERIFY(rows("select * from loginmodel", 2).isEmpty());
 
@@ -350,7 +418,7 @@ void TestAccountsStore::setRememberReplacesTheRow_data()
 void TestAccountsStore::setRememberReplacesTheRow()
 {
     QFETCH(bool, remember);
-    AccountsStore store("first-pass");
+    AccountsStore store("first-pass", fewIterations);
     QVERIFY(!store.isRemember());
     QVERIFY(store.rememberLogin("ADMIN", "first-pass"));
 
@@ -363,7 +431,7 @@ void TestAccountsStore::setRememberReplacesTheRow()
 
 void TestAccountsStore::rememberedLoginNeedsTheRightPassword()
 {
-    AccountsStore store("first-pass");
+    AccountsStore store("first-pass", fewIterations);
     QVERIFY(!store.rememberLogin("ADMIN", "wrong"));
     QVERIFY(store.isRemember());
     QVERIFY(!store.hasRememberedLogin("ADMIN"));
@@ -384,22 +452,27 @@ void TestAccountsStore::rememberedLoginIsBoundToAccount_data()
     QTest::addColumn<QString>("change");
     QTest::addColumn<QString>("askedFor");
     QTest::addColumn<bool>("valid");
+    QTest::addColumn<bool>("dropped"); // the credential is gone from the row, the box stays ticked
     QTest::newRow("unchanged") << "none"
-                               << "Operator" << true;
+                               << "Operator" << true << false;
     QTest::newRow("other name") << "none"
-                                << "ADMIN" << false;
+                                << "ADMIN" << false << false;
     QTest::newRow("name in other case") << "none"
-                                        << "operator" << false;
+                                        << "operator" << false << false;
     QTest::newRow("password changed") << "password"
-                                      << "Operator" << false;
+                                      << "Operator" << false << true;
     QTest::newRow("same password set again") << "same password"
-                                             << "Operator" << false;
-    QTest::newRow("account renamed") << "rename"
-                                     << "Renamed" << false;
+                                             << "Operator" << false << true;
+    QTest::newRow("renamed with a new password") << "rename with password"
+                                                 << "Renamed" << false << true;
+    QTest::newRow("renamed, password kept") << "rename"
+                                            << "Renamed" << false << true;
+    QTest::newRow("renamed and back") << "rename and back"
+                                      << "Operator" << false << true;
     QTest::newRow("account deleted") << "delete"
-                                     << "Operator" << false;
+                                     << "Operator" << false << true;
     QTest::newRow("other account changed") << "other"
-                                           << "Operator" << true;
+                                           << "Operator" << true << false;
 }
 
 void TestAccountsStore::rememberedLoginIsBoundToAccount()
@@ -407,15 +480,20 @@ void TestAccountsStore::rememberedLoginIsBoundToAccount()
     QFETCH(QString, change);
     QFETCH(QString, askedFor);
     QFETCH(bool, valid);
-    AccountsStore store("first-pass");
+    QFETCH(bool, dropped);
+    AccountsStore store("first-pass", fewIterations);
     QVERIFY(store.rememberLogin("Operator", "Secret"));
 
     if (change == "password")
         QVERIFY(store.updateUser(2, "Operator", "Changed"));
     else if (change == "same password")
         QVERIFY(store.updateUser(2, "Operator", "Secret"));
-    else if (change == "rename")
+    else if (change == "rename with password")
         QVERIFY(store.updateUser(2, "Renamed", "Secret"));
+    else if (change == "rename")
+        QVERIFY(store.renameUser(2, "Renamed"));
+    else if (change == "rename and back")
+        QVERIFY(store.renameUser(2, "Renamed") && store.renameUser(2, "Operator"));
     else if (change == "delete")
         QVERIFY(store.deleteUser(2));
     else if (change == "other")
@@ -423,58 +501,239 @@ void TestAccountsStore::rememberedLoginIsBoundToAccount()
 
     QCOMPARE(store.hasRememberedLogin(askedFor), valid);
     QCOMPARE(store.checkRememberedLogin(askedFor), valid);
+    QVERIFY(store.isRemember());
+    QCOMPARE(passwordRow()[0][2].isNull(), dropped);
+    if (change.startsWith("rename"))
+        QVERIFY(store.checkLogin(askedFor, "Secret"));
+}
+
+void TestAccountsStore::adminKeepsItsNameButNotItsPassword()
+{
+    AccountsStore store("first-pass", fewIterations);
+    QCOMPARE(store.deleteUser(1).outcome, AccountsStore::Change::ProtectedAccount);
+    QCOMPARE(store.renameUser(1, "root").outcome, AccountsStore::Change::ProtectedAccount);
+    QCOMPARE(store.updateUser(1, "root", "x").outcome, AccountsStore::Change::ProtectedAccount);
+    QVERIFY(store.checkLogin("ADMIN", "first-pass"));
+
+    QVERIFY(store.renameUser(1, "ADMIN")); // its own name: nothing to change
+    QVERIFY(store.updateUser(1, "ADMIN", "new-admin-pass"));
+    QVERIFY(store.checkLogin("ADMIN", "new-admin-pass"));
+    QVERIFY(!store.checkLogin("ADMIN", "first-pass"));
+    QCOMPARE(store.listUsers()[0].mid(0, 3), (QVariantList{1, "ADMIN", 0}));
+}
+
+void TestAccountsStore::olderHashIsReplacedAtLogin_data()
+{
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<bool>("replaced");
+    QTest::newRow("right password") << "Secret" << true;
+    QTest::newRow("wrong password") << "secret" << false;
+}
+
+void TestAccountsStore::olderHashIsReplacedAtLogin()
+{
+    QFETCH(QString, password);
+    QFETCH(bool, replaced);
+    constexpr int moreIterations = 3 * fewIterations;
+    QVERIFY(AccountsStore("first-pass", fewIterations).rememberLogin("Operator", "Secret"));
+    const QString before = storedHash("Operator");
+
+    AccountsStore stronger("first-pass", moreIterations);
+    QCOMPARE(stronger.checkLogin("Operator", password), replaced);
+    const QString after = storedHash("Operator");
+    QCOMPARE(after != before, replaced);
+    QVERIFY(stronger.hasRememberedLogin("Operator"));
+    if (!replaced)
+        return;
+    // The same salt taken on to the new count: Qt's own derivation gives the same key.
+    QCOMPARE(iterationsOf(after), moreIterations);
+    const QByteArray salt = QByteArray::fromBase64(after.section('$', 2, 2).toLatin1());
+    QCOMPARE(salt, QByteArray::fromBase64(before.section('$', 2, 2).toLatin1()));
+    QCOMPARE(
+        QByteArray::fromBase64(after.section('$', 3, 3).toLatin1()),
+        QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, "Secret", salt, moreIterations, 32));
+    QVERIFY(stronger.checkLogin("Operator", "Secret"));
+    QCOMPARE(storedHash("Operator"), after);
+}
+
+void TestAccountsStore::initialAdminPasswordIsRecognised_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("password"); // empty: the remembered login
+    QTest::addColumn<bool>("adminPasswordChanged");
+    QTest::addColumn<bool>("initial");
+    QTest::newRow("ADMIN typing it") << "ADMIN"
+                                     << "first-pass" << false << true;
+    QTest::newRow("ADMIN remembered with it") << "ADMIN"
+                                              << "" << false << true;
+    QTest::newRow("ADMIN with a changed password") << "ADMIN"
+                                                   << "changed-pass" << true << false;
+    QTest::newRow("ADMIN remembered, password changed") << "ADMIN"
+                                                        << "" << true << false;
+    QTest::newRow("another account") << "Operator"
+                                     << "Secret" << false << false;
+}
+
+void TestAccountsStore::initialAdminPasswordIsRecognised()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, password);
+    QFETCH(bool, adminPasswordChanged);
+    QFETCH(bool, initial);
+    AccountsStore store("first-pass", fewIterations);
+    if (adminPasswordChanged)
+        QVERIFY(store.updateUser(1, "ADMIN", "changed-pass"));
+    AccountsStore::LoginAttempt attempt;
+    attempt.name = name;
+    attempt.password = password;
+    attempt.rememberBoxTicked = true;
+    if (password.isEmpty()) {
+        QVERIFY(store.rememberLogin(name, adminPasswordChanged ? "changed-pass" : "first-pass"));
+        attempt.useRememberedLogin = true;
+    }
+    const AccountsStore::LoginCheck check = store.logIn(attempt);
+    QCOMPARE(check.result, AccountsStore::LoginCheck::Accepted);
+    QCOMPARE(check.initialAdminPassword, initial);
+    QVERIFY(store.hasRememberedLogin(name));
+}
+
+void TestAccountsStore::cancelledWorkChangesNothing()
+{
+    AccountsStore stronger("first-pass", 3 * fewIterations);
+    const QString before = storedHash("Operator");
+    const QList<QVariantList> rememberRow = passwordRow();
+    std::atomic_bool cancelled{true};
+
+    AccountsStore::LoginAttempt attempt;
+    attempt.name = "Operator";
+    attempt.password = "Secret";
+    attempt.rememberBoxTicked = true;
+    QCOMPARE(stronger.logIn(attempt, &cancelled).result, AccountsStore::LoginCheck::Cancelled);
+    QCOMPARE(stronger.addUser("new", "pw", &cancelled).outcome, AccountsStore::Change::Cancelled);
+    QCOMPARE(stronger.updateUser(2, "Operator", "pw", &cancelled).outcome, AccountsStore::Change::Cancelled);
+
+    QCOMPARE(storedHash("Operator"), before);
+    QCOMPARE(passwordRow(), rememberRow);
+    QCOMPARE(stronger.listUsers().size(), 2);
+}
+
+void TestAccountsStore::worksFromAWorkerThread()
+{
+    // As the login dialog uses it: a copy of the store on a thread of its own.
+    const AccountsStore store("first-pass", 3 * fewIterations);
+    AccountsStore::LoginCheck check;
+    AccountsStore::Change added;
+    QThread* worker = QThread::create([store, &check, &added] {
+        AccountsStore::LoginAttempt attempt;
+        attempt.name = "Operator";
+        attempt.password = "Secret";
+        attempt.rememberBoxTicked = true;
+        check = store.logIn(attempt);
+        added = store.addUser("from-worker", "pw");
+    });
+    LogCapture log;
+    worker->start();
+    QVERIFY(worker->wait());
+    delete worker;
+
+    QCOMPARE(check.result, AccountsStore::LoginCheck::Accepted);
+    QVERIFY(added);
+    QVERIFY(store.hasRememberedLogin("Operator"));
+    QVERIFY(store.checkLogin("from-worker", "pw"));
+    // Each statement of the worker registered and removed its own connection.
+    QVERIFY(QSqlDatabase::connectionNames().isEmpty());
+    QVERIFY2(log.records().isEmpty(), qPrintable(log.records().join('|')));
 }
 
 void TestAccountsStore::brokenDatabaseGivesNeutralResults_data()
 {
-    QTest::addColumn<bool>("directory");
-    QTest::newRow("file that is not a database") << false;
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<QString>("told");      // what the operator is told
+    QTest::addColumn<QString>("logReason"); // what the log says about why
+    QTest::newRow("random bytes") << "random"
+                                  << "cannot be read"
+                                  << "file is not a database";
+    QTest::newRow("tables of another layout") << "schema"
+                                              << "cannot be read"
+                                              << "no such column";
     // Tests run as root, so a read-only folder would not stop the writes; a folder can't be opened.
-    QTest::newRow("directory in place of the file") << true;
+    QTest::newRow("directory in place of the file") << "directory"
+                                                    << "cannot be read"
+                                                    << "";
+    QTest::newRow("locked by another program") << "locked"
+                                               << "locked by another program"
+                                               << "database is locked";
 }
 
 void TestAccountsStore::brokenDatabaseGivesNeutralResults()
 {
-    QFETCH(bool, directory);
-    const QByteArray garbage = QByteArray("not a database\n").repeated(300);
-    removeDatabase();
-    if (directory) {
-        QVERIFY(QDir(env.appDir()).mkdir("project.db"));
-    } else {
+    QFETCH(QString, damage);
+    QFETCH(QString, told);
+    QFETCH(QString, logReason);
+    QByteArray before;
+    std::unique_ptr<DatabaseLock> lock;
+    if (damage == "random") {
+        removeDatabase();
         QFile file(env.databasePath());
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(garbage);
+        file.write(PasswordHash::randomBytes(4096));
+    } else if (damage == "schema") {
+        removeDatabase();
+        QVERIFY(Database::executeStatement("create table user(id integer primary key, name text, pass text)",
+                                           db()));
+        QVERIFY(Database::executeStatement("insert into user values(1,'ADMIN','first-pass')", db()));
+    } else if (damage == "directory") {
+        removeDatabase();
+        QVERIFY(QDir(env.appDir()).mkdir("project.db"));
+    } else {
+        lock = std::make_unique<DatabaseLock>(db());
+        QVERIFY(lock->isHeld());
     }
+    if (damage == "random")
+        before = fileBytes(env.databasePath());
 
+    ProblemRecorder problems;
     LogCapture log;
-    AccountsStore store("first-pass");
-    QVERIFY(!store.checkLogin("ADMIN", "first-pass"));
-    QVERIFY(store.listUsers().isEmpty());
-    QVERIFY(!store.addUser("operator", "secret"));
-    QVERIFY(!store.updateUser(1, "ADMIN", "x"));
-    QVERIFY(!store.deleteUser(1));
+    // As at start-up: both stores, then the login mode.
+    PortNameStore names;
+    AccountsStore store("first-pass", fewIterations);
     QCOMPARE(store.loginMode(), 0);
+    QCOMPARE(store.checkPassword("ADMIN", "first-pass").result,
+             AccountsStore::LoginCheck::DatabaseUnreadable);
+    QVERIFY(!store.checkLogin("Operator", "Secret"));
+    if (damage != "schema") // "select *" takes whatever columns a foreign table has
+        QVERIFY(store.listUsers().isEmpty());
+    QVERIFY(!store.addUser("operator", "secret"));
+    QCOMPARE(store.updateUser(1, "ADMIN", "x").outcome, AccountsStore::Change::DatabaseFailure);
+    QVERIFY(!store.deleteUser(1));
     store.setLoginMode(1);
     QVERIFY(!store.setRemember(true));
     QVERIFY(!store.isRemember());
     QVERIFY(!store.rememberLogin("ADMIN", "first-pass"));
     QVERIFY(!store.checkRememberedLogin("ADMIN"));
 
-    if (directory) {
-        QVERIFY(log.records().isEmpty());
-        QVERIFY(QFileInfo(env.databasePath()).isDir());
-    } else {
-        QVERIFY(!log.recordsStartingWith(failurePrefix).isEmpty());
-        QVERIFY(!log.recordsStartingWith(queryFailurePrefix).isEmpty());
-        QCOMPARE(fileBytes(env.databasePath()), garbage);
-    }
-    for (const QString& record : log.records())
+    const QStringList shown = problems.shown();
+    QCOMPARE(shown.size(), 1);
+    QVERIFY2(shown[0].startsWith("project.db|") && shown[0].contains(QDir::toNativeSeparators(db())) &&
+                 shown[0].contains(told),
+             qPrintable(shown[0]));
+    const QStringList records = log.records();
+    QVERIFY2(!records.filter(logReason).isEmpty(), qPrintable(records.join('|')));
+    for (const QString& record : records)
         QVERIFY2(!record.contains("first-pass") && !record.contains("secret"), qPrintable(record));
+    if (!before.isEmpty())
+        QCOMPARE(fileBytes(env.databasePath()), before);
+
+    if (lock) {
+        // Once the other program lets go, the accounts are there as before.
+        lock->release();
+        QVERIFY(store.checkLogin("Operator", "Secret"));
+    }
 }
 
 void TestAccountsStore::missingTableIsLoggedAndKeepsOtherRows()
 {
-    AccountsStore store("first-pass");
+    AccountsStore store("first-pass", fewIterations);
     QVERIFY(Database::executeStatement("drop table PasswordTable", db()));
 
     LogCapture log;
@@ -487,7 +746,7 @@ void TestAccountsStore::missingTableIsLoggedAndKeepsOtherRows()
 
     QCOMPARE(store.listUsers().size(), 2);
     QVERIFY(store.checkLogin("Operator", "Secret"));
-    AccountsStore restarted("first-pass");
+    AccountsStore restarted("first-pass", fewIterations);
     QVERIFY(!restarted.isRemember());
     QVERIFY(restarted.setRemember(true));
     QVERIFY(restarted.isRemember());

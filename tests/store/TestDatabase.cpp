@@ -1,8 +1,10 @@
 // Tests of the database location and the two statement primitives.
 #include "AppPaths.h"
 #include "Database.h"
+#include "DatabaseLock.h"
 #include "DatabasePath.h"
 #include "LogCapture.h"
+#include "ProblemRecorder.h"
 #include "TestEnvironment.h"
 
 #include <QDir>
@@ -43,6 +45,7 @@ private slots:
     void fileThatIsNoDatabaseStaysUntouched();
     void consecutiveStatementsReleaseTheirConnection();
     void threadsUseTheirOwnConnections();
+    void lockedFileCostsOneWaitAndIsToldOnce();
 
 private:
     TestEnvironment env;
@@ -102,8 +105,12 @@ void TestDatabase::uniqueViolationLogsStatementWithoutValues()
 
 void TestDatabase::missingTableLogsQueryFailure()
 {
+    ProblemRecorder problems;
     LogCapture log;
-    QVERIFY(Database::queryRows("select * from nowhere where name=?", db, 2, {"hidden"}).isEmpty());
+    Database::Failure failure;
+    QVERIFY(Database::queryRows("select * from nowhere where name=?", db, 2, {"hidden"}, &failure).isEmpty());
+    QCOMPARE(failure.kind, Database::Failure::Statement);
+    QVERIFY(problems.shown().isEmpty()); // the statement's fault, not the file's
 
     const QStringList records = log.records();
     QCOMPARE(records.size(), 1);
@@ -193,13 +200,21 @@ void TestDatabase::fileThatIsNoDatabaseStaysUntouched()
     file.write(garbage);
     file.close();
 
+    ProblemRecorder problems;
     LogCapture log;
-    QVERIFY(!Database::executeStatement("create table if not exists t(id integer)", db));
+    Database::Failure failure;
+    QVERIFY(!Database::executeStatement("create table if not exists t(id integer)", db, {}, &failure));
+    QCOMPARE(failure.kind, Database::Failure::Unreadable);
     QVERIFY(!Database::executeStatement("insert into t values(?)", db, {1}));
     QVERIFY(Database::queryRows("select * from t", db, 1).isEmpty());
 
     QCOMPARE(log.recordsStartingWith(failurePrefix).size(), 2);
     QCOMPARE(log.recordsStartingWith(queryFailurePrefix).size(), 1);
+    const QStringList shown = problems.shown();
+    QCOMPARE(shown.size(), 1);
+    QVERIFY2(shown[0].startsWith("test.db|") && shown[0].contains(QDir::toNativeSeparators(db)) &&
+                 shown[0].contains("cannot be read"),
+             qPrintable(shown[0]));
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), garbage);
 }
@@ -247,6 +262,35 @@ void TestDatabase::threadsUseTheirOwnConnections()
             Database::queryRows("select count(*) from t", env.appDir() + QString("/thread%1.db").arg(t), 1),
             (QList<QVariantList>{{rowsPerThread}}));
     QVERIFY2(log.records().isEmpty(), qPrintable(log.records().join('|')));
+}
+
+void TestDatabase::lockedFileCostsOneWaitAndIsToldOnce()
+{
+    QVERIFY(Database::executeStatement("create table t(id integer)", db));
+    ProblemRecorder problems;
+    LogCapture log;
+    {
+        DatabaseLock lock(db);
+        QVERIFY(lock.isHeld());
+        // The first statement spends the wait budget, the later ones fail at once (the benchmark
+        // measures that); each says why it failed.
+        for (int statement = 0; statement < 3; ++statement) {
+            Database::Failure failure;
+            QVERIFY(!Database::executeStatement("insert into t values(?)", db, {statement}, &failure));
+            QCOMPARE(failure.kind, Database::Failure::Locked);
+            QVERIFY(Database::queryRows("select id from t", db, 1, {}, &failure).isEmpty());
+            QCOMPARE(failure.kind, Database::Failure::Locked);
+        }
+    }
+    // Once the other program lets go, statements get through again.
+    QVERIFY(Database::executeStatement("insert into t values(?)", db, {7}));
+    QCOMPARE(Database::queryRows("select id from t", db, 1), (QList<QVariantList>{{7}}));
+
+    const QStringList shown = problems.shown();
+    QCOMPARE(shown.size(), 1);
+    QVERIFY2(shown[0].contains(QDir::toNativeSeparators(db)) && shown[0].contains("locked"),
+             qPrintable(shown[0]));
+    QVERIFY(log.records().filter("database is locked").size() >= 1);
 }
 
 QTEST_GUILESS_MAIN(TestDatabase)

@@ -1,0 +1,26 @@
+// Stands in for the application's presenter of store problems and keeps what it was given.
+#include "ProblemRecorder.h"
+
+#include "StoreProblems.h"
+
+#include <QCoreApplication>
+
+ProblemRecorder::ProblemRecorder() : messages(std::make_shared<QStringList>())
+{
+    // Shared with the presenter: a presentation still posted may arrive after the recorder is gone.
+    std::shared_ptr<QStringList> target = messages;
+    StoreProblems::setPresenter([target](const QString& title, const QString& text) {
+        target->append(title + QLatin1Char('|') + text);
+    });
+}
+
+ProblemRecorder::~ProblemRecorder()
+{
+    StoreProblems::setPresenter(nullptr);
+}
+
+QStringList ProblemRecorder::shown() const
+{
+    QCoreApplication::processEvents();
+    return *messages;
+}
