@@ -1,26 +1,38 @@
 // The login dialog as the operator uses it: credentials, keys, remembered login, tips, link reports.
 #include "AccountsStore.h"
 #include "ConfigStore.h"
+#include "Database.h"
 #include "DoviruState.h"
+#include "LogCapture.h"
 #include "LoginDialog.h"
 #include "LoginSettingDialog.h"
 #include "MessageDistance.h"
+#include "MsgDlg.h"
+#include "PasswordHash.h"
+#include "ProblemRecorder.h"
+#include "ScriptedPeer.h"
 #include "TestEnvironment.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTest>
+#include <QThreadPool>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 
 namespace {
 
-// The link only ever tries this loopback address; nothing listens on either port.
+// The link only ever tries this loopback address: a peer accepts on LinkPort, nothing listens on
+// the configured port.
 const QString LinkHost = QStringLiteral("127.0.0.61");
 constexpr int ConfiguredPort = 47060;
 constexpr int LinkPort = 47061;
@@ -31,6 +43,15 @@ const QString OperatorPassword = QStringLiteral("s3cret");
 
 const QString LoginError = QStringLiteral("username or password error!");
 const QString ConnectError = QStringLiteral("connect fail!");
+const QString UnreadableError = QStringLiteral("account database cannot be read!");
+
+// The accounts of most tests are hashed cheaply; the program's own count has a test of its own.
+constexpr int FewIterations = 1000;
+
+int iterationsOf(const QString& hash)
+{
+    return hash.section('$', 1, 1).toInt();
+}
 
 enum class Trigger
 {
@@ -76,13 +97,24 @@ private slots:
     void laterTipReplacesEarlierAndTimerClearsIt();
     void settingsButtonChangesWhereTheNextLoginConnects();
     void closeButtonRejects();
+    void realHashIsCheckedWhileTheWindowResponds();
+    void closingDuringTheCheckCancelsTheLogin();
+    void unreadableDatabaseIsSaidSo_data();
+    void unreadableDatabaseIsSaidSo();
+    void initialAdminPasswordIsMentionedOnce();
 
 private:
-    std::unique_ptr<LoginDialog> openDialog();
+    std::unique_ptr<LoginDialog> openDialog(AccountsStore* store = nullptr);
     static void type(QLineEdit* edit, const QString& text);
+    // Presses Login and waits until the link has connected and every check has ended: the
+    // link's connection checks the fields again when the dialog is idle.
     static void login(LoginDialog* dialog);
+    static void pressAndSettle(LoginDialog* dialog, const std::function<void()>& press);
+    // The check runs on a worker thread; its result comes by an event.
+    static void waitForCheck(LoginDialog* dialog);
 
     TestEnvironment environment;
+    ScriptedPeer peer;
     std::unique_ptr<AccountsStore> accounts;
     int operatorId = -1;
 };
@@ -98,7 +130,8 @@ template <typename T> static T* child(QWidget* dialog, const char* name)
 void TestLoginDialog::initTestCase()
 {
     environment.writeConfig(LinkHost, ConfiguredPort);
-    accounts = std::make_unique<AccountsStore>();
+    QVERIFY(peer.listen(LinkHost, LinkPort));
+    accounts = std::make_unique<AccountsStore>(AdminPassword, FewIterations);
     QVERIFY(accounts->addUser(OperatorName, OperatorPassword));
     for (const QVariantList& row : accounts->listUsers()) {
         if (row.value(1).toString() == OperatorName)
@@ -111,15 +144,17 @@ void TestLoginDialog::init()
 {
     accounts->setRemember(false);
     QVERIFY(accounts->updateUser(operatorId, OperatorName, OperatorPassword));
+    // A test of the real hash leaves ADMIN with the program's own count.
+    QVERIFY(accounts->updateUser(1, QStringLiteral("ADMIN"), AdminPassword));
     ConfigStore::instance()->setUsername(QStringLiteral("ADMIN"));
     DoviruState::instance()->setDeviceIp(LinkHost);
     DoviruState::instance()->setDevicePort(LinkPort);
 }
 
-std::unique_ptr<LoginDialog> TestLoginDialog::openDialog()
+std::unique_ptr<LoginDialog> TestLoginDialog::openDialog(AccountsStore* store)
 {
     auto dialog = std::make_unique<LoginDialog>();
-    dialog->setAccountsStore(accounts.get());
+    dialog->setAccountsStore(store ? store : accounts.get());
     dialog->show();
     return dialog;
 }
@@ -134,7 +169,23 @@ void TestLoginDialog::type(QLineEdit* edit, const QString& text)
 
 void TestLoginDialog::login(LoginDialog* dialog)
 {
-    QTest::mouseClick(child<QPushButton>(dialog, "btnLogin"), Qt::LeftButton);
+    pressAndSettle(dialog,
+                   [dialog] { QTest::mouseClick(child<QPushButton>(dialog, "btnLogin"), Qt::LeftButton); });
+}
+
+void TestLoginDialog::pressAndSettle(LoginDialog* dialog, const std::function<void()>& press)
+{
+    QSignalSpy connected(MessageDistance::instance(), &MessageDistance::connectSuccessFulSig);
+    press();
+    // A connection report starts a check at once when it finds the dialog idle, so once both have
+    // been seen nothing more is coming.
+    QTRY_VERIFY_WITH_TIMEOUT(connected.count() > 0 && !dialog->isChecking(), 60000);
+}
+
+void TestLoginDialog::waitForCheck(LoginDialog* dialog)
+{
+    // Generous: a loaded machine may take a while; nothing here measures how long.
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog->isChecking(), 60000);
 }
 
 void TestLoginDialog::freshStartShowsLastUserAndEmptyPassword()
@@ -189,13 +240,14 @@ void TestLoginDialog::loginOutcome()
         login(dialog.get());
         break;
     case Trigger::ReturnInUserField:
-        QTest::keyClick(user, Qt::Key_Return);
+        pressAndSettle(dialog.get(), [user] { QTest::keyClick(user, Qt::Key_Return); });
         break;
     case Trigger::EnterInPasswordField:
-        QTest::keyClick(pass, Qt::Key_Enter, Qt::KeypadModifier);
+        pressAndSettle(dialog.get(), [pass] { QTest::keyClick(pass, Qt::Key_Enter, Qt::KeypadModifier); });
         break;
     case Trigger::EscapeInPasswordField:
         QTest::keyClick(pass, Qt::Key_Escape);
+        QVERIFY(!dialog->isChecking());
         break;
     }
 
@@ -385,8 +437,11 @@ void TestLoginDialog::connectionSuccessChecksFieldsAgain_data()
 {
     QTest::addColumn<QString>("password");
     QTest::addColumn<bool>("accepted");
-    QTest::newRow("right password typed while connecting") << AdminPassword << true;
-    QTest::newRow("wrong password") << QStringLiteral("wrong") << false;
+    QTest::addColumn<bool>("ticked");
+    QTest::newRow("right password typed while connecting") << AdminPassword << true << false;
+    QTest::newRow("right password, remember box ticked") << AdminPassword << true << true;
+    QTest::newRow("wrong password") << QStringLiteral("wrong") << false << false;
+    QTest::newRow("wrong password, remember box ticked") << QStringLiteral("wrong") << false << true;
 }
 
 void TestLoginDialog::connectionSuccessChecksFieldsAgain()
@@ -394,14 +449,27 @@ void TestLoginDialog::connectionSuccessChecksFieldsAgain()
     QFETCH(QString, password);
     QFETCH(bool, accepted);
 
+    QFETCH(bool, ticked);
+
+    ConfigStore::instance()->setCurrentUser(QStringLiteral("someone before"));
     auto dialog = openDialog();
     type(child<QLineEdit>(dialog.get(), "passwordEdit"), password);
+    child<QCheckBox>(dialog.get(), "checkBox_memory")->setChecked(ticked);
     emit MessageDistance::instance()->connectSuccessFulSig();
+    waitForCheck(dialog.get());
 
     QCOMPARE(dialog->result(), accepted ? int(QDialog::Accepted) : int(QDialog::Rejected));
     QCOMPARE(dialog->isVisible(), !accepted);
-    if (!accepted)
+    if (!accepted) {
         QCOMPARE(child<QLabel>(dialog.get(), "labelTip")->text(), LoginError);
+        // Only the login button stores the box's state for a refused login.
+        QVERIFY(!accounts->isRemember());
+        return;
+    }
+    QCOMPARE(ConfigStore::instance()->currentUser(), QStringLiteral("ADMIN"));
+    // A login that succeeds when the link connects remembers it like one from the button.
+    QCOMPARE(accounts->isRemember(), ticked);
+    QCOMPARE(accounts->hasRememberedLogin(QStringLiteral("ADMIN")), ticked);
 }
 
 void TestLoginDialog::laterTipReplacesEarlierAndTimerClearsIt()
@@ -419,6 +487,7 @@ void TestLoginDialog::laterTipReplacesEarlierAndTimerClearsIt()
 
     type(child<QLineEdit>(dialog.get(), "passwordEdit"), QStringLiteral("wrong"));
     emit MessageDistance::instance()->connectSuccessFulSig();
+    waitForCheck(dialog.get());
     QCOMPARE(tip->text(), LoginError);
     QVERIFY(tip->isVisible());
     QVERIFY(timer->isActive());
@@ -449,7 +518,9 @@ void TestLoginDialog::settingsButtonChangesWhereTheNextLoginConnects()
     QCOMPARE(DoviruState::instance()->devicePort(), LinkPort + 1);
 
     type(child<QLineEdit>(dialog.get(), "passwordEdit"), AdminPassword);
-    login(dialog.get());
+    // Nothing listens on the new port, so no connection comes to wait for.
+    QTest::mouseClick(child<QPushButton>(dialog.get(), "btnLogin"), Qt::LeftButton);
+    waitForCheck(dialog.get());
     QCOMPARE(dialog->result(), int(QDialog::Accepted));
     QSettings config(environment.configPath(), QSettings::IniFormat);
     QCOMPARE(config.value("NetWork/Ip").toString(), LinkHost);
@@ -463,6 +534,146 @@ void TestLoginDialog::closeButtonRejects()
     QTest::mouseClick(child<QPushButton>(dialog.get(), "btnClose"), Qt::LeftButton);
     QVERIFY(!dialog->isVisible());
     QCOMPARE(dialog->result(), int(QDialog::Rejected));
+}
+
+void TestLoginDialog::realHashIsCheckedWhileTheWindowResponds()
+{
+    // The program's own store: ADMIN's cheap hash is checked and taken on to its full count.
+    AccountsStore programStore(AdminPassword);
+    auto dialog = openDialog(&programStore);
+    auto* pass = child<QLineEdit>(dialog.get(), "passwordEdit");
+    type(pass, AdminPassword);
+    QSignalSpy accepted(dialog.get(), &QDialog::accepted);
+    int ticks = 0;
+    QTimer ticker;
+    ticker.setInterval(10);
+    connect(&ticker, &QTimer::timeout, this, [&ticks] { ++ticks; });
+    ticker.start();
+
+    QTest::keyClick(pass, Qt::Key_Return);
+    QVERIFY(dialog->isChecking());
+    QVERIFY(!child<QPushButton>(dialog.get(), "btnLogin")->isEnabled());
+    QVERIFY(!child<QPushButton>(dialog.get(), "settingBtn")->isEnabled());
+    QVERIFY(child<QPushButton>(dialog.get(), "btnClose")->isEnabled());
+    QCOMPARE(dialog->cursor().shape(), Qt::BusyCursor);
+    // Neither a second login nor an edit of what is being checked.
+    QTest::keyClicks(pass, QStringLiteral("x"));
+    QTest::keyClick(pass, Qt::Key_Return);
+    emit MessageDistance::instance()->connectSuccessFulSig();
+    QCOMPARE(pass->text(), AdminPassword);
+    waitForCheck(dialog.get());
+    ticker.stop();
+
+    QVERIFY2(ticks > 0, "the event loop stood still while the password was checked");
+    QCOMPARE(dialog->result(), int(QDialog::Accepted));
+    QCOMPARE(dialog->cursor().shape(), Qt::ArrowCursor);
+    QCOMPARE(iterationsOf(accounts->listUsers()[0][3].toString()), PasswordHash::DefaultIterations);
+    QThreadPool::globalInstance()->waitForDone();
+    QApplication::processEvents();
+    QCOMPARE(accepted.count(), 1);
+}
+
+void TestLoginDialog::closingDuringTheCheckCancelsTheLogin()
+{
+    AccountsStore programStore(AdminPassword);
+    const QString hashBefore = accounts->listUsers()[0][3].toString();
+    auto dialog = openDialog(&programStore);
+    type(child<QLineEdit>(dialog.get(), "passwordEdit"), AdminPassword);
+    child<QCheckBox>(dialog.get(), "checkBox_memory")->setChecked(true);
+    QSignalSpy accepted(dialog.get(), &QDialog::accepted);
+
+    QTest::mouseClick(child<QPushButton>(dialog.get(), "btnLogin"), Qt::LeftButton);
+    QVERIFY(dialog->isChecking());
+    QTest::mouseClick(child<QPushButton>(dialog.get(), "btnClose"), Qt::LeftButton);
+    QVERIFY(!dialog->isVisible());
+    QCOMPARE(dialog->result(), int(QDialog::Rejected));
+    QVERIFY(!dialog->isChecking());
+
+    // The worker stops at its next look at the cancel flag and writes nothing.
+    QThreadPool::globalInstance()->waitForDone();
+    QApplication::processEvents();
+    QCOMPARE(accepted.count(), 0);
+    QCOMPARE(accounts->listUsers()[0][3].toString(), hashBefore);
+    QVERIFY(!accounts->isRemember());
+}
+
+void TestLoginDialog::unreadableDatabaseIsSaidSo_data()
+{
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<QString>("logReason");
+    QTest::newRow("random bytes") << "random"
+                                  << "file is not a database";
+    QTest::newRow("tables of another layout") << "schema"
+                                              << "no such column";
+}
+
+void TestLoginDialog::unreadableDatabaseIsSaidSo()
+{
+    QFETCH(QString, damage);
+    QFETCH(QString, logReason);
+    const QString path = environment.databasePath();
+    const QString saved = environment.workDir() + QStringLiteral("/saved.db");
+    QVERIFY(QFile::rename(path, saved));
+    auto restore = qScopeGuard([&] {
+        QFile::remove(path);
+        QFile::rename(saved, path);
+    });
+    if (damage == "random") {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(PasswordHash::randomBytes(4096));
+    } else {
+        QVERIFY(Database::executeStatement(
+            QStringLiteral("create table user(id integer primary key, name text, pass text)"), path));
+    }
+
+    ProblemRecorder problems;
+    LogCapture log;
+    AccountsStore broken(AdminPassword, FewIterations);
+    auto dialog = openDialog(&broken);
+    type(child<QLineEdit>(dialog.get(), "passwordEdit"), AdminPassword);
+    login(dialog.get());
+
+    QVERIFY(dialog->isVisible());
+    QCOMPARE(child<QLabel>(dialog.get(), "labelTip")->text(), UnreadableError);
+    const QStringList shown = problems.shown();
+    QCOMPARE(shown.size(), 1);
+    QVERIFY2(shown[0].contains(QDir::toNativeSeparators(path)) &&
+                 shown[0].contains(QStringLiteral("cannot be read")),
+             qPrintable(shown[0]));
+    QVERIFY2(!log.records().filter(logReason).isEmpty(), qPrintable(log.records().join('|')));
+}
+
+void TestLoginDialog::initialAdminPasswordIsMentionedOnce()
+{
+    // The text of the message box the reminder showed, which is closed again; empty without one.
+    const auto remind = [](LoginDialog* dialog) {
+        QString shown;
+        QTimer poll;
+        poll.setInterval(10);
+        connect(&poll, &QTimer::timeout, [&shown] {
+            if (auto* box = qobject_cast<MsgDlg*>(QApplication::activeModalWidget())) {
+                shown = child<QLabel>(box, "label")->text();
+                QTest::mouseClick(child<QPushButton>(box, "btnOk"), Qt::LeftButton);
+            }
+        });
+        poll.start();
+        dialog->remindOfInitialAdminPassword();
+        return shown;
+    };
+    const auto logIn = [this](const QString& name, const QString& password) {
+        auto dialog = openDialog();
+        type(child<QLineEdit>(dialog.get(), "usernameEdit"), name);
+        type(child<QLineEdit>(dialog.get(), "passwordEdit"), password);
+        login(dialog.get());
+        return dialog;
+    };
+
+    QCOMPARE(remind(logIn(OperatorName, OperatorPassword).get()), QString());
+    QCOMPARE(remind(logIn(QStringLiteral("ADMIN"), QStringLiteral("wrong")).get()), QString());
+    const QString reminder = remind(logIn(QStringLiteral("ADMIN"), AdminPassword).get());
+    QVERIFY2(reminder.contains(QStringLiteral("initial password")), qPrintable(reminder));
+    QCOMPARE(remind(logIn(QStringLiteral("ADMIN"), AdminPassword).get()), QString()); // once per start
 }
 
 QTEST_MAIN(TestLoginDialog)

@@ -6,6 +6,7 @@
 #include "DoviruState.h"
 #include "LoginSettingDialog.h"
 #include "MessageDistance.h"
+#include "MsgDlg.h"
 
 #include "ui_LoginDialog.h"
 
@@ -110,38 +111,27 @@ void LoginDialog::on_btnClose_clicked()
 
 void LoginDialog::on_btnLogin_clicked()
 {
+    // Return and Enter arrive here even while the button is disabled.
+    if (checks.isRunning())
+        return;
     const QString name = ui->usernameEdit->text();
-    const QString password = ui->passwordEdit->text();
-    const bool remember = ui->checkBox_memory->isChecked();
-
-    // Checked before the remember row is written: unticking the box replaces that row and with it
-    // the credential a masked login relies on.
-    const bool maskUsed = rememberedMaskShown;
-    const bool loggedIn = credentialsValid();
-
-    if (accounts) {
-        if (!maskUsed) {
-            accounts->setRemember(remember);
-            if (remember)
-                accounts->rememberLogin(name, password);
-        } else if (!remember) {
-            accounts->setRemember(false);
-        }
-        // Ticked with the mask untouched: the credential already stored stays.
-    }
-
+    // Started first, so that a link report arriving meanwhile finds the check running.
+    startCheck(true);
     ConfigStore* config = ConfigStore::instance();
     const DoviruState* state = DoviruState::instance();
     config->setCurrentUser(name);
     config->setNetwork(state->deviceIp(), state->devicePort());
     config->setUsername(name);
     MessageDistance::instance()->connectToDevice(state->deviceIp(), state->devicePort());
+}
 
-    if (loggedIn) {
-        accept();
-        return;
+void LoginDialog::done(int result)
+{
+    if (checks.isRunning()) {
+        checks.cancel();
+        showChecking(false);
     }
-    loginRefused();
+    FramelessDialog::done(result);
 }
 
 void LoginDialog::on_mini_clicked()
@@ -151,11 +141,11 @@ void LoginDialog::on_mini_clicked()
 
 void LoginDialog::receiveConnectSuccessSlot()
 {
-    if (credentialsValid()) {
-        accept();
+    // A check already running looks at the same fields, which it keeps unchanged meanwhile; a
+    // dialog that has been closed logs nobody in.
+    if (checks.isRunning() || !isVisible())
         return;
-    }
-    loginRefused();
+    startCheck(false);
 }
 
 void LoginDialog::receiveConnectFailureSlot()
@@ -193,13 +183,80 @@ void LoginDialog::passwordEditedSlot(const QString& text)
     ui->passwordEdit->setText(typed);
 }
 
-bool LoginDialog::credentialsValid()
+void LoginDialog::startCheck(bool fromLoginButton)
 {
-    if (!accounts)
-        return false;
-    const QString name = ui->usernameEdit->text();
-    return rememberedMaskShown ? accounts->checkRememberedLogin(name)
-                               : accounts->checkLogin(name, ui->passwordEdit->text());
+    if (!accounts) {
+        loginRefused();
+        return;
+    }
+    AccountsStore::LoginAttempt attempt;
+    attempt.name = ui->usernameEdit->text();
+    attempt.useRememberedLogin = rememberedMaskShown;
+    if (!rememberedMaskShown)
+        attempt.password = ui->passwordEdit->text();
+    attempt.rememberBoxTicked = ui->checkBox_memory->isChecked();
+    attempt.storeRememberStateWhenRefused = fromLoginButton;
+
+    // A copy: the check may outlive the dialog by the moment it takes to see it was cancelled.
+    const AccountsStore store = *accounts;
+    showChecking(true);
+    checks.start<AccountsStore::LoginCheck>(
+        [store, attempt](const std::atomic_bool& cancelled) { return store.logIn(attempt, &cancelled); },
+        [this, name = attempt.name](const AccountsStore::LoginCheck& check) {
+            showChecking(false);
+            checkFinished(name, check);
+        });
+}
+
+void LoginDialog::checkFinished(const QString& name, const AccountsStore::LoginCheck& check)
+{
+    switch (check.result) {
+    case AccountsStore::LoginCheck::Accepted:
+        // The name that was checked, also when the link's connection started the check.
+        ConfigStore::instance()->setCurrentUser(name);
+        initialAdminPasswordUsed = check.initialAdminPassword;
+        accept();
+        break;
+    case AccountsStore::LoginCheck::Refused:
+        loginRefused();
+        break;
+    case AccountsStore::LoginCheck::DatabaseUnreadable:
+        showTip(tr("account database cannot be read!"));
+        break;
+    case AccountsStore::LoginCheck::Cancelled:
+        break;
+    }
+}
+
+void LoginDialog::showChecking(bool checking)
+{
+    if (checking)
+        focusBeforeCheck = focusWidget();
+    for (QWidget* control :
+         {static_cast<QWidget*>(ui->btnLogin), static_cast<QWidget*>(ui->settingBtn),
+          static_cast<QWidget*>(ui->btnPasswordShow), static_cast<QWidget*>(ui->checkBox_memory)})
+        control->setEnabled(!checking);
+    // Read-only rather than disabled: the fields keep their look and the focus, and the texts the
+    // check is looking at cannot change under it.
+    ui->usernameEdit->setReadOnly(checking);
+    ui->passwordEdit->setReadOnly(checking);
+    if (checking) {
+        setCursor(Qt::BusyCursor);
+        return;
+    }
+    unsetCursor();
+    if (focusBeforeCheck && focusBeforeCheck->isEnabled())
+        focusBeforeCheck->setFocus();
+}
+
+void LoginDialog::remindOfInitialAdminPassword() const
+{
+    static bool reminded = false;
+    if (!initialAdminPasswordUsed || reminded)
+        return;
+    reminded = true;
+    MsgDlg::showMessage(tr("User Management"),
+                        tr("ADMIN still has the initial password. Please change it in User Management."));
 }
 
 void LoginDialog::loginRefused()

@@ -1,11 +1,14 @@
 // The login gate: user name and password checked against the local accounts while the link connects.
 #pragma once
 
+#include "AccountsJob.h"
+#include "AccountsStore.h"
 #include "FramelessDialog.h"
+
+#include <QPointer>
 
 #include <memory>
 
-class AccountsStore;
 class QKeyEvent;
 class QTimer;
 
@@ -24,8 +27,18 @@ public:
     // The creator's store; also fills in the remembered login, so call it before running the dialog.
     void setAccountsStore(AccountsStore* store);
 
+    // True while a password check runs on its worker thread; the dialog then shows that it is
+    // checking and takes no second login.
+    bool isChecking() const { return checks.isRunning(); }
+
+    // After an accepted run: once per start of the program, tells the operator that the
+    // "ADMIN" account still has the built-in initial password.
+    void remindOfInitialAdminPassword() const;
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    // Every way of closing the dialog ends a running check as a cancelled login.
+    void done(int result) override;
 
 private slots:
     void on_settingBtn_clicked();
@@ -40,7 +53,9 @@ private slots:
     void passwordEditedSlot(const QString& text);
 
 private:
-    bool credentialsValid();
+    void startCheck(bool fromLoginButton);
+    void checkFinished(const QString& name, const AccountsStore::LoginCheck& check);
+    void showChecking(bool checking);
     void loginRefused();
     void showRememberedMask();
     void dropRememberedMask();
@@ -51,4 +66,8 @@ private:
     QTimer* tipTimer;
     // True while the password field holds the stand-in for the remembered credential.
     bool rememberedMaskShown = false;
+    bool initialAdminPasswordUsed = false;
+    QPointer<QWidget> focusBeforeCheck;
+    // Last member: destroyed first, so no result arrives at a dialog half torn down.
+    AccountsJob checks;
 };
