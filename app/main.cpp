@@ -2,6 +2,7 @@
 #include "LogHandler.h"
 #include "MessageDistance.h"
 #include "MsgDlg.h"
+#include "StoreProblems.h"
 #include "Widget.h"
 
 #include <QApplication>
@@ -16,6 +17,7 @@ int main(int argc, char* argv[])
     QDir().mkpath(QStringLiteral("log"));
     qInstallMessageHandler(LogHandler::handleMessage);
     MessageDistance::setMessagePresenter(&MsgDlg::showMessage);
+    StoreProblems::setPresenter(&MsgDlg::showMessage);
 
     int result = 0;
     {

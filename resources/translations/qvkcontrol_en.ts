@@ -141,6 +141,18 @@
         <source>username or password error!</source>
         <translation>username or password error!</translation>
     </message>
+    <message>
+        <source>account database cannot be read!</source>
+        <translation>Account database cannot be read!</translation>
+    </message>
+    <message>
+        <source>User Management</source>
+        <translation>User Management</translation>
+    </message>
+    <message>
+        <source>ADMIN still has the initial password. Please change it in User Management.</source>
+        <translation>ADMIN still has the initial password. Please change it in User Management.</translation>
+    </message>
 </context>
 <context>
     <name>LoginSettingDialog</name>
@@ -246,6 +258,21 @@
     <message>
         <source>Reset the switcher to its factory settings?</source>
         <translation>Reset the switcher to its factory settings?</translation>
+    </message>
+</context>
+<context>
+    <name>StoreProblems</name>
+    <message>
+        <source>The account database %1 cannot be read; the log says why.</source>
+        <translation>The account database %1 cannot be read; the log says why.</translation>
+    </message>
+    <message>
+        <source>The account database %1 is locked by another program.</source>
+        <translation>The account database %1 is locked by another program.</translation>
+    </message>
+    <message>
+        <source>%1 cannot be written; the change is lost when the program ends.</source>
+        <translation>%1 cannot be written; the change is lost when the program ends.</translation>
     </message>
 </context>
 <context>
@@ -448,6 +475,30 @@
     <message>
         <source>user have exsits!</source>
         <translation type="vanished">user have exsits!</translation>
+    </message>
+    <message>
+        <source>the logged-in user cannot be deleted!</source>
+        <translation>The logged-in user cannot be deleted!</translation>
+    </message>
+    <message>
+        <source>username is empty!</source>
+        <translation>The username is empty!</translation>
+    </message>
+    <message>
+        <source>password is empty!</source>
+        <translation>The password is empty!</translation>
+    </message>
+    <message>
+        <source>ADMIN keeps its name!</source>
+        <translation>ADMIN keeps its name!</translation>
+    </message>
+    <message>
+        <source>user no longer exists!</source>
+        <translation>The user no longer exists!</translation>
+    </message>
+    <message>
+        <source>account database cannot be written!</source>
+        <translation>Account database cannot be written!</translation>
     </message>
 </context>
 <context>

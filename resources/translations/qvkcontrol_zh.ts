@@ -141,6 +141,18 @@
         <source>username or password error!</source>
         <translation>用户名或密码错误</translation>
     </message>
+    <message>
+        <source>account database cannot be read!</source>
+        <translation>账户数据库无法读取！</translation>
+    </message>
+    <message>
+        <source>User Management</source>
+        <translation>用户管理</translation>
+    </message>
+    <message>
+        <source>ADMIN still has the initial password. Please change it in User Management.</source>
+        <translation>ADMIN 仍在使用初始密码，请在用户管理中修改。</translation>
+    </message>
 </context>
 <context>
     <name>LoginSettingDialog</name>
@@ -246,6 +258,21 @@
     <message>
         <source>Reset the switcher to its factory settings?</source>
         <translation>确定将切换器恢复出厂设置吗？</translation>
+    </message>
+</context>
+<context>
+    <name>StoreProblems</name>
+    <message>
+        <source>The account database %1 cannot be read; the log says why.</source>
+        <translation>账户数据库 %1 无法读取，原因见日志。</translation>
+    </message>
+    <message>
+        <source>The account database %1 is locked by another program.</source>
+        <translation>账户数据库 %1 被其他程序锁定。</translation>
+    </message>
+    <message>
+        <source>%1 cannot be written; the change is lost when the program ends.</source>
+        <translation>%1 无法写入，程序退出后更改将丢失。</translation>
     </message>
 </context>
 <context>
@@ -448,6 +475,30 @@
     <message>
         <source>user have exsits!</source>
         <translation type="vanished">user have exsits!</translation>
+    </message>
+    <message>
+        <source>the logged-in user cannot be deleted!</source>
+        <translation>不能删除当前登录的用户！</translation>
+    </message>
+    <message>
+        <source>username is empty!</source>
+        <translation>用户名为空！</translation>
+    </message>
+    <message>
+        <source>password is empty!</source>
+        <translation>密码为空！</translation>
+    </message>
+    <message>
+        <source>ADMIN keeps its name!</source>
+        <translation>ADMIN 不能改名！</translation>
+    </message>
+    <message>
+        <source>user no longer exists!</source>
+        <translation>该用户已不存在！</translation>
+    </message>
+    <message>
+        <source>account database cannot be written!</source>
+        <translation>账户数据库无法写入！</translation>
     </message>
 </context>
 <context>

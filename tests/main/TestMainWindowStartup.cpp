@@ -7,7 +7,6 @@
 #include "MainWindowDriver.h"
 #include "MessageDistance.h"
 #include "ScriptedPeer.h"
-#include "StoreConfig.h"
 #include "TableItemWidget.h"
 #include "TableWidget.h"
 #include "TestEnvironment.h"
@@ -42,10 +41,14 @@ QString statusOf(Widget& window)
     return child<QLabel>(&window, "connectState")->text();
 }
 
-// The login mode row exists only once the mode has been read.
+// Not the built-in initial password, whose login ends in a reminder box.
+const QString adminPassword = QStringLiteral("startup-admin-pass");
+
+// The login mode row exists only once the mode has been read. The first call seeds ADMIN
+// with a cheap hash; the window's own store replaces it at the first login.
 void setLoginMode(int mode)
 {
-    AccountsStore accounts;
+    AccountsStore accounts(adminPassword, 1000);
     accounts.loginMode();
     accounts.setLoginMode(mode);
 }
@@ -188,7 +191,7 @@ void TestMainWindowStartup::loginModeZeroRunsTheLoginDialogFirst()
         for (QWidget* top : QApplication::topLevelWidgets())
             if (qobject_cast<Widget*>(top) && top->isVisible())
                 windowShownDuringLogin = true;
-        MainWindowDriver::logIn(dialog, QStringLiteral("ADMIN"), QStringLiteral(QVK_INITIAL_ADMIN_PASSWORD));
+        MainWindowDriver::logIn(dialog, QStringLiteral("ADMIN"), adminPassword);
     });
     Widget window;
 
@@ -363,7 +366,7 @@ void TestMainWindowStartup::reLoginShowsTheWindowAgain()
     bool hiddenDuringLogin = false;
     MainWindowDriver::whenModal(QStringLiteral("LoginDialog"), [&](QDialog* dialog) {
         hiddenDuringLogin = !window->isVisible();
-        MainWindowDriver::logIn(dialog, QStringLiteral("ADMIN"), QStringLiteral(QVK_INITIAL_ADMIN_PASSWORD));
+        MainWindowDriver::logIn(dialog, QStringLiteral("ADMIN"), adminPassword);
     });
     child<QTabWidget>(window.get(), "tabWidget")->setCurrentIndex(4);
     MainWindowDriver::clickChild(window.get(), QStringLiteral("btnReLogin"));

@@ -16,6 +16,7 @@
 #include "SigManager.h"
 #include "StatusLine.h"
 #include "Styles.h"
+#include "Usermanagerdialog.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -183,7 +184,10 @@ bool Widget::passLoginGate()
     if (accounts->loginMode() == 0) {
         LoginDialog dialog;
         dialog.setAccountsStore(accounts.get());
-        return dialog.exec() != 0;
+        if (dialog.exec() == 0)
+            return false;
+        dialog.remindOfInitialAdminPassword();
+        return true;
     }
     ConfigStore* config = ConfigStore::instance();
     config->setCurrentUser(config->username());
@@ -448,6 +452,7 @@ void Widget::reLogin()
     }
     statusLine->showAfterLogin();
     show();
+    dialog.remindOfInitialAdminPassword();
 }
 
 // ---- Setting page
@@ -459,5 +464,5 @@ void Widget::on_CaptionBtn_clicked()
 
 void Widget::on_usermanageBtn_clicked()
 {
-    // The user management dialog is not part of the program yet.
+    Usermanagerdialog::run(accounts.get());
 }

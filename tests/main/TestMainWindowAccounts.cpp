@@ -1,0 +1,120 @@
+// The main window's account features: the reminder after a login with ADMIN's initial password,
+// and the user management button of the Setting page.
+#include "AccountsStore.h"
+#include "ConfigStore.h"
+#include "MainWindowDriver.h"
+#include "ScriptedPeer.h"
+#include "StoreConfig.h"
+#include "TestEnvironment.h"
+#include "Usermanagerdialog.h"
+#include "Widget.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QtTest>
+
+namespace {
+
+const QString host = QStringLiteral("127.0.0.140");
+const QString initialPassword = QStringLiteral(QVK_INITIAL_ADMIN_PASSWORD);
+
+// The login mode row exists only once the mode has been read. Seeded cheaply; the window's own
+// store takes ADMIN's hash to its full count at the first login.
+void setLoginMode(int mode)
+{
+    AccountsStore accounts(initialPassword, 1000);
+    accounts.loginMode();
+    accounts.setLoginMode(mode);
+}
+
+// Closes every message box that comes up while it exists and keeps their texts.
+class MessageBoxes : public QObject
+{
+public:
+    MessageBoxes()
+    {
+        poll.setInterval(10);
+        connect(&poll, &QTimer::timeout, this, [this] {
+            QWidget* box = QApplication::activeModalWidget();
+            if (!box || !box->inherits("MsgDlg"))
+                return;
+            texts.append(box->findChild<QLabel*>(QStringLiteral("label"))->text());
+            MainWindowDriver::clickChild(box, QStringLiteral("btnOk"));
+        });
+        poll.start();
+    }
+
+    QStringList texts;
+
+private:
+    QTimer poll;
+};
+
+} // namespace
+
+class TestMainWindowAccounts : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void initialAdminPasswordIsMentionedOncePerStart();
+    void userManagementButtonRunsTheDialog();
+
+private:
+    TestEnvironment env;
+    ScriptedPeer peer;
+};
+
+void TestMainWindowAccounts::initTestCase()
+{
+    QVERIFY(peer.listen(host, 0));
+    env.writeConfig(host, peer.port(), 1, QStringLiteral("ADMIN"));
+}
+
+void TestMainWindowAccounts::initialAdminPasswordIsMentionedOncePerStart()
+{
+    setLoginMode(0);
+    MessageBoxes boxes;
+    MainWindowDriver::whenModal(QStringLiteral("LoginDialog"), [](QDialog* dialog) {
+        MainWindowDriver::logIn(dialog, QStringLiteral("ADMIN"), initialPassword);
+    });
+    Widget window;
+    QVERIFY(!window.loginCancelled());
+    QCOMPARE(boxes.texts.size(), 1);
+    QVERIFY2(boxes.texts[0].contains(QStringLiteral("User Management")), qPrintable(boxes.texts[0]));
+
+    MainWindowDriver::whenModal(QStringLiteral("LoginDialog"), [](QDialog* dialog) {
+        MainWindowDriver::logIn(dialog, QStringLiteral("ADMIN"), initialPassword);
+    });
+    window.findChild<QTabWidget*>(QStringLiteral("tabWidget"))->setCurrentIndex(4);
+    MainWindowDriver::clickChild(&window, QStringLiteral("btnReLogin"));
+    QVERIFY(window.isVisible());
+    QCOMPARE(boxes.texts.size(), 1);
+}
+
+void TestMainWindowAccounts::userManagementButtonRunsTheDialog()
+{
+    setLoginMode(1);
+    Widget window;
+    window.findChild<QTabWidget*>(QStringLiteral("tabWidget"))->setCurrentIndex(4);
+    QStringList listed;
+    MainWindowDriver::whenModal(QStringLiteral("Usermanagerdialog"), [&listed](QDialog* dialog) {
+        auto* table = dialog->findChild<QTableWidget*>(QStringLiteral("tableWidget"));
+        for (int row = 0; row < table->rowCount(); ++row)
+            listed.append(table->item(row, 1)->text());
+        MainWindowDriver::clickChild(dialog, QStringLiteral("btnClose"));
+    });
+    MainWindowDriver::clickChild(&window, QStringLiteral("usermanageBtn"));
+
+    QCOMPARE(listed, QStringList{QStringLiteral("ADMIN")});
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(window.findChildren<Usermanagerdialog*>().isEmpty());
+    for (QWidget* top : QApplication::topLevelWidgets())
+        QVERIFY(!qobject_cast<Usermanagerdialog*>(top));
+}
+
+QTEST_MAIN(TestMainWindowAccounts)
+#include "TestMainWindowAccounts.moc"
