@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Pictures of the login and connection settings dialogs and of every main-window tab, in both
-# languages, taken under Xvfb against the simulator on 127.0.0.1; written to screenshots/.
+# Pictures of the login, connection settings and user management dialogs and of every
+# main-window tab, in both languages, taken under Xvfb against the simulator on 127.0.0.1;
+# written to screenshots/.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${QVK_SCREENSHOT_BUILD_DIR:-$root/build-screenshots}

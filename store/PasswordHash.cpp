@@ -109,8 +109,11 @@ public:
             if (done % cancelCheckInterval == 0 && cancelled(cancel))
                 return false;
             u = hmac.mac(u.constData(), keyBytes);
+            // Through raw pointers: QByteArray's element access checks for sharing every time.
+            char* k = key.data();
+            const char* next = u.constData();
             for (int i = 0; i < keyBytes; ++i)
-                key[i] = static_cast<char>(key[i] ^ u[i]);
+                k[i] = static_cast<char>(k[i] ^ next[i]);
         }
         return !cancelled(cancel);
     }

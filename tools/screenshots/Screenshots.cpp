@@ -1,5 +1,6 @@
-// Saves a picture of the login and connection settings dialogs and of every tab of the main
-// window, linked to a running switcher, for one interface language.
+// Saves a picture of the login, connection settings and user management dialogs, of the
+// reminder after a login with ADMIN's initial password and of every tab of the main window,
+// linked to a running switcher, for one interface language.
 // Usage: Screenshots <output dir> <application dir> <language 0|1>
 #include "AccountsStore.h"
 #include "AppPaths.h"
@@ -14,6 +15,8 @@
 #include <QEventLoop>
 #include <QLineEdit>
 #include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
 #include <QTimer>
 
 #include <cstdio>
@@ -93,7 +96,13 @@ int main(int argc, char* argv[])
             QTimer::singleShot(300, login, [login] {
                 login->findChild<QLineEdit*>(QStringLiteral("passwordEdit"))
                     ->setText(QStringLiteral(QVK_INITIAL_ADMIN_PASSWORD));
+                whenModal("MsgDlg", [](QDialog* reminder) {
+                    save(reminder, QStringLiteral("initial-password-reminder"));
+                    click(reminder, "btnOk");
+                });
                 click(login, "btnLogin");
+                // The check takes a while on its worker thread; meanwhile the dialog looks busy.
+                QTimer::singleShot(200, login, [login] { save(login, QStringLiteral("login-checking")); });
             });
         });
         click(login, "settingBtn");
@@ -112,5 +121,20 @@ int main(int argc, char* argv[])
         wait(300);
         save(&window, names.at(tab));
     }
+
+    whenModal("Usermanagerdialog", [](QDialog* users) {
+        save(users, QStringLiteral("user-management"));
+        auto* table = users->findChild<QTableWidget*>(QStringLiteral("tableWidget"));
+        const QRect admin = table->visualRect(table->model()->index(0, 1));
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, admin.center());
+        click(users, "btnEdit");
+        QTimer::singleShot(300, users, [users] {
+            save(users, QStringLiteral("user-management-edit"));
+            click(users, "btnClose");
+        });
+    });
+    tabs->setCurrentIndex(4);
+    wait(300);
+    click(&window, "usermanageBtn");
     return 0;
 }
