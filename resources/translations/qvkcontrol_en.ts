@@ -478,7 +478,7 @@
     </message>
     <message>
         <source>the logged-in user cannot be deleted!</source>
-        <translation>The logged-in user cannot be deleted!</translation>
+        <translation>Cannot delete the current user!</translation>
     </message>
     <message>
         <source>username is empty!</source>
@@ -498,7 +498,7 @@
     </message>
     <message>
         <source>account database cannot be written!</source>
-        <translation>Account database cannot be written!</translation>
+        <translation>Could not save, see the log!</translation>
     </message>
 </context>
 <context>

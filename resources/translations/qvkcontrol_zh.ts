@@ -151,7 +151,7 @@
     </message>
     <message>
         <source>ADMIN still has the initial password. Please change it in User Management.</source>
-        <translation>ADMIN 仍在使用初始密码，请在用户管理中修改。</translation>
+        <translation>请在用户管理中修改 ADMIN 的初始密码。</translation>
     </message>
 </context>
 <context>
@@ -498,7 +498,7 @@
     </message>
     <message>
         <source>account database cannot be written!</source>
-        <translation>账户数据库无法写入！</translation>
+        <translation>无法保存，请查看日志！</translation>
     </message>
 </context>
 <context>
