@@ -426,55 +426,55 @@
     </message>
     <message>
         <source>Userlist</source>
-        <translation type="vanished">User List</translation>
+        <translation>User List</translation>
     </message>
     <message>
         <source>Id</source>
-        <translation type="vanished">Id</translation>
+        <translation>Id</translation>
     </message>
     <message>
         <source>username</source>
-        <translation type="vanished">Username</translation>
+        <translation>Username</translation>
     </message>
     <message>
         <source>usermanager</source>
-        <translation type="vanished">User Management</translation>
+        <translation>User Management</translation>
     </message>
     <message>
         <source>username:</source>
-        <translation type="vanished">Username:</translation>
+        <translation>Username:</translation>
     </message>
     <message>
         <source>password:</source>
-        <translation type="vanished">Password:</translation>
+        <translation>Password:</translation>
     </message>
     <message>
         <source>repeat</source>
-        <translation type="vanished">Repeat</translation>
+        <translation>Repeat</translation>
     </message>
     <message>
         <source>Add</source>
-        <translation type="vanished">Add</translation>
+        <translation>Add</translation>
     </message>
     <message>
         <source>Edit</source>
-        <translation type="vanished">Edit</translation>
+        <translation>Edit</translation>
     </message>
     <message>
         <source>Delete</source>
-        <translation type="vanished">Delete</translation>
+        <translation>Delete</translation>
     </message>
     <message>
         <source>Save</source>
-        <translation type="vanished">Save</translation>
+        <translation>Save</translation>
     </message>
     <message>
         <source>two password not equation!</source>
-        <translation type="vanished">The two passwords do not match!</translation>
+        <translation>The two passwords do not match!</translation>
     </message>
     <message>
         <source>user have exsits!</source>
-        <translation type="vanished">user have exsits!</translation>
+        <translation>user have exsits!</translation>
     </message>
     <message>
         <source>the logged-in user cannot be deleted!</source>

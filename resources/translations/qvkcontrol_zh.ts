@@ -426,55 +426,55 @@
     </message>
     <message>
         <source>Userlist</source>
-        <translation type="vanished">用户列表</translation>
+        <translation>用户列表</translation>
     </message>
     <message>
         <source>Id</source>
-        <translation type="vanished">Id</translation>
+        <translation>Id</translation>
     </message>
     <message>
         <source>username</source>
-        <translation type="vanished">用户名</translation>
+        <translation>用户名</translation>
     </message>
     <message>
         <source>usermanager</source>
-        <translation type="vanished">用户管理</translation>
+        <translation>用户管理</translation>
     </message>
     <message>
         <source>username:</source>
-        <translation type="vanished">用户名:</translation>
+        <translation>用户名:</translation>
     </message>
     <message>
         <source>password:</source>
-        <translation type="vanished">密码：</translation>
+        <translation>密码：</translation>
     </message>
     <message>
         <source>repeat</source>
-        <translation type="vanished">重复</translation>
+        <translation>重复</translation>
     </message>
     <message>
         <source>Add</source>
-        <translation type="vanished">添加</translation>
+        <translation>添加</translation>
     </message>
     <message>
         <source>Edit</source>
-        <translation type="vanished">编辑</translation>
+        <translation>编辑</translation>
     </message>
     <message>
         <source>Delete</source>
-        <translation type="vanished">删除</translation>
+        <translation>删除</translation>
     </message>
     <message>
         <source>Save</source>
-        <translation type="vanished">保存</translation>
+        <translation>保存</translation>
     </message>
     <message>
         <source>two password not equation!</source>
-        <translation type="vanished">两次密码不一致！</translation>
+        <translation>两次密码不一致！</translation>
     </message>
     <message>
         <source>user have exsits!</source>
-        <translation type="vanished">user have exsits!</translation>
+        <translation>user have exsits!</translation>
     </message>
     <message>
         <source>the logged-in user cannot be deleted!</source>
