@@ -344,30 +344,15 @@ AccountsStore::LoginCheck AccountsStore::logIn(const LoginAttempt& attempt,
     LoginCheck check;
     if (attempt.useRememberedLogin) {
         bool failed = false;
-        Account account = accountNamed(attempt.name, &failed);
+        const Account account = accountNamed(attempt.name, &failed);
         const bool valid = !failed && credentialValidFor(account, &failed);
         if (failed) {
             check.result = LoginCheck::DatabaseUnreadable;
             return check;
         }
+        // No password was typed, so none is derived: whether ADMIN still has the initial
+        // password is told after typed logins only.
         check.result = valid ? LoginCheck::Accepted : LoginCheck::Refused;
-        if (valid && account.name == AdminName) {
-            // No password was typed: the one derivation of this login finds out whether ADMIN
-            // still has the initial one.
-            const PasswordHash::Check initial =
-                PasswordHash::verify(account.hash, initialPassword, iterations, cancel);
-            if (initial.cancelled) {
-                check.result = LoginCheck::Cancelled;
-                return check;
-            }
-            check.initialAdminPassword = initial.matches;
-            if (!initial.upgraded.isEmpty() &&
-                write(QStringLiteral("update user set password=? where id=? and password=?"),
-                      {initial.upgraded, account.id, account.hash})) {
-                account.hash = initial.upgraded;
-                issueCredential(account);
-            }
-        }
         // Ticked: the credential already stored stays.
         if (!attempt.rememberBoxTicked && (valid || attempt.storeRememberStateWhenRefused))
             setRemember(false);

@@ -59,7 +59,7 @@ public:
             Cancelled
         };
         Result result = Refused;
-        // Accepted as "ADMIN" with the built-in initial password.
+        // Accepted as "ADMIN" with the built-in initial password typed.
         bool initialAdminPassword = false;
     };
 

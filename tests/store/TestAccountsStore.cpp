@@ -564,8 +564,9 @@ void TestAccountsStore::initialAdminPasswordIsRecognised_data()
     QTest::addColumn<bool>("initial");
     QTest::newRow("ADMIN typing it") << "ADMIN"
                                      << "first-pass" << false << true;
+    // A remembered login derives no hash, so it cannot tell.
     QTest::newRow("ADMIN remembered with it") << "ADMIN"
-                                              << "" << false << true;
+                                              << "" << false << false;
     QTest::newRow("ADMIN with a changed password") << "ADMIN"
                                                    << "changed-pass" << true << false;
     QTest::newRow("ADMIN remembered, password changed") << "ADMIN"
