@@ -67,7 +67,7 @@ Database::Failure classify(const QSqlError& error)
 }
 
 // Settles the lock budget and tells the operator about problems of the file itself.
-void account(const Database::Failure& failure, const QString& dbPath, const QElapsedTimer& clock)
+void settle(const Database::Failure& failure, const QString& dbPath, const QElapsedTimer& clock)
 {
     switch (failure.kind) {
     case Database::Failure::None:
@@ -85,7 +85,7 @@ void account(const Database::Failure& failure, const QString& dbPath, const QEla
     }
 }
 
-void hand(const Database::Failure& failure, Database::Failure* out)
+void passOn(const Database::Failure& failure, Database::Failure* out)
 {
     if (out)
         *out = failure;
@@ -117,8 +117,8 @@ bool Database::executeStatement(const QString& statement, const QString& dbPath,
     }
     // Every handle of the connection is gone by now, so the removal leaves nothing in use.
     QSqlDatabase::removeDatabase(name);
-    account(outcome, dbPath, clock);
-    hand(outcome, failure);
+    settle(outcome, dbPath, clock);
+    passOn(outcome, failure);
     return !outcome;
 }
 
@@ -153,7 +153,7 @@ QList<QVariantList> Database::queryRows(const QString& statement, const QString&
         db.close();
     }
     QSqlDatabase::removeDatabase(name);
-    account(outcome, dbPath, clock);
-    hand(outcome, failure);
+    settle(outcome, dbPath, clock);
+    passOn(outcome, failure);
     return rows;
 }
