@@ -484,13 +484,20 @@ void TestLoginDialog::laterTipReplacesEarlierAndTimerClearsIt()
     emit MessageDistance::instance()->connectFailureSig();
     QCOMPARE(tip->text(), ConnectError);
     QVERIFY(timer->isActive());
+    // Let some of the first tip's time pass, so that a restart can be told from a running timer.
+    QTest::qWait(500);
+    const int leftOfFirst = timer->remainingTime();
+    QVERIFY2(leftOfFirst < 1800, qPrintable(QString::number(leftOfFirst)));
 
     type(child<QLineEdit>(dialog.get(), "passwordEdit"), QStringLiteral("wrong"));
     emit MessageDistance::instance()->connectSuccessFulSig();
     waitForCheck(dialog.get());
     QCOMPARE(tip->text(), LoginError);
     QVERIFY(tip->isVisible());
+    // The later tip restarted the timer: it stays for the full time after the later message.
     QVERIFY(timer->isActive());
+    QVERIFY2(timer->remainingTime() > leftOfFirst,
+             qPrintable(QStringLiteral("%1 after %2").arg(timer->remainingTime()).arg(leftOfFirst)));
 
     QVERIFY(QMetaObject::invokeMethod(timer, "timeout"));
     QCOMPARE(tip->text(), QString());
