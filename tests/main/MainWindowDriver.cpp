@@ -1,6 +1,8 @@
 // Drives the main window as an operator does: modal dialogs, drags from the signal list, drops.
 #include "MainWindowDriver.h"
 
+#include "DialogDriver.h"
+
 #include "ListWidget.h"
 #include "TableWidget.h"
 
@@ -14,17 +16,7 @@
 
 void MainWindowDriver::whenModal(const QString& className, std::function<void(QDialog*)> action)
 {
-    auto* poll = new QTimer;
-    poll->setInterval(10);
-    QObject::connect(poll, &QTimer::timeout, [poll, className, action] {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!dialog || !dialog->inherits(className.toLatin1().constData()))
-            return;
-        poll->stop();
-        poll->deleteLater();
-        action(dialog);
-    });
-    poll->start();
+    DialogDriver::whenModal(className, std::move(action));
 }
 
 void MainWindowDriver::logIn(QDialog* dialog, const QString& user, const QString& password)

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTranslator>
 
 class TestRenameDialog : public QObject
 {
@@ -16,6 +17,11 @@ private slots:
     void showsOldName();
     void okReportsOnlyChangedNames_data();
     void okReportsOnlyChangedNames();
+    void enterConfirms();
+    void blankNameCannotBeConfirmed_data();
+    void blankNameCannotBeConfirmed();
+    void captionFitsInBothLanguages_data();
+    void captionFitsInBothLanguages();
     void cancelAndCloseReportNothing_data();
     void cancelAndCloseReportNothing();
 
@@ -45,11 +51,11 @@ void TestRenameDialog::okReportsOnlyChangedNames_data()
     QTest::addColumn<QStringList>("reported");
 
     QTest::newRow("unchanged") << false << QString() << QStringList();
-    QTest::newRow("cleared") << true << QString() << QStringList();
     QTest::newRow("retyped the same") << true << "Input 3" << QStringList();
     QTest::newRow("case of one letter") << true << "input 3" << QStringList{"input 3"};
-    QTest::newRow("trailing blank") << true << "Input 3 " << QStringList{"Input 3 "};
+    QTest::newRow("trailing blank") << true << "Input 3 " << QStringList();
     QTest::newRow("new name") << true << "Camera left" << QStringList{"Camera left"};
+    QTest::newRow("new name between blanks") << true << "  Camera left " << QStringList{"Camera left"};
 }
 
 void TestRenameDialog::okReportsOnlyChangedNames()
@@ -77,6 +83,78 @@ void TestRenameDialog::okReportsOnlyChangedNames()
     QCOMPARE(names, reported);
     QVERIFY(!dialog.isVisible());
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
+}
+
+void TestRenameDialog::enterConfirms()
+{
+    RenameDialog dialog("Output 2");
+    QSignalSpy renamed(&dialog, &RenameDialog::Sig_SetNewName);
+    dialog.open();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+
+    auto* field = dialog.findChild<QLineEdit*>("RenameLineedit");
+    QTest::keyClicks(field, " left");
+    QTest::keyClick(field, Qt::Key_Return);
+    QCOMPARE(renamed.count(), 1);
+    QCOMPARE(renamed.at(0).at(0).toString(), QString("Output 2 left"));
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+}
+
+void TestRenameDialog::blankNameCannotBeConfirmed_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("empty") << QString();
+    QTest::newRow("blanks") << "   ";
+}
+
+void TestRenameDialog::blankNameCannotBeConfirmed()
+{
+    QFETCH(QString, typed);
+
+    RenameDialog dialog("Input 3");
+    QSignalSpy renamed(&dialog, &RenameDialog::Sig_SetNewName);
+    dialog.open();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+
+    auto* field = dialog.findChild<QLineEdit*>("RenameLineedit");
+    auto* ok = dialog.findChild<QPushButton*>("btnOk");
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(field, Qt::Key_Backspace);
+    QTest::keyClicks(field, typed);
+    QVERIFY(!ok->isEnabled());
+    QTest::mouseClick(ok, Qt::LeftButton);
+    QTest::keyClick(field, Qt::Key_Return);
+    QVERIFY(dialog.isVisible());
+
+    // Typing a name again makes the button usable.
+    QTest::keyClicks(field, "x");
+    QVERIFY(ok->isEnabled());
+    QCOMPARE(renamed.count(), 0);
+}
+
+void TestRenameDialog::captionFitsInBothLanguages_data()
+{
+    QTest::addColumn<QString>("catalogue");
+    QTest::newRow("Chinese") << ":/Chinese";
+    QTest::newRow("English") << ":/English";
+}
+
+void TestRenameDialog::captionFitsInBothLanguages()
+{
+    QFETCH(QString, catalogue);
+
+    QTranslator translator;
+    QVERIFY(translator.load(catalogue));
+    QCoreApplication::installTranslator(&translator);
+    RenameDialog dialog("Input 3");
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QCoreApplication::removeTranslator(&translator);
+
+    auto* caption = dialog.findChild<QLabel*>("lblAdviceIPAddress");
+    QVERIFY(!caption->text().isEmpty());
+    QVERIFY2(caption->sizeHint().width() <= caption->width(), qPrintable(caption->text()));
+    QVERIFY(caption->geometry().right() < dialog.findChild<QLineEdit*>("RenameLineedit")->geometry().left());
 }
 
 void TestRenameDialog::cancelAndCloseReportNothing_data()

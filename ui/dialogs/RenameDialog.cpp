@@ -9,14 +9,19 @@ RenameDialog::RenameDialog(QString name, QWidget* parent)
     ui->setupUi(this);
     setupFrameless(ui->widget, Kind::TopLevel);
     ui->RenameLineedit->setText(oldName);
+    // A blank name would change nothing; the button says so before the operator presses it.
+    connect(ui->RenameLineedit, &QLineEdit::textChanged, this,
+            [this](const QString& text) { ui->btnOk->setEnabled(!text.trimmed().isEmpty()); });
+    ui->btnOk->setEnabled(!oldName.trimmed().isEmpty());
 }
 
 RenameDialog::~RenameDialog() = default;
 
 void RenameDialog::on_btnOk_clicked()
 {
-    // An empty or unchanged name closes the dialog without a rename; case and blanks count as changes.
-    const QString newName = ui->RenameLineedit->text();
+    // Blanks around a name are typing slips; an empty or unchanged name closes the dialog without
+    // a rename, while a change of case is a new name.
+    const QString newName = ui->RenameLineedit->text().trimmed();
     if (!newName.isEmpty() && newName != oldName)
         emit Sig_SetNewName(newName);
     accept();

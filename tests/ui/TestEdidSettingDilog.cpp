@@ -1,0 +1,215 @@
+// The EDID dialog: copying an output's EDID, choosing a file, and uploading it only when it is an
+// EDID the switcher can take.
+#include "DialogDriver.h"
+#include "DoviruState.h"
+#include "EdidSettingDilog.h"
+#include "LinkProbe.h"
+#include "ScriptedPeer.h"
+#include "TestEnvironment.h"
+
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QtTest>
+
+namespace {
+
+const QString address = QStringLiteral("127.0.0.164");
+
+QByteArray edid(int blocks)
+{
+    QByteArray data(blocks * 128, '\0');
+    const QByteArray header = QByteArray::fromHex("00ffffffffffff00");
+    data.replace(0, header.size(), header);
+    for (int i = 8; i < data.size(); ++i)
+        data[i] = char(i * 13);
+    data[126] = char(blocks - 1);
+    for (int block = 0; block < blocks; ++block) {
+        quint8 sum = 0;
+        for (int i = block * 128; i < block * 128 + 127; ++i)
+            sum = quint8(sum + quint8(data.at(i)));
+        data[block * 128 + 127] = char(quint8(256 - sum));
+    }
+    return data;
+}
+
+} // namespace
+
+class TestEdidSettingDilog : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void outputListFollowsTheModel_data();
+    void outputListFollowsTheModel();
+    void applyCopiesTheChosenOutput();
+    void browsingFillsThePath_data();
+    void browsingFillsThePath();
+    void edidFileIsUploadedUnchanged();
+    void otherFilesAreRefused_data();
+    void otherFilesAreRefused();
+
+private:
+    QString writeFile(const QString& name, const QByteArray& data);
+
+    TestEnvironment env;
+    ScriptedPeer switcher;
+    ScriptedPeer filePort;
+};
+
+void TestEdidSettingDilog::initTestCase()
+{
+    QVERIFY(LinkProbe::connectLink(address, switcher, &filePort));
+}
+
+QString TestEdidSettingDilog::writeFile(const QString& name, const QByteArray& data)
+{
+    const QString path = env.workDir() + QLatin1Char('/') + name;
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size())
+        return QString();
+    return path;
+}
+
+void TestEdidSettingDilog::outputListFollowsTheModel_data()
+{
+    QTest::addColumn<int>("nineOutputs");
+    QTest::addColumn<QString>("last");
+    QTest::newRow("QVK0808") << 0 << "OutPut Port 8";
+    QTest::newRow("QVK0809") << 1 << "OutPut Port 9";
+}
+
+void TestEdidSettingDilog::outputListFollowsTheModel()
+{
+    QFETCH(int, nineOutputs);
+    QFETCH(QString, last);
+
+    DoviruState::instance()->setNineOutputs(nineOutputs);
+    EdidSettingDilog dialog(3);
+    auto* outputs = dialog.findChild<QComboBox*>(QStringLiteral("comBoxOutPutPort"));
+    QCOMPARE(dialog.size(), QSize(596, 398));
+    QCOMPARE(outputs->itemText(0), QStringLiteral("OutPut Port 1"));
+    QCOMPARE(outputs->itemText(outputs->count() - 1), last);
+    DoviruState::instance()->setNineOutputs(1);
+}
+
+void TestEdidSettingDilog::applyCopiesTheChosenOutput()
+{
+    EdidSettingDilog dialog(3);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    DialogDriver::chooseEntry(dialog.findChild<QComboBox*>(QStringLiteral("comBoxOutPutPort")),
+                              QStringLiteral("OutPut Port 2"));
+    DialogDriver::click(&dialog, QStringLiteral("btnApply"));
+    DialogDriver::click(&dialog, QStringLiteral("btnApply"));
+    QCOMPARE(LinkProbe::takeCommands(switcher), QByteArray("{param=Copy_EDID3/2}{param=Copy_EDID3/2}"));
+    QVERIFY(dialog.isVisible());
+}
+
+void TestEdidSettingDilog::browsingFillsThePath_data()
+{
+    QTest::addColumn<bool>("choose");
+    QTest::newRow("chosen") << true;
+    QTest::newRow("cancelled") << false;
+}
+
+void TestEdidSettingDilog::browsingFillsThePath()
+{
+    QFETCH(bool, choose);
+
+    const QString chosen = writeFile(QStringLiteral("monitor.bin"), edid(1));
+    EdidSettingDilog dialog(1);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    auto* path = dialog.findChild<QLineEdit*>(QStringLiteral("lineEdit_UpdataUrl"));
+    path->setText(QStringLiteral("/earlier/choice.bin"));
+
+    bool filterOffered = false;
+    DialogDriver::whenModal(QStringLiteral("QFileDialog"), [&](QDialog* shown) {
+        auto* files = static_cast<QFileDialog*>(shown);
+        filterOffered = files->nameFilters().contains(QStringLiteral("支持文件 (*.bin)"));
+        if (choose) {
+            files->selectFile(chosen);
+            shown->accept();
+        } else {
+            files->reject();
+        }
+    });
+    DialogDriver::click(&dialog, QStringLiteral("BrowserBtn"));
+    QVERIFY(filterOffered);
+    QCOMPARE(path->text(), choose ? chosen : QStringLiteral("/earlier/choice.bin"));
+}
+
+void TestEdidSettingDilog::edidFileIsUploadedUnchanged()
+{
+    const QByteArray data = edid(2);
+    EdidSettingDilog dialog(5);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    DialogDriver::retype(&dialog, QStringLiteral("lineEdit_UpdataUrl"),
+                         writeFile(QStringLiteral("two.bin"), data));
+    DialogDriver::click(&dialog, QStringLiteral("UploadBtn"));
+
+    QCOMPARE(LinkProbe::takeCommands(switcher), QByteArray("{param=Update_EDID5}"));
+    QTRY_COMPARE(filePort.received(), data);
+    filePort.send("OK\r\n");
+    QTRY_COMPARE(switcher.received(), QByteArray("{param=Done}"));
+    switcher.clearReceived();
+    filePort.send("<ACK_1>\r\n");
+    QCOMPARE(LinkProbe::takeCommands(switcher), QByteArray());
+    filePort.clearReceived();
+}
+
+void TestEdidSettingDilog::otherFilesAreRefused_data()
+{
+    QTest::addColumn<QString>("name"); // empty: no path typed; "missing": a path with no file
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<QString>("message");
+
+    QByteArray noHeader = edid(1);
+    noHeader[0] = '\x01';
+    QByteArray damaged = edid(2);
+    damaged[200] = char(damaged.at(200) + 1);
+
+    QTest::newRow("no path") << "" << QByteArray() << "Please choose an EDID file first.";
+    QTest::newRow("missing file") << "missing" << QByteArray() << "cannot be read";
+    QTest::newRow("empty file") << "empty.bin" << QByteArray() << "File is empty";
+    QTest::newRow("not whole blocks") << "short.bin" << edid(2).left(200) << "this one holds 200 bytes";
+    QTest::newRow("five blocks") << "long.bin" << edid(4) + edid(1) << "this one holds 640 bytes";
+    QTest::newRow("no header") << "header.bin" << noHeader << "EDID header";
+    QTest::newRow("extension count") << "count.bin" << edid(1) + edid(1) << "holds 2 blocks";
+    QTest::newRow("checksum") << "sum.bin" << damaged << "Block 2 of the file";
+}
+
+void TestEdidSettingDilog::otherFilesAreRefused()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, data);
+    QFETCH(QString, message);
+
+    QString path = name;
+    if (name == QLatin1String("missing"))
+        path = env.workDir() + QStringLiteral("/nothing-here.bin");
+    else if (!name.isEmpty())
+        path = writeFile(name, data);
+
+    EdidSettingDilog dialog(4);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    DialogDriver::retype(&dialog, QStringLiteral("lineEdit_UpdataUrl"), path);
+
+    QString shown;
+    DialogDriver::whenModal(QStringLiteral("MsgDlg"), [&shown](QDialog* box) {
+        shown = box->findChild<QLabel*>(QStringLiteral("label"))->text();
+        DialogDriver::click(box, QStringLiteral("btnOk"));
+    });
+    DialogDriver::click(&dialog, QStringLiteral("UploadBtn"));
+    QVERIFY2(shown.contains(message), qPrintable(shown));
+    QCOMPARE(LinkProbe::takeCommands(switcher), QByteArray());
+    QCOMPARE(filePort.received(), QByteArray());
+}
+
+QTEST_MAIN(TestEdidSettingDilog)
+#include "TestEdidSettingDilog.moc"

@@ -1,0 +1,102 @@
+// The EDID of one input: copied from one of the switcher's outputs, or uploaded from a file.
+#include "EdidSettingDilog.h"
+
+#include "DoviruState.h"
+#include "EdidCheck.h"
+#include "MessageDistance.h"
+#include "MsgDlg.h"
+
+#include "ui_EdidSettingDilog.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+
+EdidSettingDilog::EdidSettingDilog(int port, QWidget* parent)
+    : FramelessDialog(parent), ui(std::make_unique<Ui::EdidSettingDilog>()), port(port)
+{
+    ui->setupUi(this);
+    setupFrameless(ui->widget, Kind::ToolWindow);
+
+    const int outputs = DoviruState::instance()->nineOutputs() != 0 ? 9 : 8;
+    // The output number is the entry's index plus 1; the text is the switcher's own term.
+    for (int output = 1; output <= outputs; ++output)
+        ui->comBoxOutPutPort->addItem(QStringLiteral("OutPut Port %1").arg(output));
+
+    connect(ui->btnApply, &QPushButton::clicked, this, &EdidSettingDilog::copyEdid);
+    connect(ui->BrowserBtn, &QPushButton::clicked, this, &EdidSettingDilog::browse);
+}
+
+EdidSettingDilog::~EdidSettingDilog() = default;
+
+void EdidSettingDilog::copyEdid()
+{
+    MessageDistance::instance()->copyEdid(port, ui->comBoxOutPutPort->currentIndex() + 1);
+}
+
+void EdidSettingDilog::browse()
+{
+    const QString path = QFileDialog::getOpenFileName(this, tr("请选择更新文件"), QStringLiteral("/"),
+                                                      tr("支持文件 (*.bin);; 所有文件(*.*);;"));
+    if (!path.isEmpty())
+        ui->lineEdit_UpdataUrl->setText(path);
+}
+
+QByteArray EdidSettingDilog::readEdidFile()
+{
+    const QString path = ui->lineEdit_UpdataUrl->text();
+    if (path.isEmpty()) {
+        MsgDlg::showMessage(tr("error"), tr("Please choose an EDID file first."));
+        return {};
+    }
+    QFile file(path);
+    QByteArray data;
+    if (file.open(QIODevice::ReadOnly))
+        data = file.readAll();
+    if (!file.isOpen() || file.error() != QFileDevice::NoError) {
+        MsgDlg::showMessage(tr("error"),
+                            tr("The file %1 cannot be read.").arg(QDir::toNativeSeparators(path)));
+        return {};
+    }
+
+    const EdidCheck::Result checked = EdidCheck::check(data);
+    QString problem;
+    switch (checked.problem) {
+    case EdidCheck::NoProblem:
+        return data;
+    case EdidCheck::Empty:
+        problem = tr("File is empty");
+        break;
+    case EdidCheck::WrongSize:
+        problem =
+            tr("An EDID file holds 128, 256, 384 or 512 bytes; this one holds %1 bytes.").arg(data.size());
+        break;
+    case EdidCheck::NoHeader:
+        problem = tr("This file is no EDID: it does not begin with the EDID header.");
+        break;
+    case EdidCheck::WrongBlockCount:
+        problem = tr("The file holds %1 blocks of 128 bytes, but its first block announces %2 more.")
+                      .arg(checked.blocks)
+                      .arg(checked.extensions);
+        break;
+    case EdidCheck::WrongChecksum:
+        problem = tr("Block %1 of the file is damaged: its checksum is wrong.").arg(checked.damagedBlock);
+        break;
+    }
+    MsgDlg::showMessage(tr("error"), problem);
+    return {};
+}
+
+void EdidSettingDilog::on_UploadBtn_clicked()
+{
+    const QByteArray data = readEdidFile();
+    if (data.isEmpty())
+        return;
+    MessageDistance::instance()->uploadFile(QStringLiteral("{param=Update_EDID%1}").arg(port), data,
+                                            QStringLiteral("{param=Done}"));
+}
+
+void EdidSettingDilog::on_btnClose_clicked()
+{
+    reject();
+}

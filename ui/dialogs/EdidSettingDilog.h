@@ -1,0 +1,32 @@
+// The EDID of one input: copied from one of the switcher's outputs, or uploaded from a file.
+#pragma once
+
+#include "FramelessDialog.h"
+
+#include <memory>
+
+namespace Ui {
+class EdidSettingDilog;
+}
+
+class EdidSettingDilog : public FramelessDialog
+{
+    Q_OBJECT
+
+public:
+    explicit EdidSettingDilog(int port, QWidget* parent = nullptr);
+    ~EdidSettingDilog() override;
+
+private slots:
+    void on_btnClose_clicked();
+    void on_UploadBtn_clicked();
+
+private:
+    void copyEdid();
+    void browse();
+    // The file's bytes when they are an EDID; otherwise says why and returns nothing.
+    QByteArray readEdidFile();
+
+    std::unique_ptr<Ui::EdidSettingDilog> ui;
+    int port = -1;
+};

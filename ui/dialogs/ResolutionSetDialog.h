@@ -1,0 +1,31 @@
+// The video timing of one port: an output's can be chosen from the switcher's list, an input's
+// is only shown.
+#pragma once
+
+#include "FramelessDialog.h"
+
+#include <memory>
+
+namespace Ui {
+class ResolutionSetDialog;
+}
+
+class ResolutionSetDialog : public FramelessDialog
+{
+    Q_OBJECT
+
+public:
+    // Opened for an output with (port, -1), for an input with (-1, port).
+    ResolutionSetDialog(int outputPort, int inputPort, QWidget* parent = nullptr);
+    ~ResolutionSetDialog() override;
+
+private slots:
+    void on_btnClose_clicked();
+    void on_btnApply_clicked();
+
+private:
+    void sendTiming();
+
+    std::unique_ptr<Ui::ResolutionSetDialog> ui;
+    int outputPort = -1;
+};

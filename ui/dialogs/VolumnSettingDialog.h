@@ -1,0 +1,40 @@
+// The volume of one audio port: asked of the switcher on opening, sent on every change the
+// operator makes.
+#pragma once
+
+#include "FramelessDialog.h"
+
+#include <memory>
+
+namespace Ui {
+class VolumnSettingDialog;
+}
+
+class VolumnSettingDialog : public FramelessDialog
+{
+    Q_OBJECT
+
+public:
+    // port: an audio input's number, or 100 plus a video input's number for its embedded audio.
+    explicit VolumnSettingDialog(int port, QWidget* parent = nullptr);
+    ~VolumnSettingDialog() override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private slots:
+    void on_btnClose_clicked();
+    void on_btnApply_clicked();
+    void on_volumnSplider_sliderReleased();
+
+private:
+    void showReportedVolume();
+    void sendStep(int action);
+    void sendVolume(int value);
+
+    std::unique_ptr<Ui::VolumnSettingDialog> ui;
+    int port;
+    // True from a press of the left or middle button on the slider to its release: the mouse's
+    // changes are sent once, on the release.
+    bool mouseHeld = false;
+};
