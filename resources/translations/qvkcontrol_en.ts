@@ -5,106 +5,130 @@
     <name>EdidSettingDilog</name>
     <message>
         <source>Dialog</source>
-        <translation type="vanished">Dialog</translation>
+        <translation>Dialog</translation>
     </message>
     <message>
         <source>EDID输入</source>
-        <translation type="vanished">EDID Input</translation>
+        <translation>EDID Input</translation>
     </message>
     <message>
         <source>读取输出到输入</source>
-        <translation type="vanished">Read Edid From</translation>
+        <translation>Read Edid From</translation>
     </message>
     <message>
         <source>Apply</source>
-        <translation type="vanished">Apply</translation>
+        <translation>Apply</translation>
     </message>
     <message>
         <source>更新EDID</source>
-        <translation type="vanished">UpdateEdid</translation>
+        <translation>UpdateEdid</translation>
     </message>
     <message>
         <source>Browser</source>
-        <translation type="vanished">Browser</translation>
+        <translation>Browser</translation>
     </message>
     <message>
         <source>Upload</source>
-        <translation type="vanished">Upload</translation>
+        <translation>Upload</translation>
     </message>
     <message>
         <source>请选择更新文件</source>
-        <translation type="vanished">Please select the update file</translation>
+        <translation>Please select the update file</translation>
     </message>
     <message>
         <source>支持文件 (*.bin);; 所有文件(*.*);;</source>
-        <translation type="vanished">Support files (*.bin);; All files (*.*);;</translation>
+        <translation>Support files (*.bin);; All files (*.*);;</translation>
     </message>
     <message>
         <source>error</source>
-        <translation type="vanished">Error</translation>
+        <translation>Error</translation>
     </message>
     <message>
         <source>File is empty</source>
-        <translation type="vanished">The File is empty!</translation>
+        <translation>The File is empty!</translation>
+    </message>
+    <message>
+        <source>Please choose an EDID file first.</source>
+        <translation>Please choose an EDID file first.</translation>
+    </message>
+    <message>
+        <source>The file %1 cannot be read.</source>
+        <translation>The file %1 cannot be read.</translation>
+    </message>
+    <message>
+        <source>An EDID file holds 128, 256, 384 or 512 bytes; this one holds %1 bytes.</source>
+        <translation>An EDID file holds 128, 256, 384 or 512 bytes; this one holds %1 bytes.</translation>
+    </message>
+    <message>
+        <source>This file is no EDID: it does not begin with the EDID header.</source>
+        <translation>This file is no EDID: it does not begin with the EDID header.</translation>
+    </message>
+    <message>
+        <source>The file holds %1 blocks of 128 bytes, but its first block announces %2 more.</source>
+        <translation>The file holds %1 blocks of 128 bytes, but its first block announces %2 more.</translation>
+    </message>
+    <message>
+        <source>Block %1 of the file is damaged: its checksum is wrong.</source>
+        <translation>Block %1 of the file is damaged: its checksum is wrong.</translation>
     </message>
 </context>
 <context>
     <name>GraphicsTestDialog</name>
     <message>
         <source>Dialog</source>
-        <translation type="vanished">Dialog</translation>
+        <translation>Dialog</translation>
     </message>
     <message>
         <source>By pass</source>
-        <translation type="vanished">By Pass</translation>
+        <translation>By Pass</translation>
     </message>
     <message>
         <source>RGB stripe</source>
-        <translation type="vanished">RGB Stripe</translation>
+        <translation>RGB Stripe</translation>
     </message>
     <message>
         <source>16 Gray Scales</source>
-        <translation type="vanished">16 Gray Scales</translation>
+        <translation>16 Gray Scales</translation>
     </message>
     <message>
         <source>32 Gray Scales</source>
-        <translation type="vanished">32 Gray Scales</translation>
+        <translation>32 Gray Scales</translation>
     </message>
     <message>
         <source>64 Gray Scales</source>
-        <translation type="vanished">64 Gray Scales</translation>
+        <translation>64 Gray Scales</translation>
     </message>
     <message>
         <source>Red Grid</source>
-        <translation type="vanished">Red Grid</translation>
+        <translation>Red Grid</translation>
     </message>
     <message>
         <source>Green Grid</source>
-        <translation type="vanished">Green Grid</translation>
+        <translation>Green Grid</translation>
     </message>
     <message>
         <source>Blue Grid</source>
-        <translation type="vanished">Blue Grid</translation>
+        <translation>Blue Grid</translation>
     </message>
     <message>
         <source>White Grid</source>
-        <translation type="vanished">White Grid</translation>
+        <translation>White Grid</translation>
     </message>
     <message>
         <source>Horizon Scroll</source>
-        <translation type="vanished">Horizon Scroll</translation>
+        <translation>Horizon Scroll</translation>
     </message>
     <message>
         <source>Vertical Scroll</source>
-        <translation type="vanished">Vertical Scroll</translation>
+        <translation>Vertical Scroll</translation>
     </message>
     <message>
         <source>Pure Color</source>
-        <translation type="vanished">Pure Color</translation>
+        <translation>Pure Color</translation>
     </message>
     <message>
         <source>ok</source>
-        <translation type="vanished">Ok</translation>
+        <translation>Ok</translation>
     </message>
 </context>
 <context>
@@ -196,6 +220,57 @@
     </message>
 </context>
 <context>
+    <name>PortMenus</name>
+    <message>
+        <source>Rename(F2)</source>
+        <translation>Rename(F2)</translation>
+    </message>
+    <message>
+        <source>Resolution</source>
+        <translation>Resolution</translation>
+    </message>
+    <message>
+        <source>Graphics Test</source>
+        <translation>Graphics Test</translation>
+    </message>
+    <message>
+        <source>OutPut Graphics test</source>
+        <translation>Output Graphics Test</translation>
+    </message>
+    <message>
+        <source>音频模式</source>
+        <translation>Audio Mode</translation>
+    </message>
+    <message>
+        <source>数字音频</source>
+        <translation>Digital Audio</translation>
+    </message>
+    <message>
+        <source>模拟音频</source>
+        <translation>Analog Audio</translation>
+    </message>
+    <message>
+        <source>清除</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>Volume Setting</source>
+        <translation>Volume Setting</translation>
+    </message>
+    <message>
+        <source>GraphicsTest</source>
+        <translation>GraphicsTest</translation>
+    </message>
+    <message>
+        <source>Input Graphics test</source>
+        <translation>Input Graphics Test</translation>
+    </message>
+    <message>
+        <source>Edid</source>
+        <translation>EDID</translation>
+    </message>
+</context>
+<context>
     <name>RenameDialog</name>
     <message>
         <source>Dialog</source>
@@ -222,23 +297,23 @@
     <name>ResolutionSetDialog</name>
     <message>
         <source>Dialog</source>
-        <translation type="vanished">Dialog</translation>
+        <translation>Dialog</translation>
     </message>
     <message>
         <source>Resolution:</source>
-        <translation type="vanished">Resolution:</translation>
+        <translation>Resolution:</translation>
     </message>
     <message>
         <source>Apply</source>
-        <translation type="vanished">Apply</translation>
+        <translation>Apply</translation>
     </message>
     <message>
         <source>[InChannel%1]</source>
-        <translation type="vanished">[InChannel%1]</translation>
+        <translation>[InChannel%1]</translation>
     </message>
     <message>
         <source>[OutChannel%1]</source>
-        <translation type="vanished">[OutChannel%1]</translation>
+        <translation>[OutChannel%1]</translation>
     </message>
 </context>
 <context>
@@ -505,15 +580,15 @@
     <name>VolumnSettingDialog</name>
     <message>
         <source>Dialog</source>
-        <translation type="vanished">Dialog</translation>
+        <translation>Dialog</translation>
     </message>
     <message>
         <source>Volumn</source>
-        <translation type="vanished">Volume</translation>
+        <translation>Volume</translation>
     </message>
     <message>
         <source>Ok</source>
-        <translation type="vanished">Ok</translation>
+        <translation>Ok</translation>
     </message>
 </context>
 <context>

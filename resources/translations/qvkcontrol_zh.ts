@@ -5,106 +5,130 @@
     <name>EdidSettingDilog</name>
     <message>
         <source>Dialog</source>
-        <translation type="vanished">Dialog</translation>
+        <translation>Dialog</translation>
     </message>
     <message>
         <source>EDID输入</source>
-        <translation type="vanished">EDID输入</translation>
+        <translation>EDID输入</translation>
     </message>
     <message>
         <source>读取输出到输入</source>
-        <translation type="vanished">读取输出到输入</translation>
+        <translation>读取输出到输入</translation>
     </message>
     <message>
         <source>Apply</source>
-        <translation type="vanished">Apply</translation>
+        <translation>Apply</translation>
     </message>
     <message>
         <source>更新EDID</source>
-        <translation type="vanished">更新EDID</translation>
+        <translation>更新EDID</translation>
     </message>
     <message>
         <source>Browser</source>
-        <translation type="vanished">Browser</translation>
+        <translation>Browser</translation>
     </message>
     <message>
         <source>Upload</source>
-        <translation type="vanished">Upload</translation>
+        <translation>Upload</translation>
     </message>
     <message>
         <source>请选择更新文件</source>
-        <translation type="vanished">请选择更新文件</translation>
+        <translation>请选择更新文件</translation>
     </message>
     <message>
         <source>支持文件 (*.bin);; 所有文件(*.*);;</source>
-        <translation type="vanished">支持文件 (*.bin);; 所有文件(*.*);;</translation>
+        <translation>支持文件 (*.bin);; 所有文件(*.*);;</translation>
     </message>
     <message>
         <source>error</source>
-        <translation type="vanished">error</translation>
+        <translation>error</translation>
     </message>
     <message>
         <source>File is empty</source>
-        <translation type="vanished">File is empty</translation>
+        <translation>File is empty</translation>
+    </message>
+    <message>
+        <source>Please choose an EDID file first.</source>
+        <translation>请先选择EDID文件。</translation>
+    </message>
+    <message>
+        <source>The file %1 cannot be read.</source>
+        <translation>无法读取文件 %1。</translation>
+    </message>
+    <message>
+        <source>An EDID file holds 128, 256, 384 or 512 bytes; this one holds %1 bytes.</source>
+        <translation>EDID文件应为128、256、384或512字节，此文件为%1字节。</translation>
+    </message>
+    <message>
+        <source>This file is no EDID: it does not begin with the EDID header.</source>
+        <translation>此文件不是EDID：开头没有EDID文件头。</translation>
+    </message>
+    <message>
+        <source>The file holds %1 blocks of 128 bytes, but its first block announces %2 more.</source>
+        <translation>文件含%1个128字节的数据块，但第一个数据块声明其后还有%2个。</translation>
+    </message>
+    <message>
+        <source>Block %1 of the file is damaged: its checksum is wrong.</source>
+        <translation>文件的第%1个数据块已损坏：校验和错误。</translation>
     </message>
 </context>
 <context>
     <name>GraphicsTestDialog</name>
     <message>
         <source>Dialog</source>
-        <translation type="vanished">Dialog</translation>
+        <translation>Dialog</translation>
     </message>
     <message>
         <source>By pass</source>
-        <translation type="vanished">直通</translation>
+        <translation>直通</translation>
     </message>
     <message>
         <source>RGB stripe</source>
-        <translation type="vanished">红绿蓝彩条</translation>
+        <translation>红绿蓝彩条</translation>
     </message>
     <message>
         <source>16 Gray Scales</source>
-        <translation type="vanished">16级灰阶</translation>
+        <translation>16级灰阶</translation>
     </message>
     <message>
         <source>32 Gray Scales</source>
-        <translation type="vanished">32级灰阶</translation>
+        <translation>32级灰阶</translation>
     </message>
     <message>
         <source>64 Gray Scales</source>
-        <translation type="vanished">64级灰阶</translation>
+        <translation>64级灰阶</translation>
     </message>
     <message>
         <source>Red Grid</source>
-        <translation type="vanished">红网格</translation>
+        <translation>红网格</translation>
     </message>
     <message>
         <source>Green Grid</source>
-        <translation type="vanished">绿网格</translation>
+        <translation>绿网格</translation>
     </message>
     <message>
         <source>Blue Grid</source>
-        <translation type="vanished">蓝网格</translation>
+        <translation>蓝网格</translation>
     </message>
     <message>
         <source>White Grid</source>
-        <translation type="vanished">白网格</translation>
+        <translation>白网格</translation>
     </message>
     <message>
         <source>Horizon Scroll</source>
-        <translation type="vanished">水平滚条</translation>
+        <translation>水平滚条</translation>
     </message>
     <message>
         <source>Vertical Scroll</source>
-        <translation type="vanished">垂直滚条</translation>
+        <translation>垂直滚条</translation>
     </message>
     <message>
         <source>Pure Color</source>
-        <translation type="vanished">纯色</translation>
+        <translation>纯色</translation>
     </message>
     <message>
         <source>ok</source>
-        <translation type="vanished">确定</translation>
+        <translation>确定</translation>
     </message>
 </context>
 <context>
@@ -196,6 +220,57 @@
     </message>
 </context>
 <context>
+    <name>PortMenus</name>
+    <message>
+        <source>Rename(F2)</source>
+        <translation>重命名（F2）</translation>
+    </message>
+    <message>
+        <source>Resolution</source>
+        <translation>分辨率</translation>
+    </message>
+    <message>
+        <source>Graphics Test</source>
+        <translation>图形测试</translation>
+    </message>
+    <message>
+        <source>OutPut Graphics test</source>
+        <translation>输出图形测试</translation>
+    </message>
+    <message>
+        <source>音频模式</source>
+        <translation>音频模式</translation>
+    </message>
+    <message>
+        <source>数字音频</source>
+        <translation>数字音频</translation>
+    </message>
+    <message>
+        <source>模拟音频</source>
+        <translation>模拟音频</translation>
+    </message>
+    <message>
+        <source>清除</source>
+        <translation>清除</translation>
+    </message>
+    <message>
+        <source>Volume Setting</source>
+        <translation>音量调节</translation>
+    </message>
+    <message>
+        <source>GraphicsTest</source>
+        <translation>图形测试</translation>
+    </message>
+    <message>
+        <source>Input Graphics test</source>
+        <translation>输入图形测试</translation>
+    </message>
+    <message>
+        <source>Edid</source>
+        <translation>EDID</translation>
+    </message>
+</context>
+<context>
     <name>RenameDialog</name>
     <message>
         <source>Dialog</source>
@@ -222,23 +297,23 @@
     <name>ResolutionSetDialog</name>
     <message>
         <source>Dialog</source>
-        <translation type="vanished">Dialog</translation>
+        <translation>Dialog</translation>
     </message>
     <message>
         <source>Resolution:</source>
-        <translation type="vanished">分辨率：</translation>
+        <translation>分辨率：</translation>
     </message>
     <message>
         <source>Apply</source>
-        <translation type="vanished">应用</translation>
+        <translation>应用</translation>
     </message>
     <message>
         <source>[InChannel%1]</source>
-        <translation type="vanished">[输入通道%1]</translation>
+        <translation>[输入通道%1]</translation>
     </message>
     <message>
         <source>[OutChannel%1]</source>
-        <translation type="vanished">[输出通道%1]</translation>
+        <translation>[输出通道%1]</translation>
     </message>
 </context>
 <context>
@@ -505,15 +580,15 @@
     <name>VolumnSettingDialog</name>
     <message>
         <source>Dialog</source>
-        <translation type="vanished">Dialog</translation>
+        <translation>Dialog</translation>
     </message>
     <message>
         <source>Volumn</source>
-        <translation type="vanished">音量</translation>
+        <translation>音量</translation>
     </message>
     <message>
         <source>Ok</source>
-        <translation type="vanished">确定</translation>
+        <translation>确定</translation>
     </message>
 </context>
 <context>

@@ -45,11 +45,12 @@ public:
 
     // The signal list's presentation for the current tab and signal state.
     void applyListPresentation();
+    // Gives the tables the input names of the caches, which their source labels show.
+    void applySourceNames();
 
 private:
     void routeDrop(int kind, int input, int output);
     void buildJointGrid(int index, bool force = false);
-    void applySourceNames();
     void relabelTable(TableWidget* table, const QMap<int, int>& routes, int kind);
     void highlightCurrentEntry(QListWidgetItem* entry);
     QList<TableWidget*> tables() const;

@@ -9,6 +9,7 @@
 #include "DoviruState.h"
 #include "LoginDialog.h"
 #include "MessageDistance.h"
+#include "PortMenus.h"
 #include "PortNameStore.h"
 #include "ReplyDecoder.h"
 #include "RoutingPages.h"
@@ -21,6 +22,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QDebug>
+#include <QKeyEvent>
 #include <QLocale>
 #include <QResizeEvent>
 
@@ -94,6 +96,7 @@ Widget::Widget(QWidget* parent) : BaseWidget(parent), ui(new Ui::Widget)
     statusLine->showAfterLogin();
     settingPage->showLoginMode();
 
+    connectMenus();
     connect(ui->languageComboBox, qOverload<int>(&QComboBox::currentIndexChanged), this,
             &Widget::on_languageComboBox_currentIndexChanged);
 
@@ -177,6 +180,19 @@ void Widget::connectLink()
     connect(link, &MessageDistance::connectingSig, this, &Widget::receiveConnectingSlot);
     connect(link, &MessageDistance::connectFailureSig, this, &Widget::receivenetWorkFailSlot);
     connect(link, &MessageDistance::receiveVolumnImformationSig, this, &Widget::receiveVolumeValueSlot);
+}
+
+void Widget::connectMenus()
+{
+    portMenus = new PortMenus(ui.get(), portNames.get(), routing, this);
+    for (TableWidget* table :
+         {ui->videoTableWidget, ui->AudioTable, ui->audioHDMITable, ui->InfaredTable, ui->JointTableWidget}) {
+        table->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(table, &QWidget::customContextMenuRequested, portMenus,
+                [this, table](const QPoint& pos) { portMenus->openTableMenu(table, pos); });
+    }
+    ui->listWidget->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(ui->listWidget, &QWidget::customContextMenuRequested, portMenus, &PortMenus::openListMenu);
 }
 
 bool Widget::passLoginGate()
@@ -280,6 +296,9 @@ void Widget::on_btn_RestoreOrMax_clicked()
 
 bool Widget::eventFilter(QObject* watched, QEvent* event)
 {
+    // F2 renames the current cell or entry of the view; the key still goes on to the view.
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F2 && portMenus)
+        portMenus->renameCurrent(watched);
     if (event->type() == QEvent::Resize) {
         const QSize size = static_cast<QResizeEvent*>(event)->size();
         if (watched == contentFrame()) {

@@ -10,6 +10,7 @@
 #include <memory>
 
 class AccountsStore;
+class PortMenus;
 class PortNameStore;
 class QLabel;
 class RoutingPages;
@@ -75,6 +76,7 @@ private:
     void connectForm();
     void connectLink();
     void connectDrops();
+    void connectMenus();
     bool passLoginGate();
 
     void applyLeftColumn(int index);
@@ -91,5 +93,6 @@ private:
     RoutingPages* routing = nullptr;
     StatusLine* statusLine = nullptr;
     SettingPage* settingPage = nullptr;
+    PortMenus* portMenus = nullptr;
     bool cancelledAtStart = false;
 };

@@ -19,7 +19,7 @@ namespace {
 constexpr int waitMs = 10000;
 
 // Polls until widget() yields something, then runs action on it once.
-template <typename T> void whenFound(std::function<T*()> widget, std::function<void(T*)> action)
+template <typename T> QPointer<QTimer> whenFound(std::function<T*()> widget, std::function<void(T*)> action)
 {
     auto* poll = new QTimer;
     poll->setInterval(10);
@@ -30,15 +30,20 @@ template <typename T> void whenFound(std::function<T*()> widget, std::function<v
         poll->stop();
         poll->deleteLater();
         action(found);
+        // A check that failed inside the action may have left the popup or dialog open; the
+        // test goes on to report the failure instead of waiting for an operator.
+        if (QTest::currentTestFailed() && found->isVisible())
+            found->close();
     });
     poll->start();
+    return poll;
 }
 
 } // namespace
 
-void DialogDriver::whenModal(const QString& className, std::function<void(QDialog*)> action)
+QPointer<QTimer> DialogDriver::whenModal(const QString& className, std::function<void(QDialog*)> action)
 {
-    whenFound<QDialog>(
+    return whenFound<QDialog>(
         [className]() -> QDialog* {
             auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
             return dialog && dialog->inherits(className.toLatin1().constData()) && dialog->isVisible()
@@ -48,9 +53,9 @@ void DialogDriver::whenModal(const QString& className, std::function<void(QDialo
         std::move(action));
 }
 
-void DialogDriver::whenMenu(std::function<void(QMenu*)> action)
+QPointer<QTimer> DialogDriver::whenMenu(std::function<void(QMenu*)> action)
 {
-    whenFound<QMenu>(
+    return whenFound<QMenu>(
         []() -> QMenu* {
             auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
             return menu && menu->isVisible() ? menu : nullptr;

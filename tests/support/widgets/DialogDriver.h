@@ -3,8 +3,10 @@
 #pragma once
 
 #include <QPoint>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <Qt>
 
 #include <functional>
@@ -19,10 +21,11 @@ class DialogDriver
 {
 public:
     // Runs action on the first modal dialog of class className that appears, from inside its
-    // own event loop.
-    static void whenModal(const QString& className, std::function<void(QDialog*)> action);
+    // own event loop. The returned poll deletes itself once it has run; deleting it stops the
+    // waiting.
+    static QPointer<QTimer> whenModal(const QString& className, std::function<void(QDialog*)> action);
     // Runs action on the next popup menu that opens, from inside its own event loop.
-    static void whenMenu(std::function<void(QMenu*)> action);
+    static QPointer<QTimer> whenMenu(std::function<void(QMenu*)> action);
 
     // The texts of a menu's entries in order, a sub-menu by its title.
     static QStringList entryTexts(const QMenu* menu);

@@ -1,0 +1,271 @@
+// The context menus of the routing tables and the signal list, the F2 rename, and what their
+// entries do: the per-port dialogs, clearing an output, and renaming a port everywhere it shows.
+#include "PortMenus.h"
+#include "ui_Widget.h"
+
+#include "ConfigStore.h"
+#include "EdidSettingDilog.h"
+#include "GraphicsTestDialog.h"
+#include "MessageDistance.h"
+#include "PortNameStore.h"
+#include "RenameDialog.h"
+#include "ResolutionSetDialog.h"
+#include "RoutingModel.h"
+#include "RoutingPages.h"
+#include "SigManager.h"
+#include "VolumnSettingDialog.h"
+
+#include <QMenu>
+
+namespace {
+
+constexpr int InfraredTab = 3;
+
+// Audio modes of an output's audio: the embedded digital audio or the analog input.
+constexpr int DigitalAudio = 0;
+constexpr int AnalogAudio = 1;
+
+} // namespace
+
+PortMenus::PortMenus(Ui::Widget* form, PortNameStore* portNames, RoutingPages* routing, QObject* parent)
+    : QObject(parent), form(form), portNames(portNames), routing(routing)
+{
+}
+
+bool PortMenus::isVideoOutputTable(const TableWidget* table) const
+{
+    return table == form->videoTableWidget || table == form->JointTableWidget ||
+           table == form->audioHDMITable;
+}
+
+int PortMenus::outputOf(const TableWidget* table, int number) const
+{
+    return table == form->audioHDMITable ? number - RoutingModel::HdmiOffset : number;
+}
+
+// ---- Menus
+
+void PortMenus::runMenu(QWidget* view, const QPoint& pos, const QVector<Entry>& entries)
+{
+    if (entries.isEmpty())
+        return;
+    QMenu menu(view);
+    QVector<QPair<QAction*, std::function<void()>>> actions;
+    std::function<void(QMenu*, const QVector<Entry>&)> fill = [&](QMenu* into, const QVector<Entry>& list) {
+        for (const Entry& entry : list) {
+            if (entry.subEntries.isEmpty())
+                actions.append({into->addAction(entry.text), entry.action});
+            else
+                fill(into->addMenu(entry.text), entry.subEntries);
+        }
+    };
+    fill(&menu, entries);
+
+    auto* area = qobject_cast<QAbstractScrollArea*>(view);
+    QAction* chosen = menu.exec((area ? area->viewport() : view)->mapToGlobal(pos));
+    // The dialogs run after the menu has gone, so no modal run sits inside the menu's own.
+    for (const auto& [action, run] : actions) {
+        if (action == chosen) {
+            run();
+            return;
+        }
+    }
+}
+
+void PortMenus::openTableMenu(TableWidget* table, const QPoint& pos)
+{
+    // The cell under the pointer, not the one selected before: a right-click on blank space or on
+    // the empty ninth position must not offer to clear an output the operator did not point at.
+    const QTableWidgetItem* cell = table->itemAt(pos);
+    if (!cell)
+        return;
+    // Numbers, not the cell: a report that rebuilds the grid while the menu or a dialog is open
+    // deletes the cells.
+    const int number = cell->data(TableWidget::OutputRole).toInt();
+    const int output = outputOf(table, number);
+
+    QVector<Entry> entries{{tr("Rename(F2)"), [=] { renameOutput(table, number, false); }, {}}};
+    if (isVideoOutputTable(table)) {
+        entries.append({tr("Resolution"),
+                        [=] {
+                            ResolutionSetDialog dialog(output, -1);
+                            dialog.exec();
+                        },
+                        {}});
+        entries.append({tr("Graphics Test"),
+                        [=] {
+                            GraphicsTestDialog dialog(output, false);
+                            dialog.setTitle(tr("OutPut Graphics test"));
+                            dialog.exec();
+                        },
+                        {}});
+    }
+    if (table == form->AudioTable || table == form->audioHDMITable) {
+        MessageDistance* link = MessageDistance::instance();
+        entries.append({tr("音频模式"),
+                        {},
+                        {{tr("数字音频"), [=] { link->setAudioSource(output, DigitalAudio); }, {}},
+                         {tr("模拟音频"), [=] { link->setAudioSource(output, AnalogAudio); }, {}}}});
+    }
+    // Clearing is the cell's double click; the table reports it as a route from source 0.
+    entries.append({tr("清除"),
+                    [=] {
+                        if (QTableWidgetItem* current = table->cellOf(number))
+                            emit table->itemDoubleClicked(current);
+                    },
+                    {}});
+    runMenu(table, pos, entries);
+}
+
+void PortMenus::openListMenu(const QPoint& pos)
+{
+    const QListWidgetItem* item = form->listWidget->itemAt(pos);
+    if (!item)
+        return;
+    const int number = item->data(ListWidget::NumberRole).toInt();
+    const int kind = item->data(ListWidget::KindRole).toInt();
+
+    const Entry rename{tr("Rename(F2)"), [=] { renameInput(kind, number); }, {}};
+    QVector<Entry> entries;
+    if (form->tabWidget->currentIndex() == InfraredTab) {
+        // Infrared routes carry no picture and no sound.
+        entries = {rename};
+    } else if (kind == ListWidget::AudioKind) {
+        entries = {rename,
+                   {tr("Volume Setting"),
+                    [=] {
+                        VolumnSettingDialog dialog(number);
+                        dialog.exec();
+                    },
+                    {}}};
+    } else if (kind == ListWidget::HdmiKind) {
+        entries = {rename,
+                   {tr("GraphicsTest"),
+                    [=] {
+                        GraphicsTestDialog dialog(number, true);
+                        dialog.setTitle(tr("Input Graphics test"));
+                        dialog.exec();
+                    },
+                    {}},
+                   {tr("Edid"),
+                    [=] {
+                        EdidSettingDilog dialog(number);
+                        dialog.exec();
+                    },
+                    {}},
+                   // The embedded audio of a video input has its volume under 100 plus its number.
+                   {tr("Volume Setting"),
+                    [=] {
+                        VolumnSettingDialog dialog(RoutingModel::HdmiOffset + number);
+                        dialog.exec();
+                    },
+                    {}},
+                   {tr("Resolution"),
+                    [=] {
+                        ResolutionSetDialog dialog(-1, number);
+                        dialog.exec();
+                    },
+                    {}}};
+    }
+    runMenu(form->listWidget, pos, entries);
+}
+
+// ---- F2
+
+void PortMenus::renameCurrent(QObject* view)
+{
+    if (view == form->listWidget) {
+        const QListWidgetItem* entry = form->listWidget->currentItem();
+        // The current entry may be an audio input the video presentation hides.
+        if (entry && !entry->isHidden())
+            renameInput(entry->data(ListWidget::KindRole).toInt(),
+                        entry->data(ListWidget::NumberRole).toInt());
+        return;
+    }
+    for (TableWidget* table : {form->videoTableWidget, form->JointTableWidget, form->audioHDMITable,
+                               form->AudioTable, form->InfaredTable}) {
+        if (view != table)
+            continue;
+        if (const QTableWidgetItem* cell = table->currentItem())
+            renameOutput(table, cell->data(TableWidget::OutputRole).toInt(), true);
+        return;
+    }
+}
+
+// ---- Renaming
+
+void PortMenus::renameOutput(TableWidget* table, int number, bool byKey)
+{
+    const int output = outputOf(table, number);
+    const bool fromCache = table == form->videoTableWidget || (table == form->JointTableWidget && byKey);
+    RenameDialog dialog(fromCache ? ConfigStore::instance()->outputName(output) : table->cellName(number));
+    connect(&dialog, &RenameDialog::Sig_SetNewName, this,
+            [=](const QString& name) { applyOutputName(table, output, name); });
+    dialog.exec();
+}
+
+void PortMenus::applyOutputName(TableWidget* table, int output, const QString& name)
+{
+    if (isVideoOutputTable(table)) {
+        // A video output has one name, in the video, joint and HDMI-audio tables alike.
+        portNames->setPortName(output, name, OutputName);
+        ConfigStore::instance()->setOutputName(output, name);
+        form->audioHDMITable->setCellName(RoutingModel::HdmiOffset + output, name);
+        form->videoTableWidget->setCellName(output, name);
+        form->JointTableWidget->setCellName(output, name);
+    } else if (table == form->AudioTable) {
+        portNames->setAudioOutputName(output, name);
+        form->AudioTable->setCellName(output, name);
+    } else if (table == form->InfaredTable) {
+        portNames->setIrOutputName(output, name);
+        form->InfaredTable->setCellName(output, name);
+    }
+}
+
+QListWidgetItem* PortMenus::entryOf(int kind, int number) const
+{
+    ListWidget* list = form->listWidget;
+    for (int i = 0; i < list->count(); ++i) {
+        QListWidgetItem* entry = list->item(i);
+        if (entry->data(ListWidget::KindRole).toInt() == kind &&
+            entry->data(ListWidget::NumberRole).toInt() == number)
+            return entry;
+    }
+    return nullptr;
+}
+
+void PortMenus::renameInput(int kind, int number)
+{
+    const QListWidgetItem* entry = entryOf(kind, number);
+    if (!entry)
+        return;
+    const QString stored = entry->data(ListWidget::NameRole).toString();
+    RenameDialog dialog(stored.isEmpty() ? entry->text() : stored);
+    connect(&dialog, &RenameDialog::Sig_SetNewName, this,
+            [=](const QString& name) { applyInputName(kind, number, name); });
+    dialog.exec();
+}
+
+void PortMenus::applyInputName(int kind, int number, const QString& name)
+{
+    const bool audio = kind == ListWidget::AudioKind;
+    portNames->setPortName(number, name, audio ? AudioInputName : VideoInputName);
+    if (QListWidgetItem* entry = entryOf(kind, number)) {
+        entry->setData(ListWidget::NameRole, name);
+        entry->setText(QLatin1Char(' ') + RoutingModel::portLabel(number, name));
+    }
+    ConfigStore* config = ConfigStore::instance();
+    if (audio)
+        config->setInputAudioName(number, name);
+    else
+        config->setInputName(number, name);
+    // The tables label sources from the names they hold: they get the new one before they are
+    // told to relabel.
+    routing->applySourceNames();
+    SigManager* hub = SigManager::instance();
+    emit hub->Sig_RenameInputSignals(number);
+    if (audio)
+        emit hub->Sig_RenameInputAudioSignals(number);
+    else
+        emit hub->Sig_RenameInputHDMIAudioSignals(number);
+}

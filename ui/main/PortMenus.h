@@ -1,0 +1,62 @@
+// The context menus of the routing tables and the signal list, the F2 rename, and what their
+// entries do: the per-port dialogs, clearing an output, and renaming a port everywhere it shows.
+#pragma once
+
+#include <QObject>
+#include <QPoint>
+#include <QString>
+#include <QVector>
+
+#include <functional>
+
+class PortNameStore;
+class QListWidgetItem;
+class QWidget;
+class RoutingPages;
+class TableWidget;
+
+namespace Ui {
+class Widget;
+}
+
+class PortMenus : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The views live in the main window's form; the routing pages give the tables their source
+    // names.
+    PortMenus(Ui::Widget* form, PortNameStore* portNames, RoutingPages* routing, QObject* parent);
+
+    // A view's custom context menu at pos, in its viewport's coordinates: the menu of the cell or
+    // entry under the pointer, none where there is none.
+    void openTableMenu(TableWidget* table, const QPoint& pos);
+    void openListMenu(const QPoint& pos);
+    // F2 on a view: the rename of its current cell or entry.
+    void renameCurrent(QObject* view);
+
+private:
+    struct Entry
+    {
+        QString text;
+        std::function<void()> action;
+        QVector<Entry> subEntries; // a sub-menu when not empty
+    };
+
+    // Shows the entries at pos of the view and runs the chosen one once the menu is gone.
+    void runMenu(QWidget* view, const QPoint& pos, const QVector<Entry>& entries);
+
+    void renameOutput(TableWidget* table, int number, bool byKey);
+    void applyOutputName(TableWidget* table, int output, const QString& name);
+    void renameInput(int kind, int number);
+    void applyInputName(int kind, int number, const QString& name);
+    QListWidgetItem* entryOf(int kind, int number) const;
+
+    bool isVideoOutputTable(const TableWidget* table) const;
+    // The switcher's output of a cell number of the table: the HDMI-audio cells count from 101.
+    int outputOf(const TableWidget* table, int number) const;
+
+    Ui::Widget* form;
+    PortNameStore* portNames;
+    RoutingPages* routing;
+};
