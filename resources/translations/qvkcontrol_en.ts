@@ -71,6 +71,26 @@
         <source>Block %1 of the file is damaged: its checksum is wrong.</source>
         <translation>Block %1 of the file is damaged: its checksum is wrong.</translation>
     </message>
+    <message>
+        <source>The EDID was not uploaded.</source>
+        <translation>The EDID was not uploaded.</translation>
+    </message>
+    <message>
+        <source>The file-transfer connection to the switcher is down; the EDID was not uploaded.</source>
+        <translation>The file-transfer connection to the switcher is down; the EDID was not uploaded.</translation>
+    </message>
+    <message>
+        <source>Uploading: %1 of %2 bytes</source>
+        <translation>Uploading: %1 of %2 bytes</translation>
+    </message>
+    <message>
+        <source>The EDID has been uploaded.</source>
+        <translation>The EDID has been uploaded.</translation>
+    </message>
+    <message>
+        <source>The EDID upload failed.</source>
+        <translation>The EDID upload failed.</translation>
+    </message>
 </context>
 <context>
     <name>GraphicsTestDialog</name>

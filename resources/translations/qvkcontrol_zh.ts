@@ -71,6 +71,26 @@
         <source>Block %1 of the file is damaged: its checksum is wrong.</source>
         <translation>文件的第%1个数据块已损坏：校验和错误。</translation>
     </message>
+    <message>
+        <source>The EDID was not uploaded.</source>
+        <translation>EDID未上传。</translation>
+    </message>
+    <message>
+        <source>The file-transfer connection to the switcher is down; the EDID was not uploaded.</source>
+        <translation>与切换器的文件传输连接已断开，EDID未上传。</translation>
+    </message>
+    <message>
+        <source>Uploading: %1 of %2 bytes</source>
+        <translation>正在上传：%1 / %2 字节</translation>
+    </message>
+    <message>
+        <source>The EDID has been uploaded.</source>
+        <translation>EDID已上传。</translation>
+    </message>
+    <message>
+        <source>The EDID upload failed.</source>
+        <translation>EDID上传失败。</translation>
+    </message>
 </context>
 <context>
     <name>GraphicsTestDialog</name>

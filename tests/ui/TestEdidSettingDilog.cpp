@@ -4,6 +4,7 @@
 #include "DoviruState.h"
 #include "EdidSettingDilog.h"
 #include "LinkProbe.h"
+#include "MessageDistance.h"
 #include "ScriptedPeer.h"
 #include "TestEnvironment.h"
 
@@ -11,6 +12,8 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QtTest>
 
 namespace {
@@ -48,8 +51,11 @@ private slots:
     void browsingFillsThePath_data();
     void browsingFillsThePath();
     void edidFileIsUploadedUnchanged();
+    void failedUploadIsToldOnce();
     void otherFilesAreRefused_data();
     void otherFilesAreRefused();
+    // Last: it takes the file-transfer connection down.
+    void noUploadWithoutTheFileConnection();
 
 private:
     QString writeFile(const QString& name, const QByteArray& data);
@@ -57,10 +63,14 @@ private:
     TestEnvironment env;
     ScriptedPeer switcher;
     ScriptedPeer filePort;
+    // What the link itself would show in the message box.
+    QStringList linkMessages;
 };
 
 void TestEdidSettingDilog::initTestCase()
 {
+    MessageDistance::setMessagePresenter(
+        [this](const QString& title, const QString& text) { linkMessages.append(title + ": " + text); });
     QVERIFY(LinkProbe::connectLink(address, switcher, &filePort));
 }
 
@@ -148,17 +158,59 @@ void TestEdidSettingDilog::edidFileIsUploadedUnchanged()
     EdidSettingDilog dialog(5);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    auto* upload = dialog.findChild<QPushButton*>(QStringLiteral("UploadBtn"));
+    auto* progress = dialog.findChild<QProgressBar*>(QStringLiteral("uploadProgress"));
+    auto* status = dialog.findChild<QLabel*>(QStringLiteral("uploadStatus"));
+    QVERIFY(!progress->isVisible());
     DialogDriver::retype(&dialog, QStringLiteral("lineEdit_UpdataUrl"),
                          writeFile(QStringLiteral("two.bin"), data));
     DialogDriver::click(&dialog, QStringLiteral("UploadBtn"));
 
     QCOMPARE(LinkProbe::takeCommands(switcher), QByteArray("{param=Update_EDID5}"));
     QTRY_COMPARE(filePort.received(), data);
+    QTRY_COMPARE(status->text(), QStringLiteral("Uploading: 256 of 256 bytes"));
+    QVERIFY(progress->isVisible());
+    QCOMPARE(progress->value(), 256);
+    QVERIFY(!upload->isEnabled());
+
     filePort.send("OK\r\n");
     QTRY_COMPARE(switcher.received(), QByteArray("{param=Done}"));
     switcher.clearReceived();
     filePort.send("<ACK_1>\r\n");
+    QTRY_COMPARE(status->text(), QStringLiteral("The EDID has been uploaded."));
+    QVERIFY(upload->isEnabled());
     QCOMPARE(LinkProbe::takeCommands(switcher), QByteArray());
+    QCOMPARE(linkMessages, QStringList());
+    filePort.clearReceived();
+}
+
+void TestEdidSettingDilog::failedUploadIsToldOnce()
+{
+    const QByteArray data = edid(1);
+    EdidSettingDilog dialog(2);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    DialogDriver::retype(&dialog, QStringLiteral("lineEdit_UpdataUrl"),
+                         writeFile(QStringLiteral("one.bin"), data));
+    DialogDriver::click(&dialog, QStringLiteral("UploadBtn"));
+    QTRY_COMPARE(filePort.received(), data);
+    filePort.send("OK\r\n");
+    QTRY_VERIFY(switcher.received().endsWith("{param=Done}"));
+
+    QStringList shown;
+    DialogDriver::whenModal(QStringLiteral("MsgDlg"), [&shown](QDialog* box) {
+        shown << box->findChild<QLabel*>(QStringLiteral("label"))->text();
+        DialogDriver::click(box, QStringLiteral("btnOk"));
+    });
+    // Anything but the acknowledgement is a failed transfer.
+    filePort.send("OK\r\n");
+    auto* status = dialog.findChild<QLabel*>(QStringLiteral("uploadStatus"));
+    QTRY_COMPARE(status->text(), QStringLiteral("The EDID upload failed."));
+    QCOMPARE(shown.size(), 1);
+    QVERIFY(!shown.first().isEmpty());
+    QCOMPARE(linkMessages, QStringList());
+    QVERIFY(dialog.findChild<QPushButton*>(QStringLiteral("UploadBtn"))->isEnabled());
+    LinkProbe::takeCommands(switcher);
     filePort.clearReceived();
 }
 
@@ -209,6 +261,29 @@ void TestEdidSettingDilog::otherFilesAreRefused()
     QVERIFY2(shown.contains(message), qPrintable(shown));
     QCOMPARE(LinkProbe::takeCommands(switcher), QByteArray());
     QCOMPARE(filePort.received(), QByteArray());
+}
+
+void TestEdidSettingDilog::noUploadWithoutTheFileConnection()
+{
+    filePort.close();
+    QTRY_VERIFY(!MessageDistance::instance()->isFileConnected());
+    EdidSettingDilog dialog(6);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    DialogDriver::retype(&dialog, QStringLiteral("lineEdit_UpdataUrl"),
+                         writeFile(QStringLiteral("six.bin"), edid(1)));
+
+    QString shown;
+    DialogDriver::whenModal(QStringLiteral("MsgDlg"), [&shown](QDialog* box) {
+        shown = box->findChild<QLabel*>(QStringLiteral("label"))->text();
+        DialogDriver::click(box, QStringLiteral("btnOk"));
+    });
+    DialogDriver::click(&dialog, QStringLiteral("UploadBtn"));
+    QVERIFY2(shown.contains(QStringLiteral("connection")), qPrintable(shown));
+    QCOMPARE(dialog.findChild<QLabel*>(QStringLiteral("uploadStatus"))->text(),
+             QStringLiteral("The EDID was not uploaded."));
+    QCOMPARE(linkMessages, QStringList());
+    QCOMPARE(LinkProbe::takeCommands(switcher), QByteArray());
 }
 
 QTEST_MAIN(TestEdidSettingDilog)

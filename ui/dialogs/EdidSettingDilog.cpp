@@ -25,6 +25,9 @@ EdidSettingDilog::EdidSettingDilog(int port, QWidget* parent)
 
     connect(ui->btnApply, &QPushButton::clicked, this, &EdidSettingDilog::copyEdid);
     connect(ui->BrowserBtn, &QPushButton::clicked, this, &EdidSettingDilog::browse);
+    MessageDistance* link = MessageDistance::instance();
+    connect(link, &MessageDistance::uploadProgressSig, this, &EdidSettingDilog::showProgress);
+    connect(link, &MessageDistance::uploadFinishedSig, this, &EdidSettingDilog::showOutcome);
 }
 
 EdidSettingDilog::~EdidSettingDilog() = default;
@@ -92,8 +95,50 @@ void EdidSettingDilog::on_UploadBtn_clicked()
     const QByteArray data = readEdidFile();
     if (data.isEmpty())
         return;
-    MessageDistance::instance()->uploadFile(QStringLiteral("{param=Update_EDID%1}").arg(port), data,
-                                            QStringLiteral("{param=Done}"));
+    // The dialog follows its upload: the link leaves telling the operator to it while it is open.
+    const int id = MessageDistance::instance()->uploadFile(QStringLiteral("{param=Update_EDID%1}").arg(port),
+                                                           data, QStringLiteral("{param=Done}"), this);
+    if (id == 0) {
+        ui->uploadStatus->setText(tr("The EDID was not uploaded."));
+        MsgDlg::showMessage(tr("error"),
+                            tr("The file-transfer connection to the switcher is down; the EDID was not "
+                               "uploaded."));
+        return;
+    }
+    uploadId = id;
+    // One upload at a time from here: a second press would only queue the same file again.
+    ui->UploadBtn->setEnabled(false);
+    ui->uploadProgress->setRange(0, data.size());
+    ui->uploadProgress->setValue(0);
+    ui->uploadProgress->show();
+    ui->uploadStatus->setText(tr("Uploading: %1 of %2 bytes").arg(0).arg(data.size()));
+}
+
+void EdidSettingDilog::showProgress(int id, qint64 sent, qint64 total)
+{
+    if (id != uploadId)
+        return;
+    ui->uploadProgress->setRange(0, int(total));
+    ui->uploadProgress->setValue(int(sent));
+    ui->uploadStatus->setText(tr("Uploading: %1 of %2 bytes").arg(sent).arg(total));
+}
+
+void EdidSettingDilog::showOutcome(int id, bool succeeded, const QString& reason)
+{
+    if (id != uploadId)
+        return;
+    uploadId = 0;
+    ui->UploadBtn->setEnabled(true);
+    if (succeeded) {
+        ui->uploadProgress->setValue(ui->uploadProgress->maximum());
+        // The switcher has confirmed that it stored the file.
+        ui->uploadStatus->setText(tr("The EDID has been uploaded."));
+        return;
+    }
+    ui->uploadProgress->hide();
+    ui->uploadStatus->setText(tr("The EDID upload failed."));
+    // The link tells this from its event loop, so the message box runs outside its socket handling.
+    MsgDlg::showMessage(tr("error"), reason);
 }
 
 void EdidSettingDilog::on_btnClose_clicked()

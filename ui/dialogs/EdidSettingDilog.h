@@ -26,7 +26,11 @@ private:
     void browse();
     // The file's bytes when they are an EDID; otherwise says why and returns nothing.
     QByteArray readEdidFile();
+    void showProgress(int id, qint64 sent, qint64 total);
+    void showOutcome(int id, bool succeeded, const QString& reason);
 
     std::unique_ptr<Ui::EdidSettingDilog> ui;
     int port = -1;
+    // The link's id of the upload this dialog started and follows; 0 while there is none.
+    int uploadId = 0;
 };
