@@ -1,21 +1,30 @@
 // Saves a picture of the login, connection settings and user management dialogs, of the
-// reminder after a login with ADMIN's initial password and of every tab of the main window,
-// linked to a running switcher, for one interface language.
+// reminder after a login with ADMIN's initial password, of every tab of the main window, of every
+// context menu and of the dialogs their entries open, linked to a running switcher, for one
+// interface language.
 // Usage: Screenshots <output dir> <application dir> <language 0|1>
 #include "AccountsStore.h"
 #include "AppPaths.h"
 #include "ConfigStore.h"
+#include "ListWidget.h"
 #include "LogHandler.h"
+#include "TableWidget.h"
 #include "Widget.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDialog>
 #include <QDir>
 #include <QEventLoop>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -63,6 +72,190 @@ void whenModal(const char* className, std::function<void(QDialog*)> action)
         QTimer::singleShot(300, dialog, [dialog, action] { action(dialog); });
     });
     poll->start(20);
+}
+
+// Runs action on the next popup menu other than opener, from inside its own event loop, once it
+// has painted.
+void whenMenu(std::function<void(QMenu*)> action, QMenu* opener = nullptr)
+{
+    auto* poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, [poll, action, opener] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu || !menu->isVisible() || menu == opener)
+            return;
+        poll->stop();
+        poll->deleteLater();
+        QTimer::singleShot(300, menu, [menu, action] { action(menu); });
+    });
+    poll->start(20);
+}
+
+void pressKey(QWidget* widget, Qt::Key key)
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(widget, &press);
+}
+
+// Makes the entry at index current in the menu and presses Return on it (Right opens a sub-menu).
+void chooseEntry(QMenu* menu, int index, Qt::Key key = Qt::Key_Return)
+{
+    const QList<QAction*> actions = menu->actions();
+    if (index < 0 || index >= actions.size()) {
+        menu->close();
+        return;
+    }
+    menu->setActiveAction(actions.at(index));
+    pressKey(menu, key);
+}
+
+// Right-clicks the view at pos (its viewport's coordinates), pictures the menu as name and runs
+// then on it; without then the menu closes. Returns once the menu and what it opened are gone.
+void pictureMenu(QAbstractItemView* view, const QPoint& pos, const QString& name,
+                 std::function<void(QMenu*)> then = {})
+{
+    whenMenu([name, then](QMenu* menu) {
+        save(menu, name);
+        if (then)
+            then(menu);
+        else
+            menu->close();
+    });
+    QContextMenuEvent request(QContextMenuEvent::Mouse, pos, view->viewport()->mapToGlobal(pos));
+    QApplication::sendEvent(view->viewport(), &request);
+}
+
+// Pictures the dialog of that class that the chosen menu entry opens, runs inside on it, and
+// closes it.
+std::function<void(QMenu*)> pictureDialog(int entry, const char* className, const QString& name,
+                                          std::function<void(QDialog*)> inside = {})
+{
+    return [entry, className, name, inside](QMenu* menu) {
+        whenModal(className, [name, inside](QDialog* dialog) {
+            if (inside)
+                inside(dialog);
+            save(dialog, name);
+            click(dialog, "btnClose");
+        });
+        chooseEntry(menu, entry);
+    };
+}
+
+QPoint cellCentre(TableWidget* table, int row, int column)
+{
+    return table->visualRect(table->model()->index(row, column)).center();
+}
+
+QPoint entryCentre(ListWidget* list, int kind, int number)
+{
+    for (int i = 0; i < list->count(); ++i) {
+        QListWidgetItem* entry = list->item(i);
+        if (entry->data(ListWidget::KindRole).toInt() == kind &&
+            entry->data(ListWidget::NumberRole).toInt() == number)
+            return list->visualItemRect(entry).center();
+    }
+    return {};
+}
+
+QString writeFile(const QString& path, const QByteArray& data)
+{
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(data);
+    return path;
+}
+
+// A two-block EDID with a right header, extension count and checksums.
+QByteArray edidBytes()
+{
+    QByteArray data(256, '\0');
+    const QByteArray header = QByteArray::fromHex("00ffffffffffff00");
+    data.replace(0, header.size(), header);
+    data[126] = 1;
+    for (int block = 0; block < 2; ++block) {
+        quint8 sum = 0;
+        for (int i = block * 128; i < block * 128 + 127; ++i)
+            sum = quint8(sum + quint8(data.at(i)));
+        data[block * 128 + 127] = char(quint8(256 - sum));
+    }
+    return data;
+}
+
+// Every context menu and the dialogs of their entries.
+void pictureMenus(Widget& window)
+{
+    auto* tabs = window.findChild<QTabWidget*>(QStringLiteral("tabWidget"));
+    auto* list = window.findChild<ListWidget*>(QStringLiteral("listWidget"));
+    auto table = [&window](const char* name) { return window.findChild<TableWidget*>(QLatin1String(name)); };
+    auto showTab = [tabs](int tab) {
+        tabs->setCurrentIndex(tab);
+        wait(300);
+    };
+
+    showTab(0);
+    TableWidget* video = table("videoTableWidget");
+    pictureMenu(video, cellCentre(video, 0, 1), QStringLiteral("menu-video"),
+                pictureDialog(0, "RenameDialog", QStringLiteral("rename")));
+    pictureMenu(video, cellCentre(video, 0, 1), QStringLiteral("menu-video"),
+                pictureDialog(1, "ResolutionSetDialog", QStringLiteral("resolution-output")));
+    pictureMenu(video, cellCentre(video, 0, 1), QStringLiteral("menu-video"),
+                pictureDialog(2, "GraphicsTestDialog", QStringLiteral("graphics-test-output"),
+                              [](QDialog* dialog) { click(dialog, "radioButton_RedGrid"); }));
+    pictureMenu(list, entryCentre(list, ListWidget::HdmiKind, 2), QStringLiteral("menu-list-hdmi"),
+                pictureDialog(1, "GraphicsTestDialog", QStringLiteral("graphics-test-input"),
+                              [](QDialog* dialog) { click(dialog, "radioButton_Through"); }));
+    pictureMenu(list, entryCentre(list, ListWidget::HdmiKind, 2), QStringLiteral("menu-list-hdmi"),
+                pictureDialog(4, "ResolutionSetDialog", QStringLiteral("resolution-input")));
+    pictureMenu(
+        list, entryCentre(list, ListWidget::HdmiKind, 2), QStringLiteral("menu-list-hdmi"),
+        pictureDialog(3, "VolumnSettingDialog", QStringLiteral("volume"), [](QDialog*) { wait(500); }));
+
+    QTemporaryDir files;
+    const QString good = writeFile(files.filePath(QStringLiteral("monitor.bin")), edidBytes());
+    const QString bad = writeFile(files.filePath(QStringLiteral("photo.bin")), QByteArray(300, 'x'));
+    pictureMenu(
+        list, entryCentre(list, ListWidget::HdmiKind, 2), QStringLiteral("menu-list-hdmi"),
+        pictureDialog(2, "EdidSettingDilog", QStringLiteral("edid-uploaded"), [good, bad](QDialog* dialog) {
+            save(dialog, QStringLiteral("edid"));
+            auto* path = dialog->findChild<QLineEdit*>(QStringLiteral("lineEdit_UpdataUrl"));
+            path->setText(bad);
+            whenModal("MsgDlg", [](QDialog* box) {
+                save(box, QStringLiteral("edid-refused"));
+                click(box, "btnOk");
+            });
+            click(dialog, "UploadBtn");
+            path->setText(good);
+            click(dialog, "UploadBtn");
+            auto* status = dialog->findChild<QLabel*>(QStringLiteral("uploadStatus"));
+            for (int i = 0; i < 50 && status->text().contains(QStringLiteral("256")); ++i)
+                wait(100);
+            wait(300);
+        }));
+
+    showTab(1);
+    TableWidget* joint = table("JointTableWidget");
+    pictureMenu(joint, cellCentre(joint, 0, 0), QStringLiteral("menu-joint"));
+
+    showTab(2);
+    TableWidget* hdmiAudio = table("audioHDMITable");
+    pictureMenu(hdmiAudio, cellCentre(hdmiAudio, 0, 0), QStringLiteral("menu-hdmi-audio"), [](QMenu* menu) {
+        whenMenu(
+            [menu](QMenu* sub) {
+                save(sub, QStringLiteral("menu-audio-mode"));
+                sub->close();
+                menu->close();
+            },
+            menu);
+        chooseEntry(menu, 3, Qt::Key_Right);
+    });
+    TableWidget* analog = table("AudioTable");
+    pictureMenu(analog, cellCentre(analog, 0, 0), QStringLiteral("menu-analog-audio"));
+    pictureMenu(list, entryCentre(list, ListWidget::AudioKind, 1), QStringLiteral("menu-list-audio"));
+
+    showTab(3);
+    TableWidget* infrared = table("InfaredTable");
+    pictureMenu(infrared, cellCentre(infrared, 0, 0), QStringLiteral("menu-infrared"));
+    pictureMenu(list, entryCentre(list, ListWidget::HdmiKind, 1), QStringLiteral("menu-list-infrared"));
+    showTab(0);
 }
 
 } // namespace
@@ -136,5 +329,6 @@ int main(int argc, char* argv[])
     tabs->setCurrentIndex(4);
     wait(300);
     click(&window, "usermanageBtn");
+    pictureMenus(window);
     return 0;
 }
