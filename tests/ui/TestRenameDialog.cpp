@@ -2,6 +2,7 @@
 #include "RenameDialog.h"
 #include "TestEnvironment.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -17,7 +18,7 @@ private slots:
     void showsOldName();
     void okReportsOnlyChangedNames_data();
     void okReportsOnlyChangedNames();
-    void enterConfirms();
+    void typedNameReplacesTheOldOneAndEnterConfirms();
     void blankNameCannotBeConfirmed_data();
     void blankNameCannotBeConfirmed();
     void captionFitsInBothLanguages_data();
@@ -85,18 +86,19 @@ void TestRenameDialog::okReportsOnlyChangedNames()
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
 }
 
-void TestRenameDialog::enterConfirms()
+void TestRenameDialog::typedNameReplacesTheOldOneAndEnterConfirms()
 {
     RenameDialog dialog("Output 2");
     QSignalSpy renamed(&dialog, &RenameDialog::Sig_SetNewName);
     dialog.open();
-    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
 
-    auto* field = dialog.findChild<QLineEdit*>("RenameLineedit");
-    QTest::keyClicks(field, " left");
-    QTest::keyClick(field, Qt::Key_Return);
+    // Keys go to whatever has the focus, as the operator's do.
+    QCOMPARE(QApplication::focusWidget(), dialog.findChild<QLineEdit*>("RenameLineedit"));
+    QTest::keyClicks(QApplication::focusWidget(), "Projector");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QCOMPARE(renamed.count(), 1);
-    QCOMPARE(renamed.at(0).at(0).toString(), QString("Output 2 left"));
+    QCOMPARE(renamed.at(0).at(0).toString(), QString("Projector"));
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
 }
 

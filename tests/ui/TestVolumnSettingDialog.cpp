@@ -8,6 +8,7 @@
 #include "TestEnvironment.h"
 #include "VolumnSettingDialog.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QSlider>
 #include <QStyleOptionSlider>
@@ -138,9 +139,10 @@ void TestVolumnSettingDialog::openingAsksAndTheReportShows()
 {
     VolumnSettingDialog dialog(3);
     dialog.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
     auto* slider = dialog.findChild<QSlider*>(QStringLiteral("volumnSplider"));
     auto* label = dialog.findChild<QLabel*>(QStringLiteral("volumnLabel"));
+    QCOMPARE(QApplication::focusWidget(), slider);
     QCOMPARE(dialog.size(), QSize(552, 206));
     QCOMPARE(slider->value(), 0);
     QCOMPARE(label->text(), QStringLiteral("0"));
@@ -178,7 +180,6 @@ void TestVolumnSettingDialog::everyOperatorActionSendsOnce()
     const auto dialog = openShowing40();
     QVERIFY(dialog);
     auto* slider = dialog->findChild<QSlider*>(QStringLiteral("volumnSplider"));
-    slider->setFocus();
     perform(slider, action);
 
     if (volume == -1) {

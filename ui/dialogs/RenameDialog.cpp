@@ -9,6 +9,9 @@ RenameDialog::RenameDialog(QString name, QWidget* parent)
     ui->setupUi(this);
     setupFrameless(ui->widget, Kind::TopLevel);
     ui->RenameLineedit->setText(oldName);
+    // The operator types the new name at once: it replaces the old one, Enter confirms it.
+    ui->RenameLineedit->selectAll();
+    ui->RenameLineedit->setFocus();
     // A blank name would change nothing; the button says so before the operator presses it.
     connect(ui->RenameLineedit, &QLineEdit::textChanged, this,
             [this](const QString& text) { ui->btnOk->setEnabled(!text.trimmed().isEmpty()); });

@@ -16,6 +16,8 @@ VolumnSettingDialog::VolumnSettingDialog(int port, QWidget* parent)
     ui->setupUi(this);
     ui->volumnSplider->installEventFilter(this);
     setupFrameless(ui->widget, Kind::ToolWindow);
+    // The arrow keys move the volume from the start.
+    ui->volumnSplider->setFocus();
 
     MessageDistance::instance()->requestVolume();
     connect(SigManager::instance(), &SigManager::Sig_UpdateVolumes, this,
