@@ -15,6 +15,7 @@
 #include "SigManager.h"
 #include "VolumnSettingDialog.h"
 
+#include <QAbstractScrollArea>
 #include <QMenu>
 
 namespace {
