@@ -2,7 +2,10 @@
 #include "ConfigStore.h"
 
 #include "AppPaths.h"
+#include "StoreProblems.h"
 
+#include <QDebug>
+#include <QDir>
 #include <QMutexLocker>
 
 namespace {
@@ -37,11 +40,18 @@ QString ConfigStore::ip()
 int ConfigStore::port()
 {
     settings.sync();
+    const QString text = settings.value(portKey).toString();
     bool numeric = false;
-    const int port = settings.value(portKey).toString().toInt(&numeric, 10);
+    const int port = text.toInt(&numeric, 10);
     // A port the socket cannot use is as good as none.
-    if (!numeric || port < 1 || port > 65535)
+    if (!numeric || port < 1 || port > 65535) {
+        if (!text.isEmpty())
+            logUnusable(portKey, text,
+                        numeric ? QStringLiteral("is not a port (1 to 65535)")
+                                : QStringLiteral("is not a number"),
+                        QStringLiteral("80"));
         return 80;
+    }
     return port;
 }
 
@@ -58,23 +68,67 @@ int ConfigStore::language()
     const QString value = settings.value(languageKey).toString();
     if (value.isEmpty())
         return -1;
-    return value.toInt();
+    bool numeric = false;
+    const int language = value.toInt(&numeric);
+    if (!numeric)
+        logUnusable(languageKey, value, QStringLiteral("is not a number"), QStringLiteral("0 (Chinese)"));
+    else if (language < -1 || language > 1)
+        // The main window shows the English texts for any value but 0, and leaves the file alone.
+        logUnusable(languageKey, value, QStringLiteral("is neither 0 (Chinese) nor 1 (English)"),
+                    QStringLiteral("1 (English)"));
+    return language;
 }
 
 void ConfigStore::setNetwork(const QString& ip, int port)
 {
     settings.setValue(ipKey, ip);
     settings.setValue(portKey, port);
+    noteWrite();
 }
 
 void ConfigStore::setUsername(const QString& name)
 {
     settings.setValue(usernameKey, name);
+    noteWrite();
 }
 
 void ConfigStore::setLanguage(int value)
 {
     settings.setValue(languageKey, value);
+    noteWrite();
+}
+
+void ConfigStore::logUnusable(const QString& key, const QString& value, const QString& why,
+                              const QString& used)
+{
+    const QString entry = key + QLatin1Char('=') + value;
+    if (loggedValues.contains(entry))
+        return;
+    loggedValues.insert(entry);
+    qDebug().noquote() << QStringLiteral("%1: %2 \"%3\" %4; using %5")
+                              .arg(QDir::toNativeSeparators(settings.fileName()), key, value, why, used);
+}
+
+void ConfigStore::noteWrite()
+{
+    if (unconfirmed)
+        return;
+    unconfirmed = true;
+    QMetaObject::invokeMethod(
+        &writeCheck, [this] { confirmWrites(); }, Qt::QueuedConnection);
+}
+
+void ConfigStore::confirmWrites()
+{
+    unconfirmed = false;
+    // A settings object keeps the first error it met for good, a format error of a file edited by
+    // hand included. A fresh one on the same file shares the changes not yet written and retries
+    // them, so its status says whether they can be written now.
+    QSettings check(settings.fileName(), QSettings::IniFormat);
+    check.sync();
+    if (check.status() == QSettings::AccessError)
+        StoreProblems::report(StoreProblems::Kind::FileUnwritable, settings.fileName(),
+                              QStringLiteral("the settings could not be saved"));
 }
 
 QString ConfigStore::currentUser() const

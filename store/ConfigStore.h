@@ -3,6 +3,8 @@
 
 #include <QMap>
 #include <QMutex>
+#include <QObject>
+#include <QSet>
 #include <QSettings>
 #include <QString>
 
@@ -11,11 +13,14 @@ class ConfigStore
 public:
     static ConfigStore* instance();
 
-    // Persistent settings; each getter reads the file at the moment of the call.
+    // Persistent settings; each getter reads the file at the moment of the call. A value that is
+    // not a number or out of range is logged once per start with the default used instead.
     QString ip();       // "NetWork/Ip", "192.168.1.188" when missing or empty
-    int port();         // "NetWork/Port", 80 when missing, not a number or 0
+    int port();         // "NetWork/Port", 80 when missing, not a number or not a port
     QString username(); // "User/Username", "ADMIN" when missing
     int language();     // "Language/language", -1 when missing, 0 when not a number
+    // The settings object writes the file when the event loop next runs; a write that does not
+    // reach the file is reported through StoreProblems, and the value still holds until the end.
     void setNetwork(const QString& ip, int port);
     void setUsername(const QString& name);
     void setLanguage(int value);
@@ -45,7 +50,16 @@ public:
     explicit ConfigStore(const QString& iniPath);
 
 private:
+    void logUnusable(const QString& key, const QString& value, const QString& why, const QString& used);
+    void noteWrite();
+    void confirmWrites();
+
     QSettings settings;
+    QSet<QString> loggedValues;
+    // A change not yet checked to have reached the file. The check runs in the event loop after
+    // the settings object's own write, on an object that goes away with the store.
+    bool unconfirmed = false;
+    QObject writeCheck;
     QString currentUserName;
     int currentLinkState = 1;
     const bool logoShown = true;

@@ -24,6 +24,12 @@ constexpr int sqliteCorrupt = 11;
 constexpr int sqliteBusy = 5;
 constexpr int sqliteLocked = 6;
 constexpr int sqliteNotADatabase = 26;
+// Those that say the file cannot take a change.
+constexpr int sqlitePermission = 3;
+constexpr int sqliteReadOnly = 8;
+constexpr int sqliteIoError = 10;
+constexpr int sqliteFull = 13;
+constexpr int sqliteCantOpen = 14; // the journal that every change needs
 
 // One name per thread keeps statements of different threads on different handles.
 QString connectionName()
@@ -85,6 +91,14 @@ void settle(const Database::Failure& failure, const QString& dbPath, const QElap
     }
 }
 
+bool isWriteFailure(const QSqlError& error)
+{
+    bool numeric = false;
+    const int code = error.nativeErrorCode().toInt(&numeric) & 0xff;
+    return numeric && (code == sqlitePermission || code == sqliteReadOnly || code == sqliteIoError ||
+                       code == sqliteFull || code == sqliteCantOpen);
+}
+
 void passOn(const Database::Failure& failure, Database::Failure* out)
 {
     if (out)
@@ -100,12 +114,14 @@ bool Database::executeStatement(const QString& statement, const QString& dbPath,
     QElapsedTimer clock;
     clock.start();
     Failure outcome;
+    bool unwritable = false;
     {
         QSqlDatabase db = openConnection(name, dbPath);
         if (db.isOpen()) {
             QSqlQuery query(db);
             if (!prepareAndRun(query, statement, values)) {
                 outcome = classify(query.lastError());
+                unwritable = isWriteFailure(query.lastError());
                 qDebug() << " exe sqlstatement failure!\n detail:\ndbPath:" << dbPath
                          << "\n error:" << query.lastError().text() << "\n"
                          << "sql statement:" << statement;
@@ -118,6 +134,9 @@ bool Database::executeStatement(const QString& statement, const QString& dbPath,
     // Every handle of the connection is gone by now, so the removal leaves nothing in use.
     QSqlDatabase::removeDatabase(name);
     settle(outcome, dbPath, clock);
+    // A file that cannot be opened at all is told by the store that reads it.
+    if (unwritable)
+        StoreProblems::report(StoreProblems::Kind::FileUnwritable, dbPath, outcome.text);
     passOn(outcome, failure);
     return !outcome;
 }

@@ -1,8 +1,11 @@
 // Tests of config.ini and the shared run-time state.
 #include "ConfigStore.h"
+#include "LogCapture.h"
+#include "ProblemRecorder.h"
 #include "TestEnvironment.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QSettings>
 #include <QtTest>
@@ -32,8 +35,12 @@ private slots:
     void missingFileGivesDefaultsAndStaysMissing();
     void valuesInFile_data();
     void valuesInFile();
+    void unusableValuesAreLoggedOnce_data();
+    void unusableValuesAreLoggedOnce();
     void fileEditedByHandIsSeen();
     void writesReachFileWhenEventLoopRuns();
+    void unwritableFileIsToldOnceAndValuesHold_data();
+    void unwritableFileIsToldOnceAndValuesHold();
     void runTimeStateStartsFresh();
     void nameCachesInsertOnLookup();
     void instanceUsesApplicationDirectory();
@@ -94,6 +101,50 @@ void TestConfigStore::valuesInFile()
     QCOMPARE(readFile(env.configPath()), content);
 }
 
+void TestConfigStore::unusableValuesAreLoggedOnce_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QStringList>("records"); // after the file's path and a colon
+    QTest::newRow("valid values") << QByteArray("[NetWork]\nPort=5000\n[Language]\nlanguage=1\n")
+                                  << QStringList();
+    QTest::newRow("empty values") << QByteArray("[NetWork]\nPort=\n[Language]\nlanguage=\n") << QStringList();
+    QTest::newRow("port not a number") << QByteArray("[NetWork]\nPort=abc\n")
+                                       << QStringList{"NetWork/Port \"abc\" is not a number; using 80"};
+    QTest::newRow("port too large") << QByteArray("[NetWork]\nPort=99999\n")
+                                    << QStringList{
+                                           "NetWork/Port \"99999\" is not a port (1 to 65535); using 80"};
+    QTest::newRow("port 0") << QByteArray("[NetWork]\nPort=0\n")
+                            << QStringList{"NetWork/Port \"0\" is not a port (1 to 65535); using 80"};
+    QTest::newRow("language not a number")
+        << QByteArray("[Language]\nlanguage=english\n")
+        << QStringList{"Language/language \"english\" is not a number; using 0 (Chinese)"};
+    QTest::newRow("language out of range")
+        << QByteArray("[Language]\nlanguage=2\n")
+        << QStringList{"Language/language \"2\" is neither 0 (Chinese) nor 1 (English); using 1 (English)"};
+    QTest::newRow("both") << QByteArray("[NetWork]\nPort=-23\n[Language]\nlanguage=x\n")
+                          << QStringList{"NetWork/Port \"-23\" is not a port (1 to 65535); using 80",
+                                         "Language/language \"x\" is not a number; using 0 (Chinese)"};
+}
+
+void TestConfigStore::unusableValuesAreLoggedOnce()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QStringList, records);
+    TestEnvironment env;
+    writeFile(env.configPath(), content);
+    ConfigStore store(env.configPath());
+    LogCapture log;
+    // The title is refreshed often; the log says it once per start.
+    for (int i = 0; i < 3; ++i) {
+        store.port();
+        store.language();
+    }
+    QStringList expected;
+    for (const QString& record : records)
+        expected.append(QDir::toNativeSeparators(env.configPath()) + ": " + record);
+    QCOMPARE(log.records(), expected);
+}
+
 void TestConfigStore::fileEditedByHandIsSeen()
 {
     TestEnvironment env;
@@ -115,7 +166,9 @@ void TestConfigStore::writesReachFileWhenEventLoopRuns()
     store.setLanguage(1);
     QVERIFY(!QFile::exists(env.configPath()));
 
+    ProblemRecorder problems;
     QCoreApplication::processEvents();
+    QVERIFY(problems.shown().isEmpty());
     QSettings file(env.configPath(), QSettings::IniFormat);
     QCOMPARE(file.value("NetWork/Ip").toString(), QString("127.0.0.9"));
     QCOMPARE(file.value("NetWork/Port").toString(), QString("23"));
@@ -128,6 +181,45 @@ void TestConfigStore::writesReachFileWhenEventLoopRuns()
     QCOMPARE(reopened.port(), 23);
     QCOMPARE(reopened.username(), QString("O'Neil"));
     QCOMPARE(reopened.language(), 1);
+}
+
+void TestConfigStore::unwritableFileIsToldOnceAndValuesHold_data()
+{
+    QTest::addColumn<QString>("layout");
+    // Tests run as root, for whom permissions are no obstacle; these cannot be written at all.
+    QTest::newRow("folder is a regular file") << "file";
+    QTest::newRow("directory in place of the file") << "directory";
+}
+
+void TestConfigStore::unwritableFileIsToldOnceAndValuesHold()
+{
+    QFETCH(QString, layout);
+    TestEnvironment env;
+    QString path = env.configPath();
+    if (layout == "file") {
+        writeFile(env.appDir() + "/blocker", "not a folder");
+        path = env.appDir() + "/blocker/config.ini";
+    } else {
+        QVERIFY(QDir(env.appDir()).mkdir("config.ini"));
+    }
+
+    ProblemRecorder problems;
+    ConfigStore store(path);
+    store.setNetwork("127.0.0.9", 23);
+    store.setUsername("operator");
+    const QStringList shown = problems.shown();
+    QCOMPARE(shown.size(), 1);
+    QVERIFY2(shown[0].startsWith("config.ini|") && shown[0].contains(QDir::toNativeSeparators(path)) &&
+                 shown[0].contains("cannot be written"),
+             qPrintable(shown[0]));
+    store.setLanguage(1);
+    store.setNetwork("127.0.0.10", 24);
+    QCOMPARE(problems.shown(), shown);
+    // The program goes on with what the operator chose, for as long as it runs.
+    QCOMPARE(store.ip(), QString("127.0.0.10"));
+    QCOMPARE(store.port(), 24);
+    QCOMPARE(store.username(), QString("operator"));
+    QCOMPARE(store.language(), 1);
 }
 
 void TestConfigStore::runTimeStateStartsFresh()

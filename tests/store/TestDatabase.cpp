@@ -24,6 +24,12 @@ QString currentConnectionName()
     return QString::number(reinterpret_cast<quintptr>(QThread::currentThreadId()));
 }
 
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 } // namespace
 
 class TestDatabase : public QObject
@@ -46,6 +52,8 @@ private slots:
     void consecutiveStatementsReleaseTheirConnection();
     void threadsUseTheirOwnConnections();
     void lockedFileCostsOneWaitAndIsToldOnce();
+    void unwritableFileIsToldOnceAndKeepsItsRows_data();
+    void unwritableFileIsToldOnceAndKeepsItsRows();
 
 private:
     TestEnvironment env;
@@ -56,6 +64,7 @@ void TestDatabase::init()
 {
     db = env.appDir() + "/test.db";
     QFile::remove(db);
+    QDir().rmdir(db + "-journal");
 }
 
 void TestDatabase::pathIsBesideExecutableAndFixed()
@@ -291,6 +300,45 @@ void TestDatabase::lockedFileCostsOneWaitAndIsToldOnce()
     QVERIFY2(shown[0].contains(QDir::toNativeSeparators(db)) && shown[0].contains("locked"),
              qPrintable(shown[0]));
     QVERIFY(log.records().filter("database is locked").size() >= 1);
+}
+
+void TestDatabase::unwritableFileIsToldOnceAndKeepsItsRows_data()
+{
+    QTest::addColumn<QString>("layout");
+    QTest::addColumn<bool>("readable");
+    // Ways that stop even root: the file's header asks for read-only use, or the journal that
+    // every change needs cannot be created.
+    QTest::newRow("read-only database") << "header" << true;
+    QTest::newRow("journal cannot be created") << "journal" << false;
+}
+
+void TestDatabase::unwritableFileIsToldOnceAndKeepsItsRows()
+{
+    QFETCH(QString, layout);
+    QFETCH(bool, readable);
+    QVERIFY(Database::executeStatement("create table t(name text)", db));
+    QVERIFY(Database::executeStatement("insert into t values(?)", db, {"kept"}));
+    if (layout == "header") {
+        QFile file(db);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.seek(18)); // file format write version: above 2 means read-only
+        QVERIFY(file.putChar(3));
+    } else {
+        QVERIFY(QDir().mkdir(db + "-journal"));
+    }
+    const QByteArray stored = fileBytes(db);
+
+    ProblemRecorder problems;
+    QVERIFY(!Database::executeStatement("insert into t values(?)", db, {"new"}));
+    QVERIFY(!Database::executeStatement("update t set name=?", db, {"changed"}));
+    const QStringList shown = problems.shown();
+    QCOMPARE(shown.size(), 1);
+    QVERIFY2(shown[0].startsWith("test.db|") && shown[0].contains(QDir::toNativeSeparators(db)) &&
+                 shown[0].contains("cannot be written"),
+             qPrintable(shown[0]));
+    if (readable)
+        QCOMPARE(Database::queryRows("select name from t", db, 1), (QList<QVariantList>{{"kept"}}));
+    QCOMPARE(fileBytes(db), stored);
 }
 
 QTEST_GUILESS_MAIN(TestDatabase)

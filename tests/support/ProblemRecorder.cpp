@@ -21,6 +21,9 @@ ProblemRecorder::~ProblemRecorder()
 
 QStringList ProblemRecorder::shown() const
 {
-    QCoreApplication::processEvents();
+    // Events posted while the queue is processed wait for the next round: config.ini's write
+    // check runs one round after the change and posts its presentation for the round after that.
+    for (int round = 0; round < 3; ++round)
+        QCoreApplication::processEvents();
     return *messages;
 }
