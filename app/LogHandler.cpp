@@ -1,4 +1,4 @@
-// The message handler that writes every Qt message to the day's log file below "log".
+// The message handler that writes every Qt message to the day's log file in the log folder.
 #include "LogHandler.h"
 
 #include <QFile>
@@ -17,6 +17,13 @@ QMutex& logMutex()
 
 std::atomic<LogHandler::Clock> clockOverride{nullptr};
 
+// Set by the entry point before the handler is installed and before any other thread logs.
+QString& logFolder()
+{
+    static QString folder = QStringLiteral("log");
+    return folder;
+}
+
 QDateTime now()
 {
     const LogHandler::Clock clock = clockOverride;
@@ -25,7 +32,7 @@ QDateTime now()
 
 QString filePath(const QDate& date)
 {
-    return QStringLiteral("log/%1.log").arg(date.toString(QStringLiteral("yyyy-MM-dd")));
+    return QStringLiteral("%1/%2.log").arg(logFolder(), date.toString(QStringLiteral("yyyy-MM-dd")));
 }
 
 // Set while this thread is inside the handler: a message provoked by the handler itself
@@ -40,6 +47,11 @@ QString LogHandler::formatLine(const QString& timeStamp, const char* file, int l
     return QStringLiteral("[%1][File:%2  Line:%3]:")
                .arg(timeStamp, QString::fromLocal8Bit(file ? file : ""), QString::number(line)) +
            text;
+}
+
+void LogHandler::setLogDirectory(const QString& dir)
+{
+    logFolder() = dir;
 }
 
 void LogHandler::setClock(Clock clock)

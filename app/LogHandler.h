@@ -1,4 +1,4 @@
-// The message handler that writes every Qt message to the day's log file below "log".
+// The message handler that writes every Qt message to the day's log file in the log folder.
 #pragma once
 
 #include <QDate>
@@ -12,6 +12,10 @@ class LogHandler
 public:
     // Installed by the entry point before any window exists.
     static void handleMessage(QtMsgType type, const QMessageLogContext& context, const QString& message);
+
+    // The folder of the day's files: "log" below the working directory unless the entry point
+    // chose another before installing the handler.
+    static void setLogDirectory(const QString& dir);
 
     // The line as written, without the trailing "\r\n".
     static QString formatLine(const QString& timeStamp, const char* file, int line, const QString& text);

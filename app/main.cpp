@@ -1,4 +1,6 @@
-// Entry point of QVKControl: log, main window with its login gate, centring, event loop.
+// Entry point of QVKControl: where its files are, log, main window with its login gate, centring,
+// event loop.
+#include "AppPaths.h"
 #include "LogHandler.h"
 #include "MessageDistance.h"
 #include "MsgDlg.h"
@@ -6,6 +8,7 @@
 #include "Widget.h"
 
 #include <QApplication>
+#include <QDebug>
 #include <QDir>
 #include <QGuiApplication>
 #include <QScreen>
@@ -13,9 +16,18 @@
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
-    // The log folder is relative to the working directory, unlike config.ini and project.db.
-    QDir().mkpath(QStringLiteral("log"));
+    // The user's folders of an installed program carry this name, whatever the file is called.
+    QCoreApplication::setApplicationName(QStringLiteral("QVKControl"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(QVK_VERSION));
+    AppPaths::makeFolders();
+    // Portable, the log folder is relative to the working directory, unlike config.ini and
+    // project.db.
+    const QString logDir = AppPaths::workingPath(QStringLiteral("log"));
+    QDir().mkpath(logDir);
+    LogHandler::setLogDirectory(logDir);
     qInstallMessageHandler(LogHandler::handleMessage);
+    qDebug().noquote()
+        << QStringLiteral("QVKControl %1, %2").arg(app.applicationVersion(), AppPaths::summary());
     MessageDistance::setMessagePresenter(&MsgDlg::showMessage);
     StoreProblems::setPresenter(&MsgDlg::showMessage);
 

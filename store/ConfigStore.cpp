@@ -23,7 +23,7 @@ ConfigStore* ConfigStore::instance()
     static ConfigStore* store = nullptr;
     QMutexLocker lock(&mutex);
     if (!store)
-        store = new ConfigStore(AppPaths::applicationDir() + QStringLiteral("/config.ini"));
+        store = new ConfigStore(AppPaths::configDir() + QStringLiteral("/config.ini"));
     return store;
 }
 

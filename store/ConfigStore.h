@@ -46,7 +46,7 @@ public:
     QMap<int, QString> inputAudioNames() const;
     QMap<int, QString> outputNames() const;
 
-    // Opens the settings file at iniPath; instance() uses AppPaths::applicationDir() + "/config.ini".
+    // Opens the settings file at iniPath; instance() uses AppPaths::configDir() + "/config.ini".
     explicit ConfigStore(const QString& iniPath);
 
 private:

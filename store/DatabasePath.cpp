@@ -21,4 +21,4 @@ QString DatabasePath::path() const
     return dbPath;
 }
 
-DatabasePath::DatabasePath() : dbPath(AppPaths::applicationDir() + QStringLiteral("/project.db")) {}
+DatabasePath::DatabasePath() : dbPath(AppPaths::databaseDir() + QStringLiteral("/project.db")) {}
