@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Draws the program's PNG artwork under resources/images/ with ImageMagick; run it again after
-# changing a picture and commit the PNGs.
+# Draws the program's PNG artwork under resources/images/ and its desktop icons under
+# resources/icons/ with ImageMagick; run it again after changing a picture and commit the PNGs.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 out=$root/resources/images
@@ -81,10 +81,21 @@ mark() {
         -draw "circle $r,$y2 $((r + d)),$y2" -draw "circle $r,$y3 $((r + d)),$y3")
 }
 
-# Window icon (64 by 64).
-mark 8 8 240
-picture 64 64 "$out/applogo.png" -fill "$green" -draw "roundrectangle 8,8 247,247 44,44" \
-    "${MARK[@]}"
+# app_icon SIZE FILE: the program's icon, a green rounded square with the mark, drawn for SIZE.
+app_icon() {
+    local size=$1 file=$2
+    local c=$((size * S))
+    local m=$((c * 8 / 256)) e=$((c * 247 / 256)) r=$((c * 44 / 256))
+    mark "$m" "$m" $((c * 240 / 256))
+    picture "$size" "$size" "$file" -fill "$green" -draw "roundrectangle $m,$m $e,$e $r,$r" "${MARK[@]}"
+}
+
+# Window icon (64 by 64), and the desktop's icon in the sizes of the hicolor theme.
+app_icon 64 "$out/applogo.png"
+mkdir -p "$root/resources/icons"
+for size in 16 22 24 32 48 64 128 256; do
+    app_icon "$size" "$root/resources/icons/qvkcontrol-$size.png"
+done
 
 # Wordmark of the left column (180 by 40), on the black window body.
 mark 16 16 128
