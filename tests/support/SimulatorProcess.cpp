@@ -49,7 +49,7 @@ bool SimulatorProcess::start(int timeoutMs)
         arguments << "--store-dir" << storeDir();
     }
     arguments << extra;
-    process.start(executablePath(), arguments);
+    process.start(program, arguments);
     if (!process.waitForStarted(timeoutMs)) {
         collected += process.errorString();
         return false;

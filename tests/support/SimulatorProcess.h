@@ -33,12 +33,15 @@ public:
     // Keeps the event loop running until a line containing text appears.
     bool waitForOutput(const QString& text, int timeoutMs = 10000);
 
+    // The simulator built with the tests, unless setExecutable() chose another copy.
     static QString executablePath();
+    void setExecutable(const QString& path) { program = path; }
 
 private:
     QString host;
     quint16 port;
     QStringList extra;
+    QString program = executablePath();
     QTemporaryDir store;
     QProcess process;
     QString collected;

@@ -1,0 +1,289 @@
+// The Debian package: its name, version and dependencies, its menu entry and icons, and the program
+// unpacked from it, started twice with a home folder of its own against the packaged simulator.
+#include "AccountsStore.h"
+#include "AppPaths.h"
+#include "Database.h"
+#include "SimulatorProcess.h"
+#include "TestEnvironment.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+const QString address = QStringLiteral("127.0.0.200");
+// A program that read config.ini beside its executable would go here, where nothing answers.
+const QString besideAddress = QStringLiteral("127.0.0.201");
+constexpr quint16 controlPort = 5000;
+constexpr int startTimeoutMs = 60000;
+const QStringList queries = {"{param=version}", "{param=status}", "{param=inputinfo}", "{param=netInfo}",
+                             "{param=resolution}"};
+
+// Runs a tool to its end; its standard output, or the reason it failed.
+bool runTool(const QString& program, const QStringList& arguments, QString* output)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, arguments);
+    const bool finished = process.waitForFinished(120000);
+    *output = QString::fromUtf8(process.readAll());
+    if (!finished)
+        *output += process.errorString();
+    return finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+void writeConfig(const QString& path, const QString& host)
+{
+    QSettings settings(path, QSettings::IniFormat);
+    settings.setValue("NetWork/Ip", host);
+    settings.setValue("NetWork/Port", controlPort);
+    settings.sync();
+}
+
+QString configValue(const QString& path, const QString& key)
+{
+    return QSettings(path, QSettings::IniFormat).value(key).toString();
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QStringList entries(const QString& dir)
+{
+    return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// Every day's log in date order, as one text.
+QByteArray logText(const QString& logDir)
+{
+    QByteArray text;
+    for (const QString& day : QDir(logDir).entryList({"*.log"}, QDir::Files, QDir::Name))
+        text += fileBytes(logDir + "/" + day);
+    return text;
+}
+
+} // namespace
+
+class TestInstalledPackage : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void nameAndVersion();
+    void dependsOn_data();
+    void dependsOn();
+    void holdsTheProgramAndItsDesktopFiles();
+    void iconsHaveTheirSizes_data();
+    void iconsHaveTheirSizes();
+    void menuEntryPassesTheValidator();
+    void keepsItsFilesInTheUsersFolders();
+
+private:
+    QString controlField(const QString& field);
+    // Starts the unpacked program as a menu would, in startDir, and waits for the five queries.
+    bool startAndAwaitQueries(QProcess& program, SimulatorProcess& simulator, const QString& home,
+                              const QString& startDir, const QString& locale);
+
+    QString package;
+    QTemporaryDir root;
+};
+
+void TestInstalledPackage::initTestCase()
+{
+    const QDir dir(QStringLiteral(QVK_PACKAGE_DIR));
+    const QStringList found = dir.entryList({"*.deb"}, QDir::Files);
+    QVERIFY2(found.size() == 1, qPrintable("one package expected in " + dir.path() + ": " + found.join(' ')));
+    package = dir.filePath(found.first());
+    QVERIFY(root.isValid());
+    QString output;
+    QVERIFY2(runTool(QStringLiteral(QVK_DPKG_DEB), {"-x", package, root.path()}, &output),
+             qPrintable(output));
+}
+
+QString TestInstalledPackage::controlField(const QString& field)
+{
+    QString output;
+    if (!runTool(QStringLiteral(QVK_DPKG_DEB), {"-f", package, field}, &output))
+        return QString();
+    return output.trimmed();
+}
+
+void TestInstalledPackage::nameAndVersion()
+{
+    QCOMPARE(controlField("Package"), QString("qvkcontrol"));
+    QCOMPARE(controlField("Version"), QString(QVK_PROJECT_VERSION));
+    QVERIFY(QFileInfo(package).fileName().startsWith("qvkcontrol_" QVK_PROJECT_VERSION "_"));
+}
+
+void TestInstalledPackage::dependsOn_data()
+{
+    QTest::addColumn<QString>("name");
+    // Computed from the binaries.
+    QTest::newRow("Qt Widgets") << "libqt5widgets5";
+    QTest::newRow("Qt Network") << "libqt5network5";
+    QTest::newRow("Qt SQL") << "libqt5sql5";
+    // Listed by hand: loaded at run time or named by the forms.
+    QTest::newRow("SQLite driver") << "libqt5sql5-sqlite";
+    QTest::newRow("CJK fonts") << "fonts-noto-cjk";
+    QTest::newRow("metric-compatible fonts") << "fonts-liberation2";
+}
+
+void TestInstalledPackage::dependsOn()
+{
+    QFETCH(QString, name);
+    QStringList names;
+    for (const QString& entry : controlField("Depends").split(','))
+        names.append(entry.trimmed().section(' ', 0, 0));
+    QVERIFY2(names.contains(name), qPrintable(names.join(' ')));
+}
+
+void TestInstalledPackage::holdsTheProgramAndItsDesktopFiles()
+{
+    const QString usr = root.path() + "/usr";
+    QCOMPARE(entries(usr + "/bin"), (QStringList{"QVKControl", "switcher-sim"}));
+    QVERIFY(QFileInfo(usr + "/bin/QVKControl").isExecutable());
+    QVERIFY(QFileInfo::exists(usr + "/share/applications/qvkcontrol.desktop"));
+    QCOMPARE(entries(usr + "/share/doc/qvkcontrol"), (QStringList{"README.md", "README.switcher-sim.md"}));
+    // The marker beside bin/ that makes the program keep its files in the user's folders.
+    QVERIFY(QFileInfo::exists(AppPaths::markerPath(usr + "/bin")));
+}
+
+void TestInstalledPackage::iconsHaveTheirSizes_data()
+{
+    QTest::addColumn<int>("size");
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
+        QTest::newRow(qPrintable(QString::number(size))) << size;
+}
+
+void TestInstalledPackage::iconsHaveTheirSizes()
+{
+    QFETCH(int, size);
+    const QImage icon(
+        QString("%1/usr/share/icons/hicolor/%2x%2/apps/qvkcontrol.png").arg(root.path()).arg(size));
+    QCOMPARE(icon.size(), QSize(size, size));
+    QVERIFY(icon.hasAlphaChannel());
+}
+
+void TestInstalledPackage::menuEntryPassesTheValidator()
+{
+    const QString entry = root.path() + "/usr/share/applications/qvkcontrol.desktop";
+    QString output;
+    QVERIFY2(runTool(QStringLiteral(QVK_DESKTOP_FILE_VALIDATE), {entry}, &output), qPrintable(output));
+    QCOMPARE(output, QString());
+    const QSettings desktop(entry, QSettings::IniFormat);
+    QCOMPARE(desktop.value("Desktop Entry/Exec").toString(), QString("QVKControl"));
+    QCOMPARE(desktop.value("Desktop Entry/Icon").toString(), QString("qvkcontrol"));
+}
+
+bool TestInstalledPackage::startAndAwaitQueries(QProcess& program, SimulatorProcess& simulator,
+                                                const QString& home, const QString& startDir,
+                                                const QString& locale)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    // The user's folders follow HOME.
+    environment.insert("HOME", home);
+    environment.remove("XDG_CONFIG_HOME");
+    environment.remove("XDG_DATA_HOME");
+    environment.insert("LC_ALL", locale);
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    program.setProcessEnvironment(environment);
+    program.setWorkingDirectory(startDir);
+    program.setProcessChannelMode(QProcess::MergedChannels);
+    simulator.clearOutput();
+    program.start(root.path() + "/usr/bin/QVKControl", QStringList());
+    for (const QString& query : queries)
+        if (!simulator.waitForOutput(query, startTimeoutMs))
+            return false;
+    return true;
+}
+
+void TestInstalledPackage::keepsItsFilesInTheUsersFolders()
+{
+    TestEnvironment env;
+    QTemporaryDir home;
+    QTemporaryDir startDir; // the folder a menu starts the program in
+    const QString bin = root.path() + "/usr/bin";
+    const QString configDir = home.path() + "/.config/QVKControl";
+    const QString dataDir = home.path() + "/.local/share/QVKControl";
+    const QString config = configDir + "/config.ini";
+    const QString database = dataDir + "/project.db";
+
+    // Left as an operator would leave them: the switcher's address, and no login asked.
+    QVERIFY(QDir().mkpath(configDir));
+    QVERIFY(QDir().mkpath(dataDir));
+    writeConfig(config, address);
+    AppPaths::setApplicationDir(dataDir);
+    {
+        AccountsStore accounts;
+        accounts.loginMode();
+        accounts.setLoginMode(1);
+        QCOMPARE(accounts.loginMode(), 1);
+    }
+    writeConfig(bin + "/config.ini", besideAddress);
+    const QByteArray besideConfig = fileBytes(bin + "/config.ini");
+    const QStringList besideFiles = entries(bin);
+
+    SimulatorProcess simulator(address, controlPort);
+    simulator.setExecutable(bin + "/switcher-sim");
+    QVERIFY2(simulator.start(), qPrintable(simulator.output()));
+
+    const QByteArray startLine =
+        QString(":QVKControl %1, installed: settings %2, database %3, log and working files "
+                "below %4\r\n")
+            .arg(QVK_PROJECT_VERSION, config, database, dataDir)
+            .toUtf8();
+    const QString logDir = dataDir + "/log";
+
+    // First start, on a Chinese desktop: the program chooses Chinese and stores the choice.
+    {
+        QProcess program;
+        const bool asked =
+            startAndAwaitQueries(program, simulator, home.path(), startDir.path(), "zh_CN.UTF-8");
+        QVERIFY2(asked, qPrintable(simulator.output() + program.readAll()));
+        QTRY_COMPARE(configValue(config, "Language/language"), QString("0"));
+        program.kill();
+        QVERIFY(program.waitForFinished());
+    }
+    QCOMPARE(entries(configDir), QStringList{"config.ini"});
+    QCOMPARE(entries(dataDir), (QStringList{"log", "project.db"}));
+    const QByteArray firstLog = logText(logDir);
+    QVERIFY2(firstLog.startsWith("[") && firstLog.left(firstLog.indexOf('\n') + 1).endsWith(startLine),
+             firstLog.left(400).constData());
+    // The window's port names live in the user's database too.
+    QVERIFY(!Database::queryRows("select name from sqlite_master where name='InPortName'", database, 1)
+                 .isEmpty());
+
+    // Second start, on an English desktop: it finds the stored choice, or it would store English.
+    {
+        QProcess program;
+        const bool asked = startAndAwaitQueries(program, simulator, home.path(), startDir.path(), "C");
+        QVERIFY2(asked, qPrintable(simulator.output() + program.readAll()));
+        program.kill();
+        QVERIFY(program.waitForFinished());
+    }
+    QCOMPARE(configValue(config, "Language/language"), QString("0"));
+    const QByteArray bothLogs = logText(logDir);
+    QVERIFY(bothLogs.startsWith(firstLog));
+    const QByteArray secondLog = bothLogs.mid(firstLog.size());
+    QVERIFY2(secondLog.left(secondLog.indexOf('\n') + 1).endsWith(startLine),
+             secondLog.left(400).constData());
+
+    // Nothing beside the executable or in the folder it was started in.
+    QCOMPARE(entries(bin), besideFiles);
+    QCOMPARE(fileBytes(bin + "/config.ini"), besideConfig);
+    QCOMPARE(entries(startDir.path()), QStringList());
+    QCOMPARE(entries(dataDir), (QStringList{"log", "project.db"}));
+}
+
+QTEST_GUILESS_MAIN(TestInstalledPackage)
+#include "TestInstalledPackage.moc"
