@@ -56,6 +56,7 @@ private slots:
     void unwritableFolderLosesLineWithoutRecursion();
     void threadsNeverInterleave();
     void nonAsciiReadsBackInLocalEncoding();
+    void folderChosenByEntryPointTakesTheFiles();
 
 private:
     std::unique_ptr<TestEnvironment> env;
@@ -72,6 +73,7 @@ void TestLogHandler::init()
 void TestLogHandler::cleanup()
 {
     LogHandler::setClock(nullptr);
+    LogHandler::setLogDirectory("log");
     env.reset();
 }
 
@@ -211,6 +213,20 @@ void TestLogHandler::nonAsciiReadsBackInLocalEncoding()
     log(text);
     QCOMPARE(QString::fromLocal8Bit(readLog("2024-03-05")),
              "[2024-03-05 07:08:09][File:  Line:0]:" + text + "\r\n");
+}
+
+void TestLogHandler::folderChosenByEntryPointTakesTheFiles()
+{
+    // An installed program logs into the user's data folder, wherever it was started.
+    const QString folder = env->appDir() + "/user data/log";
+    QVERIFY(QDir().mkpath(folder));
+    LogHandler::setLogDirectory(folder);
+    log("first line");
+    QFile file(folder + "/2024-03-05.log");
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("[2024-03-05 07:08:09][File:  Line:0]:first line\r\n"));
+    QCOMPARE(LogHandler::currentFileSize(), file.size());
+    QVERIFY(readLog("2024-03-05").isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestLogHandler)
