@@ -1,6 +1,7 @@
 // Entry point of QVKControl: where its files are, log, main window with its login gate, centring,
 // event loop.
 #include "AppPaths.h"
+#include "FontSubstitutes.h"
 #include "LogHandler.h"
 #include "MessageDistance.h"
 #include "MsgDlg.h"
@@ -16,6 +17,7 @@
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
+    FontSubstitutes::install();
     // The user's folders of an installed program carry this name, whatever the file is called.
     QCoreApplication::setApplicationName(QStringLiteral("QVKControl"));
     QCoreApplication::setApplicationVersion(QStringLiteral(QVK_VERSION));

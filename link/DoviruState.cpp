@@ -73,6 +73,16 @@ void DoviruState::setNineOutputs(int value)
     nine = value;
 }
 
+QString DoviruState::modelText() const
+{
+    return model;
+}
+
+void DoviruState::setModelText(const QString& text)
+{
+    model = text;
+}
+
 QString DoviruState::mcuVersionText() const
 {
     return mcuText;

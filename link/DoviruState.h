@@ -23,6 +23,8 @@ public:
     void setSubnetMask(const QString& mask);
     int nineOutputs() const; // 1: QVK0809, 0: QVK0808
     void setNineOutputs(int nine);
+    QString modelText() const; // "QVK0808" or "QVK0809" once reported, empty before
+    void setModelText(const QString& text);
     QString mcuVersionText() const;
     void setMcuVersionText(const QString& text);
     QString fpgaVersionText() const;
@@ -61,6 +63,7 @@ private:
     QString gatewayText;
     QString subnet;
     int nine = 1;
+    QString model;
     QString mcuText;
     QString fpgaText;
     QMap<int, int> video;

@@ -75,6 +75,8 @@ ReplyDecoder::Version ReplyDecoder::version(const QJsonObject& obj)
         version.model = Model::NineOutputs;
     else if (type == QLatin1String("QVK0808"))
         version.model = Model::EightOutputs;
+    if (version.model != Model::Unknown)
+        version.modelText = type;
     version.fpgaText = QStringLiteral("FPGA: ") + textOf(obj.value(QLatin1String("FPGA")));
     version.mcuText = QStringLiteral("MCU : ") + textOf(obj.value(QLatin1String("MCU")));
     return version;

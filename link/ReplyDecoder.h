@@ -23,8 +23,9 @@ public:
     struct Version
     {
         Model model = Model::Unknown;
-        QString mcuText;  // "MCU : " and the reported version
-        QString fpgaText; // "FPGA: " and the reported version
+        QString modelText; // "QVK0808" or "QVK0809"; empty when the reply names no known model
+        QString mcuText;   // "MCU : " and the reported version
+        QString fpgaText;  // "FPGA: " and the reported version
     };
 
     struct NetworkInfo

@@ -2,6 +2,17 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US">
 <context>
+    <name>CommandGate</name>
+    <message>
+        <source>The switcher is not connected: nothing was sent.</source>
+        <translation>The switcher is not connected: nothing was sent.</translation>
+    </message>
+    <message>
+        <source>Switcher not connected</source>
+        <translation>Switcher not connected</translation>
+    </message>
+</context>
+<context>
     <name>EdidSettingDilog</name>
     <message>
         <source>Dialog</source>
@@ -237,6 +248,14 @@
     <message>
         <source>Ok</source>
         <translation>Ok</translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation>Yes</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>No</translation>
     </message>
 </context>
 <context>
@@ -808,6 +827,10 @@
     <message>
         <source>音频模式</source>
         <translation type="vanished">Audio Mode</translation>
+    </message>
+    <message>
+        <source>Device Model:</source>
+        <translation>Device Model:</translation>
     </message>
 </context>
 </TS>

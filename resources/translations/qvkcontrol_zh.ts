@@ -2,6 +2,17 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN">
 <context>
+    <name>CommandGate</name>
+    <message>
+        <source>The switcher is not connected: nothing was sent.</source>
+        <translation>切换器未连接，未发送任何命令。</translation>
+    </message>
+    <message>
+        <source>Switcher not connected</source>
+        <translation>切换器未连接</translation>
+    </message>
+</context>
+<context>
     <name>EdidSettingDilog</name>
     <message>
         <source>Dialog</source>
@@ -237,6 +248,14 @@
     <message>
         <source>Ok</source>
         <translation>确定</translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation>是</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>否</translation>
     </message>
 </context>
 <context>
@@ -808,6 +827,10 @@
     <message>
         <source>音频模式</source>
         <translation type="vanished">音频模式</translation>
+    </message>
+    <message>
+        <source>Device Model:</source>
+        <translation>设备型号</translation>
     </message>
 </context>
 </TS>

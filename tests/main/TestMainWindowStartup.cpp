@@ -14,9 +14,9 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QTabWidget>
@@ -493,11 +493,13 @@ void TestMainWindowStartup::factoryResetAsksFirst()
     auto window = startConnected();
     QVERIFY(window);
     child<QTabWidget>(window.get(), "tabWidget")->setCurrentIndex(4);
-    MainWindowDriver::whenModal(QStringLiteral("QMessageBox"), [confirmed](QDialog* dialog) {
-        auto* box = static_cast<QMessageBox*>(dialog);
-        QTest::mouseClick(box->button(confirmed ? QMessageBox::Yes : QMessageBox::No), Qt::LeftButton);
+    QString question;
+    MainWindowDriver::whenModal(QStringLiteral("MsgDlg"), [confirmed, &question](QDialog* box) {
+        question = box->findChild<QLabel*>(QStringLiteral("label"))->text();
+        MainWindowDriver::clickChild(box, confirmed ? QStringLiteral("btnYes") : QStringLiteral("btnNo"));
     });
     MainWindowDriver::clickChild(window.get(), QStringLiteral("factorResetBtn"));
+    QCOMPARE(question, QStringLiteral("Reset the switcher to its factory settings?"));
     if (confirmed)
         QTRY_COMPARE(peer.received(), sent);
     MainWindowDriver::settle();

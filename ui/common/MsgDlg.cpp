@@ -1,4 +1,5 @@
-// The program's modal message box: a title, a centred text and an OK button, widened for long texts.
+// The program's modal message box: a title, a centred text and an OK button, widened for long
+// texts; its question form asks with Yes and No instead.
 #include "MsgDlg.h"
 
 #include "ui_MsgDlg.h"
@@ -13,6 +14,8 @@ constexpr int TextPadding = 20;
 // Distances of the buttons' left edges from the body's right edge, as the form places them.
 constexpr int CloseFromRight = 27;
 constexpr int OkFromRight = 71;
+constexpr int NoFromRight = OkFromRight;
+constexpr int YesFromRight = 141;
 // The transparent margin that holds the shadow on both sides of the body together.
 constexpr int ShadowRoom = 75;
 } // namespace
@@ -21,6 +24,8 @@ MsgDlg::MsgDlg(QWidget* parent) : FramelessDialog(parent), ui(std::make_unique<U
 {
     ui->setupUi(this);
     setupFrameless(ui->widget, Kind::TopLevel);
+    ui->btnYes->hide();
+    ui->btnNo->hide();
 }
 
 MsgDlg::~MsgDlg() = default;
@@ -41,7 +46,17 @@ void MsgDlg::setContent(const QString& title, const QString& text)
     ui->label->setFixedWidth(textWidth);
     ui->btnClose->move(bodyWidth - CloseFromRight, ui->btnClose->y());
     ui->btnOk->move(bodyWidth - OkFromRight, ui->btnOk->y());
+    ui->btnYes->move(bodyWidth - YesFromRight, ui->btnYes->y());
+    ui->btnNo->move(bodyWidth - NoFromRight, ui->btnNo->y());
     setFixedWidth(bodyWidth + ShadowRoom);
+}
+
+void MsgDlg::setQuestion(const QString& title, const QString& text)
+{
+    setContent(title, text);
+    ui->btnOk->hide();
+    ui->btnYes->show();
+    ui->btnNo->show();
 }
 
 void MsgDlg::showMessage(const QString& title, const QString& text)
@@ -51,12 +66,29 @@ void MsgDlg::showMessage(const QString& title, const QString& text)
     dialog.exec();
 }
 
+bool MsgDlg::askQuestion(const QString& title, const QString& text)
+{
+    MsgDlg dialog;
+    dialog.setQuestion(title, text);
+    return dialog.exec() == QDialog::Accepted;
+}
+
 void MsgDlg::on_btnOk_clicked()
 {
     accept();
 }
 
 void MsgDlg::on_btnClose_clicked()
+{
+    reject();
+}
+
+void MsgDlg::on_btnYes_clicked()
+{
+    accept();
+}
+
+void MsgDlg::on_btnNo_clicked()
 {
     reject();
 }

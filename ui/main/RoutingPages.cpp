@@ -3,6 +3,9 @@
 #include "RoutingPages.h"
 #include "ui_Widget.h"
 
+#include "CellFocusFrame.h"
+#include "ClickRouter.h"
+#include "CommandGate.h"
 #include "ConfigStore.h"
 #include "DoviruState.h"
 #include "MessageDistance.h"
@@ -15,6 +18,7 @@
 namespace {
 
 constexpr int AudioTab = 2;
+constexpr int AudioCellFontSize = 9;
 
 bool isNineOutputModel()
 {
@@ -29,8 +33,9 @@ RoutingPages::RoutingPages(Ui::Widget* form, PortNameStore* portNames, QWidget* 
     // Audio sources keep their HDMI offset: 103 is the embedded audio of HDMI input 3.
     form->audioHDMITable->setStripSourceOffset(false);
     form->AudioTable->setStripSourceOffset(false);
-    form->audioHDMITable->setInputFontSize(8);
-    form->AudioTable->setInputFontSize(8);
+    // 9 points at the least: smaller, a Chinese name is a blot.
+    form->audioHDMITable->setInputFontSize(AudioCellFontSize);
+    form->AudioTable->setInputFontSize(AudioCellFontSize);
 
     layoutButtons = {form->SingleLayoutBtn,    form->oneRowTwoColumn,   form->twoRowOneColumn,
                      form->twoRowTwoColBtn,    form->twoRowThreeColBtn, form->threeRowTwoColBtn,
@@ -59,7 +64,22 @@ RoutingPages::RoutingPages(Ui::Widget* form, PortNameStore* portNames, QWidget* 
     for (const auto& [table, kind] : kinds) {
         connect(table, &TableWidget::dropPortToItemSig, this,
                 [this, kind = kind](int input, int output) { routeDrop(kind, input, output); });
+        // Tab leaves the grid; the arrow keys move within it.
+        table->setTabKeyNavigation(false);
+        new CellFocusFrame(table);
     }
+    clickRouter = new ClickRouter(form->listWidget, tables(), this);
+    guardAgainstOffline();
+}
+
+void RoutingPages::guardAgainstOffline()
+{
+    for (TableWidget* table : tables()) {
+        table->setRouteGate([table](const QPoint& at) { return CommandGate::allows(table->viewport(), at); });
+        CommandGate::greyWhileClosed(table, true);
+    }
+    CommandGate::greyWhileClosed(form->listWidget);
+    CommandGate::greyWhileClosed(form->scrollArea);
 }
 
 QList<TableWidget*> RoutingPages::tables() const
@@ -102,8 +122,8 @@ void RoutingPages::buildPortTables()
 
     form->audioHDMITable->setVideoMode(false);
     form->AudioTable->setVideoMode(false);
-    form->AudioTable->setCellStyle(QStringLiteral("#6988a0"), 6);
-    form->audioHDMITable->setCellStyle(QStringLiteral("#789383"), 6);
+    form->AudioTable->setCellStyle(QStringLiteral("#6988a0"), AudioCellFontSize);
+    form->audioHDMITable->setCellStyle(QStringLiteral("#789383"), AudioCellFontSize);
     form->audioHDMITable->setOutputOffset(RoutingModel::HdmiOffset);
     const RoutingModel::SpliceLayout grid = RoutingModel::outputGrid(nine);
     for (TableWidget* table :
@@ -273,6 +293,10 @@ void RoutingPages::relabelTable(TableWidget* table, const QMap<int, int>& routes
 
 void RoutingPages::chooseSpliceLayout(int index)
 {
+    if (!CommandGate::allows(layoutButtons.value(index))) {
+        showCheckedLayout(DoviruState::instance()->spliceLayout());
+        return;
+    }
     MessageDistance::instance()->setSpliceMode(index);
     buildJointGrid(index);
     relabelTable(form->JointTableWidget, DoviruState::instance()->videoRoutes(), RoutingModel::VideoView);
@@ -284,7 +308,18 @@ void RoutingPages::setSpliceLayout(int index)
     buildJointGrid(index);
     if (index < 0 || index >= layoutButtons.size())
         return;
-    // A layout the switcher reports is shown, not sent back as a mode command.
+    showCheckedLayout(index);
+}
+
+void RoutingPages::showCheckedLayout(int index)
+{
+    // A layout shown is not sent back as a mode command.
     const QSignalBlocker blocker(layoutButtonGroup);
-    layoutButtons.at(index)->setChecked(true);
+    if (CheckPushButton* button = layoutButtons.value(index)) {
+        button->setChecked(true);
+    } else if (QAbstractButton* checked = layoutButtonGroup->checkedButton()) {
+        layoutButtonGroup->setExclusive(false);
+        checked->setChecked(false);
+        layoutButtonGroup->setExclusive(true);
+    }
 }

@@ -7,6 +7,7 @@
 #include <QObject>
 
 class CheckPushButton;
+class ClickRouter;
 class PortNameStore;
 class QButtonGroup;
 class QListWidgetItem;
@@ -40,7 +41,8 @@ public:
     void refreshRoutingView(int kind);
     // Shows a layout the switcher reported, without sending it back.
     void setSpliceLayout(int index);
-    // The operator chose a layout with its button.
+    // The operator chose a layout with its button; refused with a tip while commands cannot go
+    // out, and the button of the layout shown stays checked.
     void chooseSpliceLayout(int index);
 
     // The signal list's presentation for the current tab and signal state.
@@ -50,7 +52,11 @@ public:
 
 private:
     void routeDrop(int kind, int input, int output);
+    // While commands cannot reach the switcher the views are greyed and refuse drops and clears.
+    void guardAgainstOffline();
     void buildJointGrid(int index, bool force = false);
+    // Checks the layout button of index (none outside 0..6) without sending anything.
+    void showCheckedLayout(int index);
     void relabelTable(TableWidget* table, const QMap<int, int>& routes, int kind);
     void highlightCurrentEntry(QListWidgetItem* entry);
     QList<TableWidget*> tables() const;
@@ -59,4 +65,5 @@ private:
     PortNameStore* portNames;
     QButtonGroup* layoutButtonGroup;
     QList<CheckPushButton*> layoutButtons;
+    ClickRouter* clickRouter;
 };

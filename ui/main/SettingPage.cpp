@@ -4,12 +4,12 @@
 #include "ui_Widget.h"
 
 #include "AccountsStore.h"
+#include "CommandGate.h"
 #include "ConfigStore.h"
 #include "DoviruState.h"
 #include "MessageDistance.h"
 #include "MsgDlg.h"
 
-#include <QMessageBox>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
 
@@ -29,8 +29,20 @@ SettingPage::SettingPage(Ui::Widget* form, AccountsStore* accounts, QObject* par
 
     connect(form->netWorkConfirmBtn, &QPushButton::clicked, this, &SettingPage::confirmNetwork);
     connect(form->factorResetBtn, &QPushButton::clicked, this, &SettingPage::confirmFactoryReset);
-    connect(form->BuzzerSwitch, &SwitchControl::toggled, this,
-            [](bool on) { MessageDistance::instance()->setBell(on); });
+    connect(form->BuzzerSwitch, &SwitchControl::toggled, this, &SettingPage::switchBuzzer);
+    CommandGate::greyWhileClosed(form->netWorkConfirmBtn);
+    CommandGate::greyWhileClosed(form->factorResetBtn);
+}
+
+void SettingPage::switchBuzzer(bool on)
+{
+    if (CommandGate::allows(form->BuzzerSwitch)) {
+        MessageDistance::instance()->setBell(on);
+        return;
+    }
+    // The switch shows what the switcher has, not what was refused.
+    const QSignalBlocker blocker(form->BuzzerSwitch);
+    form->BuzzerSwitch->setChecked(!on);
 }
 
 void SettingPage::showNetwork(const ReplyDecoder::NetworkInfo& info)
@@ -50,6 +62,8 @@ void SettingPage::showLoginMode()
 
 void SettingPage::confirmNetwork()
 {
+    if (!CommandGate::allows(form->netWorkConfirmBtn))
+        return;
     // An address the switcher would adopt half-typed could leave it unreachable.
     for (QLineEdit* edit : {form->IpEdit, form->GateWayEdit, form->SubnetEdit, form->MacEdit}) {
         if (!edit->hasAcceptableInput()) {
@@ -81,10 +95,12 @@ void SettingPage::adoptAddress(const QString& ip)
 
 void SettingPage::confirmFactoryReset()
 {
+    if (!CommandGate::allows(form->factorResetBtn))
+        return;
     // One click would otherwise wipe every setting of the switcher.
-    const auto answer = QMessageBox::question(form->SettingTabWidget, tr("Factory Reset"),
-                                              tr("Reset the switcher to its factory settings?"),
-                                              QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
-    if (answer == QMessageBox::Yes)
+    if (!MsgDlg::askQuestion(tr("Factory Reset"), tr("Reset the switcher to its factory settings?")))
+        return;
+    // The link may have gone while the question was open.
+    if (CommandGate::allows(form->factorResetBtn))
         MessageDistance::instance()->factoryReset();
 }

@@ -31,6 +31,7 @@ public:
 private:
     void confirmNetwork();
     void confirmFactoryReset();
+    void switchBuzzer(bool on);
     void adoptAddress(const QString& ip);
 
     Ui::Widget* form;

@@ -2,6 +2,7 @@
 // state of the link.
 #include "StatusLine.h"
 
+#include "CommandGate.h"
 #include "ConfigStore.h"
 
 #include <QCoreApplication>
@@ -40,18 +41,21 @@ void StatusLine::linkConnecting()
     if (config->linkState() == Connected)
         return;
     config->setLinkState(Connecting);
+    CommandGate::instance()->linkStateChanged();
     show(Text::Connecting);
 }
 
 void StatusLine::linkFailed()
 {
     ConfigStore::instance()->setLinkState(Disconnected);
+    CommandGate::instance()->linkStateChanged();
     show(Text::Disconnected);
 }
 
 void StatusLine::linkConnected()
 {
     ConfigStore::instance()->setLinkState(Connected);
+    CommandGate::instance()->linkStateChanged();
     show(Text::ConnectedOnLink);
 }
 

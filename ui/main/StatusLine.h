@@ -13,7 +13,8 @@ class StatusLine : public QObject
 public:
     explicit StatusLine(QLabel* label, QObject* parent = nullptr);
 
-    // The link's reports. Each records the link state in ConfigStore and shows its text.
+    // The link's reports. Each records the link state in ConfigStore, tells CommandGate and shows
+    // its text.
     void linkConnecting();
     void linkFailed();
     void linkConnected();

@@ -5,6 +5,7 @@
 #include "ui_Widget.h"
 
 #include "AccountsStore.h"
+#include "CommandGate.h"
 #include "ConfigStore.h"
 #include "DoviruState.h"
 #include "LoginDialog.h"
@@ -25,6 +26,7 @@
 #include <QKeyEvent>
 #include <QLocale>
 #include <QResizeEvent>
+#include <QShortcut>
 
 namespace {
 
@@ -158,6 +160,13 @@ void Widget::connectForm()
     connect(ui->CaptionBtn, &QPushButton::clicked, this, &Widget::on_CaptionBtn_clicked);
     connect(ui->refrenshBtn, &QPushButton::clicked, this, &Widget::on_refrenshBtn_clicked);
     connect(ui->usermanageBtn, &QPushButton::clicked, this, &Widget::on_usermanageBtn_clicked);
+    CommandGate::greyWhileClosed(ui->refrenshBtn);
+
+    // Ctrl+1, Ctrl+2, ... bring the tabs up in their order.
+    for (int tab = 0; tab < ui->tabWidget->count() && tab < 9; ++tab) {
+        auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL | (Qt::Key_1 + tab)), this);
+        connect(shortcut, &QShortcut::activated, this, [this, tab] { ui->tabWidget->setCurrentIndex(tab); });
+    }
 }
 
 void Widget::connectLink()
@@ -245,6 +254,8 @@ void Widget::JoinLayoutButtonChangeSlot(int id)
 
 void Widget::on_refrenshBtn_clicked()
 {
+    if (!CommandGate::allows(ui->refrenshBtn))
+        return;
     MessageDistance* link = MessageDistance::instance();
     link->requestVersion();
     link->requestStatus();
@@ -326,8 +337,10 @@ void Widget::receiveVersionSlot(QJsonObject obj)
 {
     DoviruState* state = DoviruState::instance();
     const ReplyDecoder::Version version = ReplyDecoder::version(obj);
-    if (version.model != ReplyDecoder::Model::Unknown)
+    if (version.model != ReplyDecoder::Model::Unknown) {
         routing->showModel(version.model == ReplyDecoder::Model::NineOutputs);
+        state->setModelText(version.modelText);
+    }
     state->setFpgaVersionText(version.fpgaText);
     state->setMcuVersionText(version.mcuText);
     showVersionTexts();
@@ -417,6 +430,7 @@ void Widget::showVersionTexts()
     ui->deviceMCU_label->setText(state->mcuVersionText());
     ui->deviceFPGA_label->setText(state->fpgaVersionText());
     ui->softwareLabel->setText(softwareVersion);
+    ui->deviceModel_label->setText(state->modelText());
 }
 
 void Widget::receiveConnectingSlot()

@@ -1,6 +1,8 @@
 // The switcher's sources beside the routing tables, and the drag source of every route.
 #include "ListWidget.h"
 
+#include "SourceEntryDelegate.h"
+
 #include <QMimeData>
 #include <QPainter>
 #include <QPixmap>
@@ -27,6 +29,12 @@ const QColor hdmiInputColour(QStringLiteral("#789383"));
 ListWidget::ListWidget(QWidget* parent) : QListWidget(parent)
 {
     setDragEnabled(true);
+    setItemDelegate(new SourceEntryDelegate(this));
+    connect(this, &QListWidget::itemChanged, this, [](QListWidgetItem* entry) {
+        const QString whole = entry->text().trimmed();
+        if (entry->toolTip() != whole)
+            entry->setToolTip(whole);
+    });
 }
 
 QListWidgetItem* ListWidget::addEntry(const QString& text, int number, const QString& name, int kind)
@@ -35,7 +43,33 @@ QListWidgetItem* ListWidget::addEntry(const QString& text, int number, const QSt
     item->setData(NumberRole, number);
     item->setData(NameRole, name);
     item->setData(KindRole, kind);
+    item->setToolTip(text.trimmed());
     return item;
+}
+
+int ListWidget::sourceOf(const QListWidgetItem* entry)
+{
+    const int number = entry->data(NumberRole).toInt();
+    return entry->data(KindRole).toInt() == HdmiKind ? number + 100 : number;
+}
+
+void ListWidget::setArmedEntry(QListWidgetItem* entry)
+{
+    for (int i = 0; i < count(); ++i) {
+        QListWidgetItem* candidate = item(i);
+        const bool armed = candidate == entry;
+        if (candidate->data(ArmedRole).toBool() != armed)
+            candidate->setData(ArmedRole, armed);
+    }
+}
+
+QListWidgetItem* ListWidget::armedEntry() const
+{
+    for (int i = 0; i < count(); ++i) {
+        if (item(i)->data(ArmedRole).toBool())
+            return item(i);
+    }
+    return nullptr;
 }
 
 void ListWidget::setInputSignals(const QMap<int, bool>& present)
@@ -98,12 +132,9 @@ QMimeData* ListWidget::mimeData(const QList<QListWidgetItem*> items) const
     if (!data)
         return data;
     if (QListWidgetItem* entry = currentItem()) {
-        int number = entry->data(NumberRole).toInt();
-        if (entry->data(KindRole).toInt() == HdmiKind) {
-            number += 100;
+        if (entry->data(KindRole).toInt() == HdmiKind)
             data->setData(QStringLiteral("application/type"), QByteArrayLiteral("1"));
-        }
-        data->setText(QString::number(number));
+        data->setText(QString::number(sourceOf(entry)));
     }
     return data;
 }

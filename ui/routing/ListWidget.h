@@ -24,11 +24,23 @@ public:
     static constexpr int NumberRole = Qt::UserRole;
     static constexpr int NameRole = Qt::UserRole + 1;
     static constexpr int KindRole = Qt::UserRole + 2;
+    // True on the entry that click-to-route has armed.
+    static constexpr int ArmedRole = Qt::UserRole + 3;
 
     explicit ListWidget(QWidget* parent = nullptr);
 
     // Appends an entry with the given text carrying number, name and kind under the entry roles.
+    // An entry's tooltip is its whole text, also after the text changes: a long name is shortened
+    // with "…" in the list.
     QListWidgetItem* addEntry(const QString& text, int number, const QString& name, int kind);
+
+    // The source number an entry routes, as its drag data carries it: the input number, plus 100
+    // for an HDMI input.
+    static int sourceOf(const QListWidgetItem* entry);
+
+    // Marks one entry (or none) as armed for click-to-route; it is drawn framed until disarmed.
+    void setArmedEntry(QListWidgetItem* entry);
+    QListWidgetItem* armedEntry() const;
 
     // Which inputs carry a signal (HDMI inputs also under their number plus 100); the next
     // setMode shows it.

@@ -180,11 +180,28 @@ void TableWidget::dropEvent(QDropEvent* event)
     // that is no number is a clear of the output and shows no source, as after a double click.
     const QMimeData* data = event->mimeData();
     const int source = data ? data->text().toInt() : 0;
-    setRoutedSource(output, source, RoutingModel::dropLabel(source, sourceNames));
+    if (!routeSource(output, source, event->posF().toPoint())) {
+        // The source learns that nothing happened.
+        event->setDropAction(Qt::IgnoreAction);
+        event->ignore();
+        return;
+    }
+    acceptAsCopy(event);
+}
 
+void TableWidget::setRouteGate(RouteGate gate)
+{
+    routeGate = std::move(gate);
+}
+
+bool TableWidget::routeSource(int output, int source, const QPoint& at)
+{
+    if (!cellOf(output) || (routeGate && !routeGate(at)))
+        return false;
+    setRoutedSource(output, source, RoutingModel::dropLabel(source, sourceNames));
     const int input = stripSourceOffset && source >= 101 ? source - 100 : source;
     emit dropPortToItemSig(input, output);
-    acceptAsCopy(event);
+    return true;
 }
 
 void TableWidget::acceptAsCopy(QDropEvent* event)
@@ -201,6 +218,8 @@ void TableWidget::acceptAsCopy(QDropEvent* event)
 
 void TableWidget::clearCell(QTableWidgetItem* item)
 {
+    if (routeGate && !routeGate(visualItemRect(item).center()))
+        return;
     const int output = item->data(OutputRole).toInt();
     emit dropPortToItemSig(0, output);
     // Forget the source too, so that a later rename of it does not relabel the cleared cell.

@@ -6,6 +6,8 @@
 #include <QTableWidget>
 #include <QVector>
 
+#include <functional>
+
 #include "RoutingModel.h"
 
 class TableItemWidget;
@@ -31,6 +33,14 @@ public:
     void setNineOutputs(bool nine);
     // The input names that source labels show, for drops and input renames.
     void setSourceNames(const RoutingModel::SourceNames& names);
+
+    // Asked before a drop or a clear changes a cell or is reported, with the position (viewport
+    // coordinates) where the operator acted; false refuses it. Without a gate all pass.
+    using RouteGate = std::function<bool(const QPoint& at)>;
+    void setRouteGate(RouteGate gate);
+    // What a drop of source on the cell of output does: asks the gate, labels the cell and
+    // reports dropPortToItemSig. False when refused or when no cell holds the output.
+    bool routeSource(int output, int source, const QPoint& at);
 
     void buildGrid(int columns, int rows);
 
@@ -76,4 +86,5 @@ private:
     bool stripSourceOffset = true;
     bool nineOutputs = true;
     RoutingModel::SourceNames sourceNames;
+    RouteGate routeGate;
 };

@@ -1,0 +1,48 @@
+// Whether commands can reach the switcher now, and what the operator is told when they cannot.
+#pragma once
+
+#include <QObject>
+#include <QPoint>
+#include <QString>
+
+class QWidget;
+
+// The gate is open while the control link is connected (ConfigStore::linkState() 2).
+//
+// Every control that sends a command asks allows() first and sends nothing, and changes no view,
+// when it answers false; the operator has then been told why in a tip at that control. Views and
+// buttons whose only job is sending can also be greyed while the gate is closed: greyWhileClosed()
+// lays a veil over them that lets every click, key and drop through, so that the control itself
+// still refuses with its tip. A dialog does both for its own send buttons:
+//
+//     CommandGate::greyWhileClosed(ui->btnApply);
+//     void Dialog::on_btnApply_clicked() { if (CommandGate::allows(ui->btnApply)) send(); }
+class CommandGate : public QObject
+{
+    Q_OBJECT
+
+public:
+    static CommandGate* instance();
+
+    static bool isOpen();
+    // True when commands can go out now. Otherwise shows the reason in a tip at `at` (in origin's
+    // coordinates; origin's centre when null), logs it and returns false.
+    static bool allows(QWidget* origin, const QPoint& at = QPoint());
+    // The tip's text, in the current language.
+    static QString refusalText();
+    // The text on a greyed view, in the current language.
+    static QString closedText();
+
+    // Greys the widget while the gate is closed; withText also writes closedText() in its middle.
+    static void greyWhileClosed(QWidget* widget, bool withText = false);
+
+    // The link state in ConfigStore has changed; the status line reports every change here.
+    void linkStateChanged();
+
+signals:
+    // After every report of the link state; the value may repeat.
+    void openChanged(bool open);
+
+private:
+    CommandGate();
+};

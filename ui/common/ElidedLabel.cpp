@@ -1,0 +1,65 @@
+// A one-line label that ends a text too long for it with "…" and then shows it whole as tooltip.
+#include "ElidedLabel.h"
+
+#include <QEvent>
+#include <QPainter>
+#include <QStyle>
+
+ElidedLabel::ElidedLabel(QWidget* parent) : QLabel(parent) {}
+
+void ElidedLabel::setText(const QString& text)
+{
+    QLabel::setText(text);
+    updateToolTip();
+}
+
+bool ElidedLabel::isElided() const
+{
+    return shownText() != text();
+}
+
+QSize ElidedLabel::minimumSizeHint() const
+{
+    return QSize(0, QLabel::minimumSizeHint().height());
+}
+
+int ElidedLabel::availableWidth() const
+{
+    return contentsRect().width() - 2 * margin();
+}
+
+QString ElidedLabel::shownText() const
+{
+    return fontMetrics().elidedText(text(), Qt::ElideRight, availableWidth());
+}
+
+void ElidedLabel::paintEvent(QPaintEvent*)
+{
+    // As QLabel paints a plain one-line text, with the shortened text.
+    QPainter painter(this);
+    drawFrame(&painter);
+    const QRect area = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
+    const int flags = QStyle::visualAlignment(layoutDirection(), alignment()) | Qt::TextSingleLine;
+    style()->drawItemText(&painter, area, flags, palette(), isEnabled(), shownText(), foregroundRole());
+}
+
+void ElidedLabel::resizeEvent(QResizeEvent* event)
+{
+    QLabel::resizeEvent(event);
+    updateToolTip();
+}
+
+void ElidedLabel::changeEvent(QEvent* event)
+{
+    QLabel::changeEvent(event);
+    // A style sheet sets the font when the label is polished.
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        updateToolTip();
+}
+
+void ElidedLabel::updateToolTip()
+{
+    const QString whole = isElided() ? text() : QString();
+    if (toolTip() != whole)
+        setToolTip(whole);
+}

@@ -1,0 +1,30 @@
+// A one-line label that ends a text too long for it with "…" and then shows it whole as tooltip.
+#pragma once
+
+#include <QLabel>
+
+class ElidedLabel : public QLabel
+{
+    Q_OBJECT
+
+public:
+    explicit ElidedLabel(QWidget* parent = nullptr);
+
+    // Keeps the whole text (text() returns it) and shows as much as fits.
+    void setText(const QString& text);
+    // True while the label shows less than its whole text.
+    bool isElided() const;
+
+    // Any width will do: the label shortens its text instead of asking its layout for room.
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    int availableWidth() const;
+    QString shownText() const;
+    void updateToolTip();
+};
