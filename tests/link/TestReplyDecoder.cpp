@@ -122,20 +122,25 @@ void TestReplyDecoder::version_data()
 {
     QTest::addColumn<QByteArray>("reply");
     QTest::addColumn<int>("model");
+    QTest::addColumn<QString>("modelText");
     QTest::addColumn<QString>("mcu");
     QTest::addColumn<QString>("fpga");
 
     QTest::newRow("eight outputs") << QByteArray(R"({"type":"QVK0808","MCU":"3.4","FPGA":"2.1"})")
-                                   << int(ReplyDecoder::Model::EightOutputs) << "MCU : 3.4"
+                                   << int(ReplyDecoder::Model::EightOutputs) << "QVK0808"
+                                   << "MCU : 3.4"
                                    << "FPGA: 2.1";
     QTest::newRow("nine outputs") << QByteArray(R"({"type":"QVK0809","MCU":"3.4"})")
-                                  << int(ReplyDecoder::Model::NineOutputs) << "MCU : 3.4"
+                                  << int(ReplyDecoder::Model::NineOutputs) << "QVK0809"
+                                  << "MCU : 3.4"
                                   << "FPGA: ";
     QTest::newRow("lower case names no model")
-        << QByteArray(R"({"type":"qvk0808"})") << int(ReplyDecoder::Model::Unknown) << "MCU : "
+        << QByteArray(R"({"type":"qvk0808"})") << int(ReplyDecoder::Model::Unknown) << ""
+        << "MCU : "
         << "FPGA: ";
     QTest::newRow("type not a text") << QByteArray(R"({"type":808,"FPGA":2})")
-                                     << int(ReplyDecoder::Model::Unknown) << "MCU : "
+                                     << int(ReplyDecoder::Model::Unknown) << ""
+                                     << "MCU : "
                                      << "FPGA: ";
 }
 
@@ -143,10 +148,12 @@ void TestReplyDecoder::version()
 {
     QFETCH(QByteArray, reply);
     QFETCH(int, model);
+    QFETCH(QString, modelText);
     QFETCH(QString, mcu);
     QFETCH(QString, fpga);
     const ReplyDecoder::Version version = ReplyDecoder::version(json(reply));
     QCOMPARE(int(version.model), model);
+    QCOMPARE(version.modelText, modelText);
     QCOMPARE(version.mcuText, mcu);
     QCOMPARE(version.fpgaText, fpga);
 }

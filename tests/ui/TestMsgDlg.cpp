@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QTranslator>
 
 namespace {
 // A text that the given metrics measure exactly `target` pixels wide, or an empty text: wide
@@ -43,6 +44,11 @@ private slots:
     void widening();
     void buttonsEndTheBox_data();
     void buttonsEndTheBox();
+    void buttonTextsAreTranslated_data();
+    void buttonTextsAreTranslated();
+    void longQuestionKeepsBothButtonsAtTheRight();
+    void askQuestionAnswersWhatWasClicked_data();
+    void askQuestionAnswersWhatWasClicked();
     void showMessageRunsUntilOk();
 
 private:
@@ -94,26 +100,109 @@ void TestMsgDlg::widening()
 
 void TestMsgDlg::buttonsEndTheBox_data()
 {
+    QTest::addColumn<bool>("question");
     QTest::addColumn<QString>("button");
     QTest::addColumn<int>("result");
-    QTest::newRow("Ok") << "btnOk" << int(QDialog::Accepted);
-    QTest::newRow("close") << "btnClose" << int(QDialog::Rejected);
+    QTest::newRow("Ok") << false << "btnOk" << int(QDialog::Accepted);
+    QTest::newRow("close") << false << "btnClose" << int(QDialog::Rejected);
+    QTest::newRow("Yes") << true << "btnYes" << int(QDialog::Accepted);
+    QTest::newRow("No") << true << "btnNo" << int(QDialog::Rejected);
+    QTest::newRow("close a question") << true << "btnClose" << int(QDialog::Rejected);
 }
 
 void TestMsgDlg::buttonsEndTheBox()
 {
+    QFETCH(bool, question);
     QFETCH(QString, button);
     QFETCH(int, result);
 
     MsgDlg box;
-    box.setContent("EDID", "Upload failed");
+    if (question)
+        box.setQuestion("Factory Reset", "Reset the switcher?");
+    else
+        box.setContent("EDID", "Upload failed");
     box.open();
     QVERIFY(QTest::qWaitForWindowExposed(&box));
-    QCOMPARE(box.findChild<QPushButton*>("btnOk")->text(), QString("Ok"));
+    QCOMPARE(box.findChild<QPushButton*>("btnOk")->isVisible(), !question);
+    QCOMPARE(box.findChild<QPushButton*>("btnYes")->isVisible(), question);
+    QCOMPARE(box.findChild<QPushButton*>("btnNo")->isVisible(), question);
 
     QTest::mouseClick(box.findChild<QPushButton*>(button), Qt::LeftButton);
     QVERIFY(!box.isVisible());
     QCOMPARE(box.result(), result);
+}
+
+void TestMsgDlg::buttonTextsAreTranslated_data()
+{
+    QTest::addColumn<QString>("catalogue");
+    QTest::addColumn<QString>("ok");
+    QTest::addColumn<QString>("yes");
+    QTest::addColumn<QString>("no");
+    QTest::newRow("Chinese") << ":/Chinese"
+                             << "确定"
+                             << "是"
+                             << "否";
+    QTest::newRow("English") << ":/English"
+                             << "Ok"
+                             << "Yes"
+                             << "No";
+}
+
+void TestMsgDlg::buttonTextsAreTranslated()
+{
+    QFETCH(QString, catalogue);
+    QFETCH(QString, ok);
+    QFETCH(QString, yes);
+    QFETCH(QString, no);
+
+    QTranslator translator;
+    QVERIFY(translator.load(catalogue));
+    QCoreApplication::installTranslator(&translator);
+    MsgDlg box;
+    QCOMPARE(box.findChild<QPushButton*>("btnOk")->text(), ok);
+    QCOMPARE(box.findChild<QPushButton*>("btnYes")->text(), yes);
+    QCOMPARE(box.findChild<QPushButton*>("btnNo")->text(), no);
+}
+
+void TestMsgDlg::longQuestionKeepsBothButtonsAtTheRight()
+{
+    MsgDlg box;
+    auto* label = box.findChild<QLabel*>("label");
+    label->ensurePolished();
+    const QString text = textOfWidth(QFontMetrics(label->font()), 400);
+    QVERIFY2(!text.isEmpty(), "no text of that width in this font");
+    box.setQuestion("Factory Reset", text);
+    box.open();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    // The body is 420 pixels wide; the buttons keep their distances from its right edge.
+    QCOMPARE(box.findChild<QPushButton*>("btnYes")->pos(), QPoint(279, 90));
+    QCOMPARE(box.findChild<QPushButton*>("btnNo")->pos(), QPoint(349, 90));
+}
+
+void TestMsgDlg::askQuestionAnswersWhatWasClicked_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<bool>("answer");
+    QTest::newRow("Yes") << "btnYes" << true;
+    QTest::newRow("No") << "btnNo" << false;
+}
+
+void TestMsgDlg::askQuestionAnswersWhatWasClicked()
+{
+    QFETCH(QString, button);
+    QFETCH(bool, answer);
+    QString shownText;
+    QTimer::singleShot(0, this, [&] {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<MsgDlg*>(top);
+            if (!box || !box->isVisible())
+                continue;
+            shownText = box->findChild<QLabel*>("label")->text();
+            QTest::mouseClick(box->findChild<QPushButton*>(button), Qt::LeftButton);
+        }
+    });
+    QCOMPARE(MsgDlg::askQuestion("Factory Reset", "Reset the switcher?"), answer);
+    QCOMPARE(shownText, QString("Reset the switcher?"));
 }
 
 void TestMsgDlg::showMessageRunsUntilOk()

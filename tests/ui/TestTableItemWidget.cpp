@@ -1,4 +1,5 @@
 // The cell content of the routing tables: source label, output bar and their styles.
+#include "ElidedLabel.h"
 #include "TableItemWidget.h"
 #include "TestEnvironment.h"
 
@@ -13,6 +14,8 @@ private slots:
     void startsWithGreyBarAndEmptyLabels();
     void barStyleColoursBarAndSizesOutputLabel();
     void inputFontSizeLeavesTheBarAlone();
+    void longTextsEndInAnEllipsisWithTheirTooltip_data();
+    void longTextsEndInAnEllipsisWithTheirTooltip();
 
 private:
     static QColor barColour(TableItemWidget& cell);
@@ -71,6 +74,50 @@ void TestTableItemWidget::inputFontSizeLeavesTheBarAlone()
     QCOMPARE(input->font().pointSize(), 8);
     QVERIFY(input->font().bold());
     QCOMPARE(output->font().pointSize(), 6);
+}
+
+void TestTableItemWidget::longTextsEndInAnEllipsisWithTheirTooltip_data()
+{
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("shortened");
+    QTest::newRow("short source") << "InputName"
+                                  << "[1] Camera" << false;
+    QTest::newRow("long source") << "InputName"
+                                 << "[1] Conference Camera Left" << true;
+    QTest::newRow("short output") << "OutputName"
+                                  << "[2] Output 2" << false;
+    QTest::newRow("long output") << "OutputName"
+                                 << "[2] Auditorium Projector Main Screen" << true;
+}
+
+void TestTableItemWidget::longTextsEndInAnEllipsisWithTheirTooltip()
+{
+    QFETCH(QString, label);
+    QFETCH(QString, text);
+    QFETCH(bool, shortened);
+
+    // A cell of a three-column video table in the window's size.
+    TableItemWidget cell(QStringLiteral("#969696"), 12, 18);
+    cell.resize(245, 168);
+    cell.setInputText(text);
+    cell.setOutputText(text);
+    cell.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&cell));
+
+    auto* shown = cell.findChild<ElidedLabel*>(label);
+    QVERIFY(shown);
+    QCOMPARE(shown->text(), text);
+    QCOMPARE(shown->isElided(), shortened);
+    QCOMPARE(shown->toolTip(), shortened ? text : QString());
+    if (!shortened)
+        return;
+    // The start of the name stays and the end gives way to the ellipsis, within the cell.
+    const QString elided =
+        shown->fontMetrics().elidedText(text, Qt::ElideRight, shown->contentsRect().width());
+    QVERIFY2(elided.endsWith(QChar(0x2026)), qPrintable(elided));
+    QVERIFY(text.startsWith(elided.chopped(1)));
+    QVERIFY(shown->geometry().right() < cell.width());
 }
 
 QTEST_MAIN(TestTableItemWidget)

@@ -1,13 +1,17 @@
 // Saves a picture of the login, connection settings and user management dialogs, of the
 // reminder after a login with ADMIN's initial password, of every tab of the main window, of every
 // context menu and of the dialogs their entries open, linked to a running switcher, for one
-// interface language.
+// interface language; then of the factory-reset question, of a source armed for click-to-route,
+// and of the window once the switcher is gone. Input 1 and output 1 carry long names.
 // Usage: Screenshots <output dir> <application dir> <language 0|1>
 #include "AccountsStore.h"
 #include "AppPaths.h"
 #include "ConfigStore.h"
+#include "FontSubstitutes.h"
 #include "ListWidget.h"
 #include "LogHandler.h"
+#include "MessageDistance.h"
+#include "PortNameStore.h"
 #include "TableWidget.h"
 #include "Widget.h"
 
@@ -17,11 +21,15 @@
 #include <QContextMenuEvent>
 #include <QDialog>
 #include <QDir>
+#include <QDragEnterEvent>
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -50,6 +58,40 @@ void save(QWidget* window, const QString& name)
         std::fprintf(stderr, "could not save %s\n", qPrintable(path));
     else
         std::printf("%s\n", qPrintable(path));
+}
+
+// The window with whatever lies over it (a tooltip), as the screen shows it.
+void saveScreen(QWidget* window, const QString& name)
+{
+    const QRect area = window->frameGeometry().adjusted(0, 0, 0, 40);
+    const QString path = QStringLiteral("%1/%2-%3.png").arg(outputDir, name, suffix);
+    const QPixmap picture =
+        QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(), area.height());
+    if (!picture.save(path))
+        std::fprintf(stderr, "could not save %s\n", qPrintable(path));
+    else
+        std::printf("%s\n", qPrintable(path));
+}
+
+// A press and a release of the left button at pos, as the pointer gives them.
+void clickAt(QWidget* widget, const QPoint& pos)
+{
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent event(type, pos, widget->mapToGlobal(pos), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(widget, &event);
+    }
+}
+
+QListWidgetItem* hdmiEntry(ListWidget* list, int number)
+{
+    for (int i = 0; i < list->count(); ++i) {
+        QListWidgetItem* entry = list->item(i);
+        if (entry->data(ListWidget::KindRole).toInt() == ListWidget::HdmiKind &&
+            entry->data(ListWidget::NumberRole).toInt() == number)
+            return entry;
+    }
+    return nullptr;
 }
 
 void click(QWidget* parent, const char* name)
@@ -263,6 +305,7 @@ void pictureMenus(Widget& window)
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
+    FontSubstitutes::install();
     if (argc < 4) {
         std::fprintf(stderr, "usage: Screenshots <output dir> <application dir> <language 0|1>\n");
         return 2;
@@ -279,6 +322,17 @@ int main(int argc, char* argv[])
         AccountsStore accounts;
         accounts.loginMode();
         accounts.setLoginMode(0);
+        // Names longer than a cell, in the interface's language.
+        const bool chinese = suffix == QLatin1String("zh");
+        PortNameStore names;
+        names.setPortName(1,
+                          chinese ? QStringLiteral("会议室左侧广角摄像机一号")
+                                  : QStringLiteral("Conference Camera Left"),
+                          VideoInputName);
+        names.setPortName(1,
+                          chinese ? QStringLiteral("礼堂主投影幕布左侧")
+                                  : QStringLiteral("Auditorium Projector Main Screen"),
+                          OutputName);
     }
 
     whenModal("LoginDialog", [](QDialog* login) {
@@ -330,5 +384,52 @@ int main(int argc, char* argv[])
     wait(300);
     click(&window, "usermanageBtn");
     pictureMenus(window);
+
+    tabs->setCurrentIndex(4);
+    wait(300);
+    whenModal("MsgDlg", [](QDialog* question) {
+        save(question, QStringLiteral("factory-reset-question"));
+        click(question, "btnNo");
+    });
+    click(&window, "factorResetBtn");
+
+    // HDMI input 2 armed for click-to-route, the keyboard in the video grid.
+    tabs->setCurrentIndex(0);
+    wait(300);
+    auto* list = window.findChild<ListWidget*>(QStringLiteral("listWidget"));
+    auto* video = window.findChild<TableWidget*>(QStringLiteral("videoTableWidget"));
+    clickAt(list->viewport(), list->visualItemRect(hdmiEntry(list, 2)).center());
+    window.activateWindow();
+    wait(300);
+    video->setFocus(Qt::TabFocusReason);
+    wait(300);
+    save(&window, QStringLiteral("armed"));
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(list, &escape);
+
+    // The switcher goes away: the link tries a port where nothing listens.
+    MessageDistance::instance()->connectToDevice(QStringLiteral("127.0.0.1"), 1);
+    for (int i = 0; i < 50 && ConfigStore::instance()->linkState() == 2; ++i)
+        wait(100);
+    wait(300);
+    save(&window, QStringLiteral("offline-video"));
+    // A drop of HDMI input 3 on output 5, refused with its tip.
+    list->setCurrentItem(hdmiEntry(list, 3));
+    const std::unique_ptr<QMimeData> drag(list->model()->mimeData({list->currentIndex()}));
+    const QPoint cell = video->visualRect(video->model()->index(1, 1)).center();
+    // The pointer where the drop happens: the tip goes beside it, as for the operator.
+    QCursor::setPos(video->viewport()->mapToGlobal(cell));
+    wait(100);
+    QDragEnterEvent enter(cell, Qt::CopyAction, drag.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(video->viewport(), &enter);
+    QDragMoveEvent move(cell, Qt::CopyAction, drag.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(video->viewport(), &move);
+    QDropEvent drop(cell, Qt::CopyAction, drag.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(video->viewport(), &drop);
+    wait(500);
+    saveScreen(&window, QStringLiteral("offline-refused"));
+    tabs->setCurrentIndex(1);
+    wait(300);
+    save(&window, QStringLiteral("offline-joint"));
     return 0;
 }

@@ -4,6 +4,7 @@
 #include "ConfigStore.h"
 #include "OfflineVeil.h"
 
+#include <QApplication>
 #include <QDebug>
 #include <QMutex>
 #include <QToolTip>
@@ -21,7 +22,13 @@ CommandGate* CommandGate::instance()
     return gate;
 }
 
-CommandGate::CommandGate() = default;
+CommandGate::CommandGate()
+{
+    // Should no release come (the button went up outside the program), the tip still shows.
+    pendingFallback.setSingleShot(true);
+    pendingFallback.setInterval(1000);
+    connect(&pendingFallback, &QTimer::timeout, this, &CommandGate::showPendingRefusal);
+}
 
 bool CommandGate::isOpen()
 {
@@ -33,11 +40,41 @@ bool CommandGate::allows(QWidget* origin, const QPoint& at)
     if (isOpen())
         return true;
     qDebug() << "not sent, the switcher is not connected:" << (origin ? origin->objectName() : QString());
-    if (origin) {
-        const QPoint local = at.isNull() ? origin->rect().center() : at;
-        QToolTip::showText(origin->mapToGlobal(local), refusalText(), origin);
-    }
+    if (origin)
+        instance()->showRefusal(origin, at.isNull() ? origin->rect().center() : at);
     return false;
+}
+
+void CommandGate::showRefusal(QWidget* origin, const QPoint& at)
+{
+    pendingOrigin = origin;
+    pendingAt = at;
+    if (QGuiApplication::mouseButtons() == Qt::NoButton) {
+        showPendingRefusal();
+        return;
+    }
+    qApp->installEventFilter(this);
+    pendingFallback.start();
+}
+
+bool CommandGate::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonRelease) {
+        qApp->removeEventFilter(this);
+        // After the release has reached every receiver.
+        QTimer::singleShot(0, this, &CommandGate::showPendingRefusal);
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void CommandGate::showPendingRefusal()
+{
+    pendingFallback.stop();
+    qApp->removeEventFilter(this);
+    if (!pendingOrigin)
+        return;
+    QToolTip::showText(pendingOrigin->mapToGlobal(pendingAt), refusalText(), pendingOrigin);
+    pendingOrigin = nullptr;
 }
 
 QString CommandGate::refusalText()

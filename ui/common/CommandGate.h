@@ -3,7 +3,9 @@
 
 #include <QObject>
 #include <QPoint>
+#include <QPointer>
 #include <QString>
+#include <QTimer>
 
 class QWidget;
 
@@ -39,10 +41,21 @@ public:
     // The link state in ConfigStore has changed; the status line reports every change here.
     void linkStateChanged();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 signals:
     // After every report of the link state; the value may repeat.
     void openChanged(bool open);
 
 private:
     CommandGate();
+    void showRefusal(QWidget* origin, const QPoint& at);
+    void showPendingRefusal();
+
+    // A tip waiting for the mouse button to come up: a tip shown while it is held would go again
+    // with its release (the second click of a double click that clears a cell).
+    QPointer<QWidget> pendingOrigin;
+    QPoint pendingAt;
+    QTimer pendingFallback;
 };

@@ -20,7 +20,10 @@ bool ElidedLabel::isElided() const
 
 QSize ElidedLabel::minimumSizeHint() const
 {
-    return QSize(0, QLabel::minimumSizeHint().height());
+    // One line of the label's own font: a name in a fallback font with taller lines (Chinese
+    // behind "Arial") must not make its cell's bar taller than its neighbours'.
+    const QMargins margins = contentsMargins();
+    return QSize(0, fontMetrics().height() + 2 * margin() + margins.top() + margins.bottom());
 }
 
 int ElidedLabel::availableWidth() const

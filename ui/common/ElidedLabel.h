@@ -15,7 +15,8 @@ public:
     // True while the label shows less than its whole text.
     bool isElided() const;
 
-    // Any width will do: the label shortens its text instead of asking its layout for room.
+    // Any width will do: the label shortens its text instead of asking its layout for room; and one
+    // line of its font is its height.
     QSize minimumSizeHint() const override;
 
 protected:

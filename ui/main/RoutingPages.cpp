@@ -294,10 +294,11 @@ void RoutingPages::relabelTable(TableWidget* table, const QMap<int, int>& routes
 void RoutingPages::chooseSpliceLayout(int index)
 {
     if (!CommandGate::allows(layoutButtons.value(index))) {
-        showCheckedLayout(DoviruState::instance()->spliceLayout());
+        showCheckedLayout(shownLayout);
         return;
     }
     MessageDistance::instance()->setSpliceMode(index);
+    shownLayout = index;
     buildJointGrid(index);
     relabelTable(form->JointTableWidget, DoviruState::instance()->videoRoutes(), RoutingModel::VideoView);
     DoviruState::instance()->setSpliceLayout(index);
@@ -308,6 +309,7 @@ void RoutingPages::setSpliceLayout(int index)
     buildJointGrid(index);
     if (index < 0 || index >= layoutButtons.size())
         return;
+    shownLayout = index;
     showCheckedLayout(index);
 }
 

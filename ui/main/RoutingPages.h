@@ -41,8 +41,8 @@ public:
     void refreshRoutingView(int kind);
     // Shows a layout the switcher reported, without sending it back.
     void setSpliceLayout(int index);
-    // The operator chose a layout with its button; refused with a tip while commands cannot go
-    // out, and the button of the layout shown stays checked.
+    // The operator chose a layout with its button. Refused with a tip while commands cannot go
+    // out; the button of the layout shown before stays checked.
     void chooseSpliceLayout(int index);
 
     // The signal list's presentation for the current tab and signal state.
@@ -66,4 +66,6 @@ private:
     QButtonGroup* layoutButtonGroup;
     QList<CheckPushButton*> layoutButtons;
     ClickRouter* clickRouter;
+    // The layout whose button is checked: the last one sent or reported; none at first.
+    int shownLayout = -1;
 };
