@@ -376,13 +376,15 @@ void TestMainWindowOperator::connectingLiftsTheVeils()
         QVERIFY2(veil->isHidden(), qPrintable(veil->parentWidget()->objectName()));
     peer.dropClient();
     QTRY_COMPARE(ConfigStore::instance()->linkState(), 0);
-    QVERIFY(!child<TableWidget>(window.get(), QStringLiteral("videoTableWidget"))
-                 ->findChild<OfflineVeil*>()
-                 ->isHidden());
-    // The link comes back by itself.
+    auto* refresh = child<QPushButton>(window.get(), QStringLiteral("refrenshBtn"));
+    QVERIFY(!refresh->findChild<OfflineVeil*>()->isHidden());
+    clickAt(refresh, refresh->rect().center());
+    QTRY_VERIFY(QToolTip::isVisible());
+    // The link comes back by itself; the refusal goes with the veils.
     QTRY_COMPARE_WITH_TIMEOUT(ConfigStore::instance()->linkState(), 2, 10000);
     for (OfflineVeil* veil : window->findChildren<OfflineVeil*>())
         QVERIFY(veil->isHidden());
+    QTRY_VERIFY(!QToolTip::isVisible());
 }
 
 // ---- Routing by click and by keys

@@ -14,6 +14,7 @@
 #include "RenameDialog.h"
 #include "SimulatorProcess.h"
 #include "TestEnvironment.h"
+#include "Usermanagerdialog.h"
 #include "Widget.h"
 
 #include <QCheckBox>
@@ -52,9 +53,23 @@ std::unique_ptr<QWidget> mainWindowOnTab(int tab)
     return window;
 }
 
-std::unique_ptr<QWidget> loginDialog(bool refused)
+AccountsStore& accountsStore()
 {
     static AccountsStore accounts;
+    return accounts;
+}
+
+std::unique_ptr<QWidget> userManagement()
+{
+    auto dialog = std::make_unique<Usermanagerdialog>();
+    dialog->setAccountsStore(&accountsStore());
+    dialog->loadUsers();
+    return dialog;
+}
+
+std::unique_ptr<QWidget> loginDialog(bool refused)
+{
+    AccountsStore& accounts = accountsStore();
     auto dialog = std::make_unique<LoginDialog>();
     dialog->setAccountsStore(&accounts);
     dialog->show();
@@ -86,12 +101,22 @@ const QList<QPair<QString, Opener>>& windowsToOpen()
         {"login dialog", [] { return loginDialog(false); }},
         {"login dialog, login refused", [] { return loginDialog(true); }},
         {"connection settings dialog", [] { return std::make_unique<LoginSettingDialog>(); }},
+        {"user management dialog", userManagement},
         {"rename dialog", [] { return std::make_unique<RenameDialog>(QStringLiteral("Output 1")); }},
         {"message box",
          [] {
              auto box = std::make_unique<MsgDlg>();
              box->setContent(text("SettingPage", "NetWork Setting"),
                              text("SettingPage", "Please complete the network settings first."));
+             return box;
+         }},
+        {"message box, widened",
+         [] {
+             auto box = std::make_unique<MsgDlg>();
+             box->setContent(
+                 text("LoginDialog", "User Management"),
+                 text("LoginDialog",
+                      "ADMIN still has the initial password. Please change it in User Management."));
              return box;
          }},
         {"question box",

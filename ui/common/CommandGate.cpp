@@ -95,5 +95,12 @@ void CommandGate::greyWhileClosed(QWidget* widget, bool withText)
 void CommandGate::linkStateChanged()
 {
     // Also set directly (tests, a new window after an old one's link), so every report is passed on.
-    emit openChanged(isOpen());
+    const bool open = isOpen();
+    if (open) {
+        // A refusal still on screen would now be wrong.
+        pendingOrigin = nullptr;
+        if (QToolTip::isVisible() && QToolTip::text() == refusalText())
+            QToolTip::hideText();
+    }
+    emit openChanged(open);
 }
