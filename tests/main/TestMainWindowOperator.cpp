@@ -463,6 +463,7 @@ void TestMainWindowOperator::armedSourceIsDisarmedWithoutRouting_data()
     QTest::newRow("second click on the source") << "source";
     QTest::newRow("click elsewhere") << "elsewhere";
     QTest::newRow("click on another source arms that one") << "other";
+    QTest::newRow("another source dragged onto a cell") << "drag";
 }
 
 void TestMainWindowOperator::armedSourceIsDisarmedWithoutRouting()
@@ -482,6 +483,15 @@ void TestMainWindowOperator::armedSourceIsDisarmedWithoutRouting()
     } else if (how == QLatin1String("elsewhere")) {
         auto* header = child<QLabel>(window.get(), QStringLiteral("label"));
         clickAt(header, header->rect().center());
+    } else if (how == QLatin1String("drag")) {
+        auto* infrared = child<TableWidget>(window.get(), QStringLiteral("InfaredTable"));
+        child<QTabWidget>(window.get(), QStringLiteral("tabWidget"))->setCurrentIndex(3);
+        MainWindowDriver::settle();
+        routeBy(Gesture::Drop, list, entryOf(list, ListWidget::HdmiKind, 2), infrared, 0, 0);
+        QTRY_COMPARE(peer.received(), QByteArray("{param=2IR1}"));
+        peer.clearReceived();
+        child<QTabWidget>(window.get(), QStringLiteral("tabWidget"))->setCurrentIndex(0);
+        MainWindowDriver::settle();
     } else {
         expectedArmed = entryOf(list, ListWidget::HdmiKind, 6);
         clickEntry(list, expectedArmed);

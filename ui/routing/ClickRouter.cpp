@@ -32,6 +32,8 @@ ClickRouter::ClickRouter(ListWidget* sources, const QList<TableWidget*>& targets
                 [this, table](QTableWidgetItem* cell) { cellClicked(table, cell); });
         // The table clears the cell on the same double click.
         connect(table, &QTableWidget::itemDoubleClicked, &pendingRoute, &QTimer::stop);
+        // A source dragged onto a cell, or a cell cleared, is the operator's next step instead.
+        connect(table, &TableWidget::dropPortToItemSig, this, &ClickRouter::disarm);
         table->installEventFilter(this);
     }
 }
