@@ -5,27 +5,35 @@
 #include "CellFocusFrame.h"
 #include "CheckPushButton.h"
 #include "ConfigStore.h"
+#include "DialogDriver.h"
 #include "DoviruState.h"
+#include "EdidSettingDilog.h"
 #include "ElidedLabel.h"
 #include "FontSubstitutes.h"
+#include "GraphicsTestDialog.h"
 #include "ListWidget.h"
 #include "LogCapture.h"
 #include "MainWindowDriver.h"
 #include "MsgDlg.h"
 #include "OfflineVeil.h"
 #include "PortNameStore.h"
+#include "ResolutionSetDialog.h"
 #include "ScriptedPeer.h"
 #include "TableItemWidget.h"
 #include "TableWidget.h"
 #include "TestEnvironment.h"
+#include "VolumnSettingDialog.h"
 #include "Widget.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScrollArea>
+#include <QSlider>
 #include <QTabWidget>
 #include <QToolTip>
 #include <QWindow>
@@ -75,6 +83,29 @@ QStringList routingShown(QWidget* window)
         for (auto it = routes.begin(); it != routes.end(); ++it)
             pairs << QStringLiteral("%1>%2").arg(it.key()).arg(it.value());
         shown << pairs.join(QLatin1Char(' '));
+    }
+    return shown;
+}
+
+// What a dialog shows of the switcher: its checked buttons, chosen entries and slider values.
+QStringList dialogShown(QWidget* dialog)
+{
+    QStringList shown;
+    for (QAbstractButton* button : dialog->findChildren<QAbstractButton*>()) {
+        if (button->isChecked())
+            shown << button->objectName();
+    }
+    for (QComboBox* list : dialog->findChildren<QComboBox*>())
+        shown << QStringLiteral("%1 %2").arg(list->objectName()).arg(list->currentIndex());
+    for (QSlider* slider : dialog->findChildren<QSlider*>())
+        shown << QStringLiteral("%1 %2 %3")
+                     .arg(slider->objectName())
+                     .arg(slider->value())
+                     .arg(slider->sliderPosition());
+    for (QLabel* label : dialog->findChildren<QLabel*>()) {
+        // A tip is a window of its own that the widget it points at holds.
+        if (!label->isWindow())
+            shown << label->text();
     }
     return shown;
 }
@@ -168,6 +199,8 @@ private slots:
     void offlineViewsAreGreyedAndLetEventsThrough();
     void offlineGesturesAreRefusedAndSendNothing_data();
     void offlineGesturesAreRefusedAndSendNothing();
+    void offlineDialogsSendNothing_data();
+    void offlineDialogsSendNothing();
     void connectingLiftsTheVeils();
 
     void everyGestureSendsWhatADropSends_data();
@@ -367,6 +400,83 @@ void TestMainWindowOperator::offlineGesturesAreRefusedAndSendNothing()
     QCOMPARE(log.recordsStartingWith(QStringLiteral("send:")), QStringList());
     QVERIFY(!asked);
     QVERIFY(!list->armedEntry());
+}
+
+void TestMainWindowOperator::offlineDialogsSendNothing_data()
+{
+    QTest::addColumn<QString>("dialog");
+    QTest::newRow("test pattern") << "pattern";
+    QTest::newRow("output timing") << "timing";
+    QTest::newRow("volume") << "volume";
+    QTest::newRow("EDID copy") << "copy";
+    QTest::newRow("EDID upload") << "upload";
+    QTest::newRow("audio mode of an output") << "audio mode";
+}
+
+void TestMainWindowOperator::offlineDialogsSendNothing()
+{
+    QFETCH(QString, dialog);
+    startOffline();
+    LogCapture log;
+    // The dialogs' own message boxes would mean that something got past the gate.
+    bool told = false;
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, [&told] {
+        if (auto* box = qobject_cast<MsgDlg*>(QApplication::activeModalWidget())) {
+            told = true;
+            box->reject();
+        }
+    });
+    watch.start(10);
+
+    std::unique_ptr<QDialog> opened;
+    QStringList before;
+    const auto open = [&](QDialog* created) {
+        opened.reset(created);
+        opened->show();
+        QVERIFY(QTest::qWaitForWindowExposed(opened.get()));
+        before = dialogShown(opened.get());
+    };
+    if (dialog == QLatin1String("pattern")) {
+        open(new GraphicsTestDialog(3, true));
+        auto* button = opened->findChild<QRadioButton*>(QStringLiteral("radioButton_RGB_bars"));
+        clickAt(button, QPoint(5, button->height() / 2));
+    } else if (dialog == QLatin1String("timing")) {
+        open(new ResolutionSetDialog(2, -1));
+        DialogDriver::chooseEntry(opened->findChild<QComboBox*>(QStringLiteral("comBoxResolution")),
+                                  QStringLiteral("1280x720x60Hz"));
+    } else if (dialog == QLatin1String("volume")) {
+        open(new VolumnSettingDialog(3));
+        auto* slider = opened->findChild<QSlider*>(QStringLiteral("volumnSplider"));
+        slider->setFocus();
+        QTest::keyClick(slider, Qt::Key_PageUp);
+    } else if (dialog == QLatin1String("copy") || dialog == QLatin1String("upload")) {
+        open(new EdidSettingDilog(3));
+        auto* button =
+            opened->findChild<QPushButton*>(dialog == QLatin1String("copy") ? "btnApply" : "UploadBtn");
+        clickAt(button, button->rect().center());
+    } else {
+        // The menu's entry runs once the menu has gone; its tip, shown then, goes with the
+        // right button's release that this driver sends last, so the log tells of the refusal.
+        auto* audio = child<TableWidget>(window.get(), QStringLiteral("AudioTable"));
+        child<QTabWidget>(window.get(), QStringLiteral("tabWidget"))->setCurrentIndex(2);
+        MainWindowDriver::settle();
+        DialogDriver::whenMenu([](QMenu* menu) {
+            DialogDriver::choose(menu, {QStringLiteral("Audio Mode"), QStringLiteral("Digital Audio")});
+        });
+        DialogDriver::rightClick(audio, cellCentre(audio, 0, 0));
+        MainWindowDriver::settle();
+        QVERIFY(
+            !log.recordsStartingWith(QStringLiteral("not sent, the switcher is not connected")).isEmpty());
+    }
+    if (opened) {
+        QTRY_VERIFY(QToolTip::isVisible());
+        QCOMPARE(QToolTip::text(), refusal);
+        MainWindowDriver::settle();
+        QCOMPARE(dialogShown(opened.get()), before);
+    }
+    QCOMPARE(log.recordsStartingWith(QStringLiteral("send:")), QStringList());
+    QVERIFY(!told);
 }
 
 void TestMainWindowOperator::connectingLiftsTheVeils()

@@ -5,16 +5,20 @@
 #include "AccountsStore.h"
 #include "ConfigStore.h"
 #include "DoviruState.h"
+#include "EdidSettingDilog.h"
 #include "ElidedLabel.h"
 #include "FontSubstitutes.h"
+#include "GraphicsTestDialog.h"
 #include "LoginDialog.h"
 #include "LoginSettingDialog.h"
 #include "MainWindowDriver.h"
 #include "MsgDlg.h"
 #include "RenameDialog.h"
+#include "ResolutionSetDialog.h"
 #include "SimulatorProcess.h"
 #include "TestEnvironment.h"
 #include "Usermanagerdialog.h"
+#include "VolumnSettingDialog.h"
 #include "Widget.h"
 
 #include <QCheckBox>
@@ -88,6 +92,14 @@ QString text(const char* context, const char* source)
     return QCoreApplication::translate(context, source);
 }
 
+std::unique_ptr<QWidget> graphicsTest(bool input)
+{
+    auto dialog = std::make_unique<GraphicsTestDialog>(3, input);
+    dialog->setTitle(input ? text("PortMenus", "Input Graphics test")
+                           : text("PortMenus", "OutPut Graphics test"));
+    return dialog;
+}
+
 // The windows to look at. A dialog that joins the program adds its line here.
 const QList<QPair<QString, Opener>>& windowsToOpen()
 {
@@ -103,6 +115,12 @@ const QList<QPair<QString, Opener>>& windowsToOpen()
         {"connection settings dialog", [] { return std::make_unique<LoginSettingDialog>(); }},
         {"user management dialog", userManagement},
         {"rename dialog", [] { return std::make_unique<RenameDialog>(QStringLiteral("Output 1")); }},
+        {"resolution dialog, output", [] { return std::make_unique<ResolutionSetDialog>(2, -1); }},
+        {"resolution dialog, input", [] { return std::make_unique<ResolutionSetDialog>(-1, 2); }},
+        {"graphics test dialog, output", [] { return graphicsTest(false); }},
+        {"graphics test dialog, input", [] { return graphicsTest(true); }},
+        {"EDID dialog", [] { return std::make_unique<EdidSettingDilog>(3); }},
+        {"volume dialog", [] { return std::make_unique<VolumnSettingDialog>(103); }},
         {"message box",
          [] {
              auto box = std::make_unique<MsgDlg>();

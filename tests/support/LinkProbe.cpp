@@ -2,6 +2,7 @@
 // commands it has sent so far.
 #include "LinkProbe.h"
 
+#include "ConfigStore.h"
 #include "MessageDistance.h"
 #include "ScriptedPeer.h"
 
@@ -18,12 +19,16 @@ bool LinkProbe::connectLink(const QString& address, ScriptedPeer& control, Scrip
         return false;
     MessageDistance* link = MessageDistance::instance();
     link->connectToDevice(address, control.port());
-    return QTest::qWaitFor(
+    const bool connected = QTest::qWaitFor(
         [&] {
             return control.isClientConnected() &&
                    (!file || (link->isFileConnected() && file->isClientConnected()));
         },
         waitMs);
+    // As the main window records it on the link's success: the dialogs send only then.
+    if (connected)
+        ConfigStore::instance()->setLinkState(2);
+    return connected;
 }
 
 QByteArray LinkProbe::takeCommands(ScriptedPeer& control)

@@ -11,7 +11,8 @@ class LinkProbe
 {
 public:
     // Lets control (a free port) and, when given, file (port 6666) listen on address, connects
-    // the link to them and waits until both connections are up.
+    // the link to them and waits until both connections are up; then records the link state as
+    // connected, as the main window does.
     static bool connectLink(const QString& address, ScriptedPeer& control, ScriptedPeer* file = nullptr);
 
     // The commands that reached the switcher since the last call. A probe command sent behind

@@ -1,6 +1,7 @@
 // The EDID of one input: copied from one of the switcher's outputs, or uploaded from a file.
 #include "EdidSettingDilog.h"
 
+#include "CommandGate.h"
 #include "DoviruState.h"
 #include "EdidCheck.h"
 #include "MessageDistance.h"
@@ -34,6 +35,8 @@ EdidSettingDilog::~EdidSettingDilog() = default;
 
 void EdidSettingDilog::copyEdid()
 {
+    if (!CommandGate::allows(ui->btnApply))
+        return;
     MessageDistance::instance()->copyEdid(port, ui->comBoxOutPutPort->currentIndex() + 1);
 }
 
@@ -92,6 +95,8 @@ QByteArray EdidSettingDilog::readEdidFile()
 
 void EdidSettingDilog::on_UploadBtn_clicked()
 {
+    if (!CommandGate::allows(ui->UploadBtn))
+        return;
     const QByteArray data = readEdidFile();
     if (data.isEmpty())
         return;

@@ -1,6 +1,7 @@
 // The twelve test patterns of one input or output; a choice is sent to the switcher at once.
 #include "GraphicsTestDialog.h"
 
+#include "CommandGate.h"
 #include "MessageDistance.h"
 
 #include "ui_GraphicsTestDialog.h"
@@ -44,6 +45,19 @@ void GraphicsTestDialog::sendPattern(int pattern, bool checked)
     // pattern again.
     if (!checked)
         return;
+    auto* button = qobject_cast<QAbstractButton*>(sender());
+    if (!CommandGate::allows(button)) {
+        // The buttons show the pattern last sent, not one the switcher never got.
+        if (button) {
+            button->setAutoExclusive(false);
+            button->setChecked(false);
+            button->setAutoExclusive(true);
+        }
+        if (sentButton)
+            sentButton->setChecked(true);
+        return;
+    }
+    sentButton = button;
     MessageDistance* link = MessageDistance::instance();
     if (isInput)
         link->setInputPattern(port, pattern);

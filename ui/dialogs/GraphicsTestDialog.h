@@ -3,6 +3,9 @@
 
 #include "FramelessDialog.h"
 
+#include <QAbstractButton>
+#include <QPointer>
+
 #include <memory>
 
 namespace Ui {
@@ -41,4 +44,5 @@ private:
     std::unique_ptr<Ui::GraphicsTestDialog> ui;
     int port;
     bool isInput;
+    QPointer<QAbstractButton> sentButton;
 };

@@ -2,6 +2,7 @@
 // is only shown.
 #include "ResolutionSetDialog.h"
 
+#include "CommandGate.h"
 #include "DoviruState.h"
 #include "MessageDistance.h"
 
@@ -57,6 +58,7 @@ ResolutionSetDialog::ResolutionSetDialog(int outputPort, int inputPort, QWidget*
     // An output whose timing is unknown or not in the list shows none rather than the first entry
     // as if it were current.
     list->setCurrentIndex(list->findText(state->outputResolutions().value(outputPort)));
+    shownIndex = list->currentIndex();
     this->outputPort = outputPort;
 }
 
@@ -66,7 +68,15 @@ void ResolutionSetDialog::sendTiming()
 {
     // Activation is the operator's choice, also of the entry already shown; selecting by program
     // sends nothing.
-    MessageDistance::instance()->setOutputTiming(outputPort, ui->comBoxResolution->currentText());
+    QComboBox* list = ui->comBoxResolution;
+    if (!CommandGate::allows(list)) {
+        // The list shows the timing last sent, not one the switcher never got.
+        const QSignalBlocker blocker(list);
+        list->setCurrentIndex(shownIndex);
+        return;
+    }
+    shownIndex = list->currentIndex();
+    MessageDistance::instance()->setOutputTiming(outputPort, list->currentText());
 }
 
 void ResolutionSetDialog::on_btnClose_clicked()

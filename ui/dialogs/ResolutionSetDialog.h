@@ -28,4 +28,5 @@ private:
 
     std::unique_ptr<Ui::ResolutionSetDialog> ui;
     int outputPort = -1;
+    int shownIndex = -1;
 };

@@ -2,6 +2,7 @@
 // operator makes.
 #include "VolumnSettingDialog.h"
 
+#include "CommandGate.h"
 #include "DoviruState.h"
 #include "MessageDistance.h"
 #include "SigManager.h"
@@ -19,7 +20,9 @@ VolumnSettingDialog::VolumnSettingDialog(int port, QWidget* parent)
     // The arrow keys move the volume from the start.
     ui->volumnSplider->setFocus();
 
-    MessageDistance::instance()->requestVolume();
+    // Offline there is nothing to ask; the operator learns why on a change.
+    if (CommandGate::isOpen())
+        MessageDistance::instance()->requestVolume();
     connect(SigManager::instance(), &SigManager::Sig_UpdateVolumes, this,
             &VolumnSettingDialog::showReportedVolume, Qt::DirectConnection);
     connect(ui->volumnSplider, &QSlider::actionTriggered, this, &VolumnSettingDialog::sendStep);
@@ -56,6 +59,15 @@ void VolumnSettingDialog::on_volumnSplider_sliderReleased()
 
 void VolumnSettingDialog::sendVolume(int value)
 {
+    if (!CommandGate::allows(ui->volumnSplider)) {
+        // The slider shows the volume the switcher has, not one it never got.
+        const int kept = DoviruState::instance()->volume(port);
+        const QSignalBlocker blocker(ui->volumnSplider);
+        ui->volumnSplider->setValue(kept);
+        ui->volumnSplider->setSliderPosition(kept);
+        ui->volumnLabel->setText(QString::number(kept));
+        return;
+    }
     ui->volumnLabel->setText(QString::number(value));
     MessageDistance::instance()->setVolume(port, value);
 }

@@ -3,6 +3,7 @@
 #include "PortMenus.h"
 #include "ui_Widget.h"
 
+#include "CommandGate.h"
 #include "ConfigStore.h"
 #include "EdidSettingDilog.h"
 #include "GraphicsTestDialog.h"
@@ -102,11 +103,14 @@ void PortMenus::openTableMenu(TableWidget* table, const QPoint& pos)
                         {}});
     }
     if (table == form->AudioTable || table == form->audioHDMITable) {
-        MessageDistance* link = MessageDistance::instance();
+        const auto setAudioSource = [table, pos, output](int mode) {
+            if (CommandGate::allows(table->viewport(), pos))
+                MessageDistance::instance()->setAudioSource(output, mode);
+        };
         entries.append({tr("音频模式"),
                         {},
-                        {{tr("数字音频"), [=] { link->setAudioSource(output, DigitalAudio); }, {}},
-                         {tr("模拟音频"), [=] { link->setAudioSource(output, AnalogAudio); }, {}}}});
+                        {{tr("数字音频"), [=] { setAudioSource(DigitalAudio); }, {}},
+                         {tr("模拟音频"), [=] { setAudioSource(AnalogAudio); }, {}}}});
     }
     // Clearing is the cell's double click; the table reports it as a route from source 0.
     entries.append({tr("清除"),
