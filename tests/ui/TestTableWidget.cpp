@@ -105,6 +105,7 @@ private slots:
     void outputLabelsFollowCellNames_data();
     void outputLabelsFollowCellNames();
     void missingCellNameStaysMissing();
+    void labelsWaitForTheFirstShow();
     void dropRoutesSource_data();
     void dropRoutesSource();
     void movingDropIsTakenAsCopy();
@@ -145,6 +146,8 @@ void TestTableWidget::gridNumbersCells()
     table.setOutputOffset(offset);
     QSignalSpy layoutChanged(&table, &TableWidget::layoutChangedSig);
     table.buildGrid(4, 4);
+    // The widgets of the earlier grid exist; none of them may outlive it.
+    QVERIFY(table.itemWidget(3, 3));
     table.buildGrid(columns, rows);
 
     QCOMPARE(layoutChanged.count(), 2);
@@ -212,6 +215,27 @@ void TestTableWidget::missingCellNameStaysMissing()
     table.refreshCellLabels();
     QCOMPARE(table.itemWidget(1, 2)->outputText(), QString());
     QCOMPARE(table.itemWidget(0, 0)->outputText(), QStringLiteral("[1] Output 1"));
+}
+
+void TestTableWidget::labelsWaitForTheFirstShow()
+{
+    TableWidget table;
+    configure(table, true);
+    table.buildGrid(3, 3);
+    table.setCellNames({{2, QStringLiteral("Stage")}});
+    table.setRoutedSource(2, 4, QStringLiteral("[4] Input 4"));
+    // A table that was never shown has built no cell widgets, but its cells know what to show.
+    QVERIFY(!table.cellWidget(0, 1));
+    QCOMPARE(table.routedSource(2), 4);
+
+    table.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&table));
+    QVERIFY(table.cellWidget(0, 1));
+    QCOMPARE(table.itemWidget(0, 1)->inputText(), QStringLiteral("[4] Input 4"));
+    QCOMPARE(table.itemWidget(0, 1)->outputText(), QStringLiteral("[2] Stage"));
+    // Once built, a rebuilt grid of a shown table has its widgets at once.
+    table.buildGrid(2, 1);
+    QVERIFY(table.cellWidget(0, 1));
 }
 
 void TestTableWidget::dropRoutesSource_data()

@@ -75,10 +75,11 @@ void TableWidget::buildGrid(int columns, int rows)
             cell->setTextAlignment(Qt::AlignCenter);
             cell->setData(OutputRole, c + columns * r + 1 + outputOffset);
             setItem(r, c, cell);
-
-            setCellWidget(r, c, new TableItemWidget(cellColor, outputFontSize, inputFontSize));
         }
     }
+    cellWidgetsBuilt = false;
+    if (isVisible())
+        buildCellWidgets();
 
     horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     verticalHeader()->setSectionResizeMode(QHeaderView::Stretch);
@@ -109,20 +110,67 @@ void TableWidget::refreshCellLabels()
     const int columns = columnCount();
     for (int r = 0; r < rowCount(); ++r) {
         for (int c = 0; c < columns; ++c) {
-            TableItemWidget* content = itemWidget(r, c);
-            if (!content)
+            QTableWidgetItem* cell = item(r, c);
+            if (!cell)
                 continue;
             const int number = c + columns * r + 1 + outputOffset;
             const auto name = cellNames.constFind(number);
             if (name != cellNames.constEnd())
-                content->setOutputText(RoutingModel::portLabel(number - outputOffset, *name));
+                setOutputLabel(cell, RoutingModel::portLabel(number - outputOffset, *name));
         }
     }
 }
 
 TableItemWidget* TableWidget::itemWidget(int row, int column) const
 {
+    // Building the widgets changes nothing the table shows or reports: they take their texts
+    // from the cells.
+    if (!cellWidgetsBuilt)
+        const_cast<TableWidget*>(this)->buildCellWidgets();
     return qobject_cast<TableItemWidget*>(cellWidget(row, column));
+}
+
+void TableWidget::buildCellWidgets()
+{
+    cellWidgetsBuilt = true;
+    for (int r = 0; r < rowCount(); ++r) {
+        for (int c = 0; c < columnCount(); ++c) {
+            const QTableWidgetItem* cell = item(r, c);
+            if (!cell)
+                continue;
+            auto* content = new TableItemWidget(cellColor, outputFontSize, inputFontSize);
+            content->setInputText(cell->data(SourceLabelRole).toString());
+            content->setOutputText(cell->data(OutputLabelRole).toString());
+            setCellWidget(r, c, content);
+        }
+    }
+    if (currentItem())
+        highlightCurrentCell();
+}
+
+void TableWidget::showEvent(QShowEvent* event)
+{
+    if (!cellWidgetsBuilt)
+        buildCellWidgets();
+    QTableWidget::showEvent(event);
+}
+
+void TableWidget::setSourceLabel(QTableWidgetItem* cell, const QString& label)
+{
+    cell->setData(SourceLabelRole, label);
+    if (!cellWidgetsBuilt)
+        return;
+    if (auto* content = qobject_cast<TableItemWidget*>(cellWidget(cell->row(), cell->column())))
+        content->setInputText(label);
+}
+
+void TableWidget::setOutputLabel(QTableWidgetItem* cell, const QString& label)
+{
+    cell->setData(OutputLabelRole, label);
+    if (!cellWidgetsBuilt)
+        return;
+    if (auto* content = qobject_cast<TableItemWidget*>(cellWidget(cell->row(), cell->column())))
+        content->setOutputText(label);
 }
 
 QTableWidgetItem* TableWidget::cellOf(int output) const
@@ -152,8 +200,7 @@ void TableWidget::setRoutedSource(int output, int source, const QString& label)
     if (!cell)
         return;
     cell->setData(SourceRole, source);
-    if (TableItemWidget* content = itemWidget(cell->row(), cell->column()))
-        content->setInputText(label);
+    setSourceLabel(cell, label);
 }
 
 int TableWidget::routedSource(int output) const
@@ -229,6 +276,8 @@ void TableWidget::clearCell(QTableWidgetItem* item)
 
 void TableWidget::highlightCurrentCell()
 {
+    if (!cellWidgetsBuilt)
+        return;
     for (int r = 0; r < rowCount(); ++r) {
         for (int c = 0; c < columnCount(); ++c) {
             if (QWidget* content = cellWidget(r, c))
@@ -265,9 +314,8 @@ void TableWidget::relabelSource(int source, const QString& label)
     for (int r = 0; r < rowCount(); ++r) {
         for (int c = 0; c < columnCount(); ++c) {
             QTableWidgetItem* cell = item(r, c);
-            TableItemWidget* content = itemWidget(r, c);
-            if (cell && content && cell->data(SourceRole).toInt() == source)
-                content->setInputText(label);
+            if (cell && cell->data(SourceRole).toInt() == source)
+                setSourceLabel(cell, label);
         }
     }
 }

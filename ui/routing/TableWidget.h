@@ -20,6 +20,9 @@ public:
     // Cell data roles.
     static constexpr int OutputRole = Qt::UserRole;
     static constexpr int SourceRole = Qt::UserRole + 1;
+    // The texts of the cell's two labels, kept with the cell while its widget is not built yet.
+    static constexpr int SourceLabelRole = Qt::UserRole + 2;
+    static constexpr int OutputLabelRole = Qt::UserRole + 3;
 
     explicit TableWidget(QWidget* parent = nullptr);
 
@@ -42,6 +45,8 @@ public:
     // reports dropPortToItemSig. False when refused or when no cell holds the output.
     bool routeSource(int output, int source, const QPoint& at);
 
+    // Builds the cells of a grid. Their widgets follow when the table is first shown or a cell
+    // widget is asked for: until then labels and sources live in the cells' items.
     void buildGrid(int columns, int rows);
 
     // The output numbers of the cells, row by row.
@@ -57,6 +62,7 @@ public:
     QString cellName(int number) const;
     void refreshCellLabels();
 
+    // The widget of a cell, built with all its table's cell widgets if they are not built yet.
     TableItemWidget* itemWidget(int row, int column) const;
     // The cell of an output; nullptr when no cell holds it.
     QTableWidgetItem* cellOf(int output) const;
@@ -67,9 +73,14 @@ signals:
 
 protected:
     void dropEvent(QDropEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     static void acceptAsCopy(QDropEvent* event);
+    void buildCellWidgets();
+    // The cell's label texts, in its item and, once built, in its widget.
+    void setSourceLabel(QTableWidgetItem* cell, const QString& label);
+    void setOutputLabel(QTableWidgetItem* cell, const QString& label);
     void clearCell(QTableWidgetItem* item);
     void highlightCurrentCell();
     void renameVideoInput(int input);
@@ -87,4 +98,7 @@ private:
     bool nineOutputs = true;
     RoutingModel::SourceNames sourceNames;
     RouteGate routeGate;
+    // Building the cell widgets is most of a table's cost; a table on a tab the operator has not
+    // opened yet does without them.
+    bool cellWidgetsBuilt = false;
 };
