@@ -393,143 +393,175 @@
     <name>TitleOrOsdDialog</name>
     <message>
         <source>Dialog</source>
-        <translation type="vanished">Dialog</translation>
+        <translation>Dialog</translation>
     </message>
     <message>
         <source>输出通道选择</source>
-        <translation type="vanished">Output Channel Selection</translation>
+        <translation>Output Channel Selection</translation>
     </message>
     <message>
         <source>Channel</source>
-        <translation type="vanished">Channel</translation>
+        <translation>Channel</translation>
     </message>
     <message>
         <source>Text Setting</source>
-        <translation type="vanished">Subtitle Setting</translation>
+        <translation>Subtitle Setting</translation>
     </message>
     <message>
         <source>Content</source>
-        <translation type="vanished">Title</translation>
+        <translation>Title</translation>
     </message>
     <message>
         <source>Font</source>
-        <translation type="vanished">Font</translation>
+        <translation>Font</translation>
     </message>
     <message>
         <source>Size</source>
-        <translation type="vanished">Size</translation>
+        <translation>Size</translation>
     </message>
     <message>
         <source>B</source>
-        <translation type="vanished">B</translation>
+        <translation>B</translation>
     </message>
     <message>
         <source>I</source>
-        <translation type="vanished">I</translation>
+        <translation>I</translation>
     </message>
     <message>
         <source>U</source>
-        <translation type="vanished">U</translation>
+        <translation>U</translation>
     </message>
     <message>
         <source>Upload</source>
-        <translation type="vanished">Upload</translation>
+        <translation>Upload</translation>
     </message>
     <message>
         <source>Img</source>
-        <translation type="vanished">Image Setting</translation>
+        <translation>Image Setting</translation>
     </message>
     <message>
         <source>Img Path</source>
-        <translation type="vanished">Path</translation>
+        <translation>Path</translation>
     </message>
     <message>
         <source>Browser</source>
-        <translation type="vanished">Browser</translation>
+        <translation>Browser</translation>
     </message>
     <message>
         <source>Display Setting</source>
-        <translation type="vanished">Display Setting</translation>
+        <translation>Display Setting</translation>
     </message>
     <message>
         <source>Display</source>
-        <translation type="vanished">Display</translation>
+        <translation>Display</translation>
     </message>
     <message>
         <source>speed</source>
-        <translation type="vanished">Speed</translation>
+        <translation>Speed</translation>
     </message>
     <message>
         <source>Direction</source>
-        <translation type="vanished">Direction</translation>
+        <translation>Direction</translation>
     </message>
     <message>
         <source>&lt;</source>
-        <translation type="vanished">&lt;</translation>
+        <translation>&lt;</translation>
     </message>
     <message>
         <source>&gt;</source>
-        <translation type="vanished">&gt;</translation>
+        <translation>&gt;</translation>
     </message>
     <message>
         <source>Horizotal</source>
-        <translation type="vanished">Horizotal</translation>
+        <translation>Horizotal</translation>
     </message>
     <message>
         <source>Vertical</source>
-        <translation type="vanished">Vertical</translation>
+        <translation>Vertical</translation>
     </message>
     <message>
         <source>Color:</source>
-        <translation type="vanished">Color:</translation>
+        <translation>Color:</translation>
     </message>
     <message>
         <source>BgColor</source>
-        <translation type="vanished">BgColor</translation>
+        <translation>BgColor</translation>
     </message>
     <message>
         <source>Erase</source>
-        <translation type="vanished">Erase</translation>
+        <translation>Erase</translation>
     </message>
     <message>
         <source>OK</source>
-        <translation type="vanished">OK</translation>
+        <translation>OK</translation>
     </message>
     <message>
         <source>Out%1</source>
-        <translation type="vanished">Out%1</translation>
+        <translation>Out%1</translation>
     </message>
     <message>
         <source>error</source>
-        <translation type="vanished">Error</translation>
+        <translation>Error</translation>
     </message>
     <message>
         <source>File is empty</source>
-        <translation type="vanished">The file is empty!</translation>
+        <translation>The file is empty!</translation>
     </message>
     <message>
         <source>错误</source>
-        <translation type="vanished">Error</translation>
+        <translation>Error</translation>
     </message>
     <message>
         <source>台标字幕文件大小不能超过4K!</source>
-        <translation type="vanished">The size of the logo subtitle file cannot exceed 4KB!</translation>
+        <translation>The size of the logo subtitle file cannot exceed 4KB!</translation>
     </message>
     <message>
         <source>NetWork Error</source>
-        <translation type="vanished">NetWork Error</translation>
+        <translation>NetWork Error</translation>
     </message>
     <message>
         <source>传输文件端口连接发生错误！</source>
-        <translation type="vanished">An error occurred in the connection of the file transfer port!</translation>
+        <translation>An error occurred in the connection of the file transfer port!</translation>
     </message>
     <message>
         <source>请选择图片路径</source>
-        <translation type="vanished">Please select the image path</translation>
+        <translation>Please select the image path</translation>
     </message>
     <message>
         <source>支持图片文件 (*.bmp *.png *.jpg *.jpeg *.tga *.tiff);; 所有文件(*.*);;</source>
-        <translation type="vanished">Support for image files (*.bmp *.png *.jpg *.jpeg *.tga *.tiff);; All files (*.*);;</translation>
+        <translation>Support for image files (*.bmp *.png *.jpg *.jpeg *.tga *.tiff);; All files (*.*);;</translation>
+    </message>
+    <message>
+        <source>The folder %1 cannot be written.</source>
+        <translation>The folder %1 cannot be written.</translation>
+    </message>
+    <message>
+        <source>The file %1 cannot be written.</source>
+        <translation>The file %1 cannot be written.</translation>
+    </message>
+    <message>
+        <source>The picture %1 cannot be read: %2</source>
+        <translation>The picture %1 cannot be read: %2</translation>
+    </message>
+    <message>
+        <source>Nothing was uploaded.</source>
+        <translation>Nothing was uploaded.</translation>
+    </message>
+    <message>
+        <source>Uploading: %1 of %2 bytes</source>
+        <translation>Uploading: %1 of %2 bytes</translation>
+    </message>
+    <message>
+        <source>The logo has been uploaded.</source>
+        <translation>The logo has been uploaded.</translation>
+    </message>
+    <message>
+        <source>The caption has been uploaded.</source>
+        <translation>The caption has been uploaded.</translation>
+    </message>
+    <message>
+        <source>The upload failed.</source>
+        <translation>The upload failed.</translation>
     </message>
 </context>
 <context>
@@ -778,7 +810,7 @@
     </message>
     <message>
         <source>Caption Setting</source>
-        <translation type="vanished">Caption Setting</translation>
+        <translation>Caption Setting</translation>
     </message>
     <message>
         <source>Edid</source>

@@ -393,143 +393,175 @@
     <name>TitleOrOsdDialog</name>
     <message>
         <source>Dialog</source>
-        <translation type="vanished">Dialog</translation>
+        <translation>Dialog</translation>
     </message>
     <message>
         <source>输出通道选择</source>
-        <translation type="vanished">输出通道选择</translation>
+        <translation>输出通道选择</translation>
     </message>
     <message>
         <source>Channel</source>
-        <translation type="vanished">Channel</translation>
+        <translation>Channel</translation>
     </message>
     <message>
         <source>Text Setting</source>
-        <translation type="vanished">Text Setting</translation>
+        <translation>Text Setting</translation>
     </message>
     <message>
         <source>Content</source>
-        <translation type="vanished">Content</translation>
+        <translation>Content</translation>
     </message>
     <message>
         <source>Font</source>
-        <translation type="vanished">Font</translation>
+        <translation>Font</translation>
     </message>
     <message>
         <source>Size</source>
-        <translation type="vanished">Size</translation>
+        <translation>Size</translation>
     </message>
     <message>
         <source>B</source>
-        <translation type="vanished">B</translation>
+        <translation>B</translation>
     </message>
     <message>
         <source>I</source>
-        <translation type="vanished">I</translation>
+        <translation>I</translation>
     </message>
     <message>
         <source>U</source>
-        <translation type="vanished">U</translation>
+        <translation>U</translation>
     </message>
     <message>
         <source>Upload</source>
-        <translation type="vanished">Upload</translation>
+        <translation>Upload</translation>
     </message>
     <message>
         <source>Img</source>
-        <translation type="vanished">Img</translation>
+        <translation>Img</translation>
     </message>
     <message>
         <source>Img Path</source>
-        <translation type="vanished">Img Path</translation>
+        <translation>Img Path</translation>
     </message>
     <message>
         <source>Browser</source>
-        <translation type="vanished">Browser</translation>
+        <translation>Browser</translation>
     </message>
     <message>
         <source>Display Setting</source>
-        <translation type="vanished">Display Setting</translation>
+        <translation>Display Setting</translation>
     </message>
     <message>
         <source>Display</source>
-        <translation type="vanished">Display</translation>
+        <translation>Display</translation>
     </message>
     <message>
         <source>speed</source>
-        <translation type="vanished">speed</translation>
+        <translation>speed</translation>
     </message>
     <message>
         <source>Direction</source>
-        <translation type="vanished">Direction</translation>
+        <translation>Direction</translation>
     </message>
     <message>
         <source>&lt;</source>
-        <translation type="vanished">&lt;</translation>
+        <translation>&lt;</translation>
     </message>
     <message>
         <source>&gt;</source>
-        <translation type="vanished">&gt;</translation>
+        <translation>&gt;</translation>
     </message>
     <message>
         <source>Horizotal</source>
-        <translation type="vanished">Horizotal</translation>
+        <translation>Horizotal</translation>
     </message>
     <message>
         <source>Vertical</source>
-        <translation type="vanished">Vertical</translation>
+        <translation>Vertical</translation>
     </message>
     <message>
         <source>Color:</source>
-        <translation type="vanished">Color:</translation>
+        <translation>Color:</translation>
     </message>
     <message>
         <source>BgColor</source>
-        <translation type="vanished">BgColor</translation>
+        <translation>BgColor</translation>
     </message>
     <message>
         <source>Erase</source>
-        <translation type="vanished">Erase</translation>
+        <translation>Erase</translation>
     </message>
     <message>
         <source>OK</source>
-        <translation type="vanished">OK</translation>
+        <translation>OK</translation>
     </message>
     <message>
         <source>Out%1</source>
-        <translation type="vanished">输出%1</translation>
+        <translation>输出%1</translation>
     </message>
     <message>
         <source>error</source>
-        <translation type="vanished">error</translation>
+        <translation>error</translation>
     </message>
     <message>
         <source>File is empty</source>
-        <translation type="vanished">File is empty</translation>
+        <translation>File is empty</translation>
     </message>
     <message>
         <source>错误</source>
-        <translation type="vanished">错误</translation>
+        <translation>错误</translation>
     </message>
     <message>
         <source>台标字幕文件大小不能超过4K!</source>
-        <translation type="vanished">台标字幕文件大小不能超过4K!</translation>
+        <translation>台标字幕文件大小不能超过4K!</translation>
     </message>
     <message>
         <source>NetWork Error</source>
-        <translation type="vanished">网络错误</translation>
+        <translation>网络错误</translation>
     </message>
     <message>
         <source>传输文件端口连接发生错误！</source>
-        <translation type="vanished">传输文件端口连接发生错误！</translation>
+        <translation>传输文件端口连接发生错误！</translation>
     </message>
     <message>
         <source>请选择图片路径</source>
-        <translation type="vanished">请选择图片路径</translation>
+        <translation>请选择图片路径</translation>
     </message>
     <message>
         <source>支持图片文件 (*.bmp *.png *.jpg *.jpeg *.tga *.tiff);; 所有文件(*.*);;</source>
-        <translation type="vanished">支持图片文件 (*.bmp *.png *.jpg *.jpeg *.tga *.tiff);; 所有文件(*.*);;</translation>
+        <translation>支持图片文件 (*.bmp *.png *.jpg *.jpeg *.tga *.tiff);; 所有文件(*.*);;</translation>
+    </message>
+    <message>
+        <source>The folder %1 cannot be written.</source>
+        <translation>无法写入文件夹 %1。</translation>
+    </message>
+    <message>
+        <source>The file %1 cannot be written.</source>
+        <translation>无法写入文件 %1。</translation>
+    </message>
+    <message>
+        <source>The picture %1 cannot be read: %2</source>
+        <translation>无法读取图片 %1：%2</translation>
+    </message>
+    <message>
+        <source>Nothing was uploaded.</source>
+        <translation>未上传任何内容。</translation>
+    </message>
+    <message>
+        <source>Uploading: %1 of %2 bytes</source>
+        <translation>正在上传：%1 / %2 字节</translation>
+    </message>
+    <message>
+        <source>The logo has been uploaded.</source>
+        <translation>台标已上传。</translation>
+    </message>
+    <message>
+        <source>The caption has been uploaded.</source>
+        <translation>字幕已上传。</translation>
+    </message>
+    <message>
+        <source>The upload failed.</source>
+        <translation>上传失败。</translation>
     </message>
 </context>
 <context>
@@ -778,7 +810,7 @@
     </message>
     <message>
         <source>Caption Setting</source>
-        <translation type="vanished">字幕设置</translation>
+        <translation>字幕设置</translation>
     </message>
     <message>
         <source>Edid</source>

@@ -1,0 +1,389 @@
+// The display settings of the caption or of one input's OSD logo, and the bitmap uploads of either.
+#include "TitleOrOsdDialog.h"
+
+#include "DoviruState.h"
+#include "MessageDistance.h"
+#include "MsgDlg.h"
+#include "ReplyDecoder.h"
+
+#include "ui_TitleOrOsdDialog.h"
+
+#include <QButtonGroup>
+#include <QColorDialog>
+#include <QDebug>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QIntValidator>
+#include <QMouseEvent>
+
+namespace {
+
+// The hidden output-channel group's height and the gap below it.
+constexpr int channelGroupRoom = 65;
+const QString closingCommand = QStringLiteral("{param=Done}");
+
+QString colourText(const QColor& colour)
+{
+    return QStringLiteral("%1,%2,%3").arg(colour.red()).arg(colour.green()).arg(colour.blue());
+}
+
+} // namespace
+
+TitleOrOsdDialog::TitleOrOsdDialog(int port, QWidget* parent)
+    : FramelessDialog(parent), ui(std::make_unique<Ui::TitleOrOsdDialog>()), isOsd(port != -1), osdPort(port)
+{
+    ui->setupUi(this);
+    ui->speedSplider->installEventFilter(this);
+    setupFrameless(ui->widget, Kind::ToolWindow);
+
+    directionGroup = new QButtonGroup(this);
+    directionGroup->setExclusive(true);
+    ui->leftBtn->setCheckable(true);
+    ui->RightBtn->setCheckable(true);
+    directionGroup->addButton(ui->leftBtn, 0);
+    directionGroup->addButton(ui->RightBtn, 1);
+    ui->positionxEdit->setValidator(new QIntValidator(ui->positionxEdit));
+    ui->positionyEdit->setValidator(new QIntValidator(ui->positionyEdit));
+
+    connect(ui->positionxEdit, &QLineEdit::editingFinished, this, &TitleOrOsdDialog::sendPosition);
+    connect(ui->positionyEdit, &QLineEdit::editingFinished, this, &TitleOrOsdDialog::sendPosition);
+    connect(directionGroup, &QButtonGroup::idToggled, this, &TitleOrOsdDialog::directionButtonClicked);
+    connect(ui->speedSplider, &QSlider::valueChanged, this, &TitleOrOsdDialog::sendSpeedByKeyOrWheel);
+    MessageDistance* link = MessageDistance::instance();
+    connect(link, &MessageDistance::receiveTitleImfSig, this, &TitleOrOsdDialog::receiveOverlay);
+    connect(link, &MessageDistance::uploadProgressSig, this, &TitleOrOsdDialog::showProgress);
+    connect(link, &MessageDistance::uploadFinishedSig, this, &TitleOrOsdDialog::showOutcome);
+
+    ui->comboBox_Fontfamily->addItems(QFontDatabase().families());
+    const int preferred = ui->comboBox_Fontfamily->findText(QStringLiteral("Microsoft YaHei UI"));
+    if (preferred >= 0)
+        ui->comboBox_Fontfamily->setCurrentIndex(preferred);
+
+    // Captions are drawn large and scrolled; OSD logos are small.
+    const bool captionSizes = port <= 0;
+    for (int size = captionSizes ? 100 : 1; size <= (captionSizes ? 500 : 100); ++size)
+        ui->comboBox_FontSize->addItem(QString::number(size));
+    ui->comboBox_FontSize->setCurrentText(captionSizes ? QStringLiteral("200") : QStringLiteral("35"));
+
+    // Return finishes an edit; it must not press whichever button a dialog would make its default.
+    for (QPushButton* button : findChildren<QPushButton*>())
+        button->setAutoDefault(false);
+
+    ui->pushButton_Fontbold->setCheckable(true);
+    ui->pushButton_Fontltalic->setCheckable(true);
+    ui->pushButton_FontUnderline->setCheckable(true);
+
+    if (!isOsd) {
+        ui->comboBox_Channel->clear();
+        const int outputs = DoviruState::instance()->nineOutputs() != 0 ? 9 : 8;
+        for (int output = 1; output <= outputs; ++output)
+            ui->comboBox_Channel->addItem(tr("Out%1").arg(output), output);
+    }
+
+    // The switcher shows one caption on every output: the channel stays at its first entry.
+    ui->groupBox_outChannel->hide();
+    for (QWidget* below :
+         std::initializer_list<QWidget*>{ui->groupBox, ui->groupBox_2, ui->groupBox_3, ui->OkBtn,
+                                         ui->EraseBtn, ui->uploadProgress, ui->uploadStatus})
+        below->move(below->x(), below->y() - channelGroupRoom);
+    ui->widget->resize(ui->widget->width(), ui->widget->height() - channelGroupRoom);
+
+    ui->uploadProgress->hide();
+}
+
+TitleOrOsdDialog::~TitleOrOsdDialog() = default;
+
+void TitleOrOsdDialog::setTitle(const QString& text)
+{
+    ui->titleLabel->setText(text);
+}
+
+void TitleOrOsdDialog::setSettings(const OsdSettings& settings)
+{
+    {
+        const QSignalBlocker blocker(ui->IsShowCheck);
+        ui->IsShowCheck->setChecked(settings.displayOn);
+    }
+    {
+        const QSignalBlocker blocker(ui->speedSplider);
+        ui->speedSplider->setValue(settings.speed);
+        ui->speedLabel->setText(QString::number(settings.speed));
+    }
+    ui->ColorSetting->setStyleSheet(QStringLiteral("background:rgb(%1)").arg(settings.textColor));
+    {
+        const QSignalBlocker blockX(ui->positionxEdit);
+        const QSignalBlocker blockY(ui->positionyEdit);
+        ui->positionxEdit->setText(QString::number(settings.positionX));
+        ui->positionyEdit->setText(QString::number(settings.positionY));
+    }
+    {
+        const QSignalBlocker blocker(ui->BgColorSwitch);
+        ui->BgColorSwitch->setChecked(settings.backgroundOn);
+    }
+    ui->BgColorSetting->setStyleSheet(QStringLiteral("background:rgb(%1)").arg(settings.backgroundColor));
+    {
+        const QSignalBlocker blocker(directionGroup);
+        if (settings.moveDirection == QLatin1String("left"))
+            ui->leftBtn->setChecked(true);
+        else if (settings.moveDirection == QLatin1String("right"))
+            ui->RightBtn->setChecked(true);
+    }
+}
+
+void TitleOrOsdDialog::receiveOverlay(const QJsonObject& obj)
+{
+    qDebug() << "overlay Switch:" << ReplyDecoder::textOf(obj.value(QLatin1String("Switch")));
+    setSettings(ReplyDecoder::overlay(obj));
+}
+
+bool TitleOrOsdDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == ui->speedSplider) {
+        if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
+            if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+                sliderPointerDown = true;
+        } else if (event->type() == QEvent::MouseButtonRelease &&
+                   static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+            // A click into the groove moves the slider without pressing its handle; pressing and
+            // releasing it here makes every left click end in one released signal, so the speed
+            // reaches the switcher whether the operator dragged or clicked.
+            ui->speedSplider->setSliderDown(true);
+            ui->speedSplider->setSliderDown(false);
+            sliderPointerDown = false;
+        }
+    }
+    return FramelessDialog::eventFilter(watched, event);
+}
+
+void TitleOrOsdDialog::on_speedSplider_sliderReleased()
+{
+    const int value = ui->speedSplider->value();
+    ui->speedLabel->setText(QString::number(value));
+    MessageDistance::instance()->setOverlaySpeed(value);
+}
+
+void TitleOrOsdDialog::sendSpeedByKeyOrWheel(int value)
+{
+    // Changes under the pointer are sent when the button is released.
+    if (sliderPointerDown || ui->speedSplider->isSliderDown())
+        return;
+    ui->speedLabel->setText(QString::number(value));
+    MessageDistance::instance()->setOverlaySpeed(value);
+}
+
+void TitleOrOsdDialog::on_IsShowCheck_toggled(bool checked)
+{
+    MessageDistance::instance()->setOverlayShown(checked);
+}
+
+void TitleOrOsdDialog::on_BgColorSwitch_toggled(bool checked)
+{
+    MessageDistance::instance()->setOverlayBackground(checked);
+}
+
+void TitleOrOsdDialog::directionButtonClicked(int id, bool bSet)
+{
+    // The button the exclusive group switched off sends nothing.
+    if (bSet)
+        MessageDistance::instance()->setOverlayDirection(id);
+}
+
+void TitleOrOsdDialog::sendPosition()
+{
+    // A line edit also finishes when it merely loses the focus after Return; an edit the operator
+    // has not changed since the last send sends nothing again.
+    if (!ui->positionxEdit->isModified() && !ui->positionyEdit->isModified())
+        return;
+    ui->positionxEdit->setModified(false);
+    ui->positionyEdit->setModified(false);
+    MessageDistance::instance()->setOverlayPosition(ui->positionxEdit->text().toInt(),
+                                                    ui->positionyEdit->text().toInt());
+}
+
+QColor TitleOrOsdDialog::pickColour()
+{
+    return QColorDialog::getColor(Qt::white, nullptr, QString());
+}
+
+void TitleOrOsdDialog::showColour(QToolButton* button, const QColor& colour)
+{
+    button->setStyleSheet(QStringLiteral("QToolButton{background-color:rgb(") + colourText(colour) +
+                          QStringLiteral(")}"));
+}
+
+void TitleOrOsdDialog::on_ColorSetting_clicked()
+{
+    // A cancelled picker leaves the colour as it was.
+    const QColor colour = pickColour();
+    if (!colour.isValid())
+        return;
+    showColour(ui->ColorSetting, colour);
+    MessageDistance::instance()->setOverlayTextColor(colour);
+}
+
+void TitleOrOsdDialog::on_BgColorSetting_clicked()
+{
+    const QColor colour = pickColour();
+    if (!colour.isValid())
+        return;
+    showColour(ui->BgColorSetting, colour);
+    MessageDistance::instance()->setOverlayBackgroundColor(colour);
+}
+
+void TitleOrOsdDialog::on_EraseBtn_clicked()
+{
+    if (isOsd)
+        MessageDistance::instance()->eraseOsd();
+    else
+        MessageDistance::instance()->eraseCaption();
+}
+
+void TitleOrOsdDialog::on_OkBtn_clicked()
+{
+    accept();
+}
+
+void TitleOrOsdDialog::on_btnClose_clicked()
+{
+    reject();
+}
+
+// ---- Bitmaps and their uploads
+
+void TitleOrOsdDialog::on_BrowserBtn_clicked()
+{
+    const QString path = QFileDialog::getOpenFileName(
+        this, tr("请选择图片路径"), QStringLiteral("/"),
+        tr("支持图片文件 (*.bmp *.png *.jpg *.jpeg *.tga *.tiff);; 所有文件(*.*);;"));
+    ui->imagePathEdit->setText(path);
+}
+
+void TitleOrOsdDialog::on_uploadCharBtn_clicked()
+{
+    const QString text = ui->lineEdit->text();
+    if (text.isEmpty())
+        return;
+    OverlayBitmap::TextStyle style;
+    style.family = ui->comboBox_Fontfamily->currentText();
+    style.pointSize = ui->comboBox_FontSize->currentText().toInt();
+    style.bold = ui->pushButton_Fontbold->isChecked();
+    style.italic = ui->pushButton_Fontltalic->isChecked();
+    style.underline = ui->pushButton_FontUnderline->isChecked();
+    const OverlayBitmap::Result result = OverlayBitmap().renderText(text, style);
+    if (!result.ok()) {
+        showProblem(result, QString());
+        return;
+    }
+    upload(result.path, isOsd);
+}
+
+void TitleOrOsdDialog::on_uploadImgBtn_clicked()
+{
+    const QString source = ui->imagePathEdit->text();
+    if (source.isEmpty())
+        return;
+    const OverlayBitmap::Result result = OverlayBitmap().convertPicture(source);
+    if (!result.ok()) {
+        showProblem(result, source);
+        return;
+    }
+    upload(result.path, false);
+}
+
+void TitleOrOsdDialog::showProblem(const OverlayBitmap::Result& result, const QString& source)
+{
+    QString text;
+    switch (result.problem) {
+    case OverlayBitmap::Problem::None:
+        return;
+    case OverlayBitmap::Problem::FolderNotWritable:
+        text = tr("The folder %1 cannot be written.").arg(QDir::toNativeSeparators(result.detail));
+        break;
+    case OverlayBitmap::Problem::FileNotWritable:
+        text = tr("The file %1 cannot be written.").arg(QDir::toNativeSeparators(result.detail));
+        break;
+    case OverlayBitmap::Problem::PictureUnreadable:
+        text = tr("The picture %1 cannot be read: %2").arg(QDir::toNativeSeparators(source), result.detail);
+        break;
+    }
+    MsgDlg::showMessage(tr("error"), text);
+}
+
+void TitleOrOsdDialog::upload(const QString& path, bool osdText)
+{
+    if (QFileInfo(path).size() == 0) {
+        MsgDlg::showMessage(tr("error"), tr("File is empty"));
+        return;
+    }
+    if (osdText && !OverlayBitmap::fitsOsdTextLimit(path)) {
+        MsgDlg::showMessage(tr("错误"), tr("台标字幕文件大小不能超过4K!"));
+        return;
+    }
+    const QByteArray payload = OverlayBitmap::payload(path);
+    if (payload.isEmpty()) {
+        MsgDlg::showMessage(tr("error"), tr("File is empty"));
+        return;
+    }
+
+    MessageDistance* link = MessageDistance::instance();
+    QString announce;
+    if (isOsd) {
+        announce = QStringLiteral("{param=Upload_OSD%1}").arg(osdPort);
+    } else {
+        if (!link->isFileConnected()) {
+            MsgDlg::showMessage(tr("NetWork Error"), tr("传输文件端口连接发生错误！"));
+            return;
+        }
+        announce =
+            QStringLiteral("{param=Upload_Subtitle%1}").arg(ui->comboBox_Channel->currentData().toInt());
+    }
+    // The dialog follows its upload: the link leaves telling the operator to it while it is open.
+    const int id = link->uploadFile(announce, payload, closingCommand, this);
+    if (id == 0) {
+        ui->uploadStatus->setText(tr("Nothing was uploaded."));
+        MsgDlg::showMessage(tr("NetWork Error"), tr("传输文件端口连接发生错误！"));
+        return;
+    }
+    uploadId = id;
+    setUploadButtonsEnabled(false);
+    ui->uploadProgress->setRange(0, payload.size());
+    ui->uploadProgress->setValue(0);
+    ui->uploadProgress->show();
+    ui->uploadStatus->setText(tr("Uploading: %1 of %2 bytes").arg(0).arg(payload.size()));
+}
+
+void TitleOrOsdDialog::showProgress(int id, qint64 sent, qint64 total)
+{
+    if (id != uploadId)
+        return;
+    ui->uploadProgress->setRange(0, int(total));
+    ui->uploadProgress->setValue(int(sent));
+    ui->uploadStatus->setText(tr("Uploading: %1 of %2 bytes").arg(sent).arg(total));
+}
+
+void TitleOrOsdDialog::showOutcome(int id, bool succeeded, const QString& reason)
+{
+    if (id != uploadId)
+        return;
+    uploadId = 0;
+    setUploadButtonsEnabled(true);
+    if (succeeded) {
+        ui->uploadProgress->setValue(ui->uploadProgress->maximum());
+        // The switcher has confirmed that it stored the bitmap.
+        ui->uploadStatus->setText(isOsd ? tr("The logo has been uploaded.")
+                                        : tr("The caption has been uploaded."));
+        return;
+    }
+    ui->uploadProgress->hide();
+    ui->uploadStatus->setText(tr("The upload failed."));
+    // The link tells this from its event loop, so the message box runs outside its socket handling.
+    MsgDlg::showMessage(tr("NetWork Error"), reason);
+}
+
+void TitleOrOsdDialog::setUploadButtonsEnabled(bool enabled)
+{
+    ui->uploadCharBtn->setEnabled(enabled);
+    ui->uploadImgBtn->setEnabled(enabled);
+}

@@ -1,0 +1,77 @@
+// The display settings of the caption or of one input's OSD logo, and the bitmap uploads of either.
+#pragma once
+
+#include "FramelessDialog.h"
+#include "OsdSettings.h"
+#include "OverlayBitmap.h"
+
+#include <QJsonObject>
+#include <memory>
+
+class QButtonGroup;
+class QToolButton;
+
+namespace Ui {
+class TitleOrOsdDialog;
+}
+
+// Every change of a display control is sent at once as one command; the switcher's report of the
+// overlay is shown without sending anything back. The dialog follows the uploads it starts: it
+// shows their progress and outcome and is the one place that tells the operator about them.
+class TitleOrOsdDialog : public FramelessDialog
+{
+    Q_OBJECT
+
+public:
+    // port -1: the caption; any other value: the OSD logo of that input.
+    explicit TitleOrOsdDialog(int port, QWidget* parent = nullptr);
+    ~TitleOrOsdDialog() override;
+
+    void setTitle(const QString& text);
+    // Shows the record in the display controls without sending any command.
+    void setSettings(const OsdSettings& settings);
+
+    // True while an upload this dialog started has no outcome yet.
+    bool isUploading() const { return uploadId != 0; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private slots:
+    void on_btnClose_clicked();
+    void on_OkBtn_clicked();
+    void on_ColorSetting_clicked();
+    void on_BgColorSetting_clicked();
+    void on_BrowserBtn_clicked();
+    void on_uploadCharBtn_clicked();
+    void on_speedSplider_sliderReleased();
+    void on_IsShowCheck_toggled(bool checked);
+    void on_BgColorSwitch_toggled(bool checked);
+    void directionButtonClicked(int id, bool bSet);
+    void on_uploadImgBtn_clicked();
+    void on_EraseBtn_clicked();
+
+private:
+    void receiveOverlay(const QJsonObject& obj);
+    void sendPosition();
+    void sendSpeedByKeyOrWheel(int value);
+    // The colour the operator picks, or an invalid one when the picker was cancelled.
+    static QColor pickColour();
+    static void showColour(QToolButton* button, const QColor& colour);
+    void showProblem(const OverlayBitmap::Result& result, const QString& source);
+
+    // Checks and hands a finished working file to the link; osdText applies the OSD text limit.
+    void upload(const QString& path, bool osdText);
+    void showProgress(int id, qint64 sent, qint64 total);
+    void showOutcome(int id, bool succeeded, const QString& reason);
+    void setUploadButtonsEnabled(bool enabled);
+
+    std::unique_ptr<Ui::TitleOrOsdDialog> ui;
+    bool isOsd = false;
+    QButtonGroup* directionGroup = nullptr;
+    int osdPort = -1;
+    // A press on the speed slider that its release has not yet answered.
+    bool sliderPointerDown = false;
+    // The upload this dialog follows, 0 when none runs.
+    int uploadId = 0;
+};
