@@ -12,12 +12,14 @@
 #include "MessageDistance.h"
 #include "PortMenus.h"
 #include "PortNameStore.h"
+#include "QtCatalogue.h"
 #include "ReplyDecoder.h"
 #include "RoutingPages.h"
 #include "SettingPage.h"
 #include "SigManager.h"
 #include "StatusLine.h"
 #include "Styles.h"
+#include "TitleOrOsdDialog.h"
 #include "Usermanagerdialog.h"
 
 #include <QApplication>
@@ -141,6 +143,7 @@ void Widget::chooseLanguage()
     }
     if (!translator.load(catalogue))
         qDebug() << "catalogue not loaded:" << catalogue;
+    QtCatalogue::apply(&qtTranslator, config->language());
     qApp->installTranslator(&translator);
     ui->retranslateUi(contentFrame());
 }
@@ -468,6 +471,7 @@ void Widget::on_languageComboBox_currentIndexChanged(int index)
     const QString catalogue = index == 0 ? QStringLiteral(":/Chinese") : QStringLiteral(":/English");
     if (!translator.load(catalogue))
         qDebug() << "catalogue not loaded:" << catalogue;
+    QtCatalogue::apply(&qtTranslator, index);
     // Installing again makes the application announce the change to every window.
     qApp->installTranslator(&translator);
     ui->retranslateUi(contentFrame());
@@ -492,7 +496,10 @@ void Widget::reLogin()
 
 void Widget::on_CaptionBtn_clicked()
 {
-    // The caption settings dialog is not part of the program yet.
+    TitleOrOsdDialog dialog(-1);
+    MessageDistance::instance()->requestCaption();
+    dialog.setTitle(tr("Caption Setting"));
+    dialog.exec();
 }
 
 void Widget::on_usermanageBtn_clicked()

@@ -88,6 +88,8 @@ private:
     std::unique_ptr<AccountsStore> accounts;
     std::unique_ptr<PortNameStore> portNames;
     QTranslator translator;
+    // Qt's own texts: the file and colour dialogs.
+    QTranslator qtTranslator;
     QLabel* logoLabel = nullptr;
 
     RoutingPages* routing = nullptr;
