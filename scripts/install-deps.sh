@@ -6,7 +6,7 @@ set -euo pipefail
 
 packages=(
     build-essential cmake ninja-build pkg-config
-    qtbase5-dev qttools5-dev qttools5-dev-tools libqt5sql5-sqlite
+    qtbase5-dev qttools5-dev qttools5-dev-tools libqt5sql5-sqlite qttranslations5-l10n
     fonts-noto-cjk fonts-liberation2
     clang libclang-rt-14-dev
     iproute2 util-linux procps nftables
