@@ -1,6 +1,8 @@
 // Turns a caption or logo text, or a picture, into the 1-bit BMP that the switcher shows.
 #include "OverlayBitmap.h"
 
+#include "AppPaths.h"
+
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
@@ -35,7 +37,7 @@ QImage measuringDevice()
 
 QString OverlayBitmap::workingFolder()
 {
-    return QDir::current().absoluteFilePath(QStringLiteral("ConversionProcessing"));
+    return QDir::current().absoluteFilePath(AppPaths::workingPath(QStringLiteral("ConversionProcessing")));
 }
 
 OverlayBitmap::OverlayBitmap(const QString& folder) : folder(QDir::cleanPath(folder)) {}

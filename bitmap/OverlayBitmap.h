@@ -45,7 +45,8 @@ public:
     // Pictures larger than this are scaled down to fit, keeping their aspect ratio.
     static QSize largestPicture() { return QSize(1920, 1080); }
 
-    // The working folder in use: "ConversionProcessing" below the working directory.
+    // The working folder in use: "ConversionProcessing" below the working directory, or below the
+    // user's data folder when the program runs installed.
     static QString workingFolder();
 
     // Works below folder, by default workingFolder().
