@@ -308,6 +308,10 @@
         <source>Edid</source>
         <translation>EDID</translation>
     </message>
+    <message>
+        <source>OSD Setting</source>
+        <translation>OSD Setting</translation>
+    </message>
 </context>
 <context>
     <name>RenameDialog</name>

@@ -69,7 +69,8 @@ enum class InDialog
     WhiteGrid,
     ChooseFullHd,
     CopyFromSecondOutput,
-    VolumeStepUp
+    VolumeStepUp,
+    EraseOverlay
 };
 
 } // namespace
@@ -260,7 +261,8 @@ void TestPortMenus::menusOfferTheirEntries_data()
     QTest::addColumn<QStringList>("entries");
 
     const QStringList videoOutput{"Rename(F2)", "Resolution", "Graphics Test", "Clear"};
-    const QStringList hdmiInput{"Rename(F2)", "GraphicsTest", "EDID", "Volume Setting", "Resolution"};
+    const QStringList hdmiInput{"Rename(F2)", "GraphicsTest",   "OSD Setting",
+                                "EDID",       "Volume Setting", "Resolution"};
     QTest::newRow("video table") << VideoTab << cell("videoTableWidget", 0, 0) << videoOutput;
     QTest::newRow("joint table") << JointTab << cell("JointTableWidget", 2, 2) << videoOutput;
     QTest::newRow("HDMI-audio table") << AudioTab << cell("audioHDMITable", 0, 0)
@@ -420,6 +422,9 @@ void TestPortMenus::entriesOpenTheirPortsDialog_data()
     QTest::newRow("test pattern of an input")
         << nine << VideoTab << entry(hdmi, 2) << QStringList{"GraphicsTest"} << "GraphicsTestDialog"
         << "Input Graphics Test" << InDialog::WhiteGrid << QByteArray("{param=In_Pattern2/8}");
+    QTest::newRow("OSD logo of an input")
+        << nine << VideoTab << entry(hdmi, 6) << QStringList{"OSD Setting"} << "TitleOrOsdDialog"
+        << "OSD Setting[Input6]" << InDialog::EraseOverlay << QByteArray("{param=Get_OSD6}{param=EraseOSD}");
     QTest::newRow("EDID of an input")
         << nine << VideoTab << entry(hdmi, 4) << QStringList{"EDID"} << "EdidSettingDilog"
         << "" << InDialog::CopyFromSecondOutput << QByteArray("{param=Copy_EDID4/2}");
@@ -480,6 +485,9 @@ void TestPortMenus::entriesOpenTheirPortsDialog()
                 break;
             case InDialog::VolumeStepUp:
                 QTest::keyClick(dialog->findChild<QSlider*>(QStringLiteral("volumnSplider")), Qt::Key_Right);
+                break;
+            case InDialog::EraseOverlay:
+                DialogDriver::click(dialog, QStringLiteral("EraseBtn"));
                 break;
             }
             DialogDriver::click(dialog, QStringLiteral("btnClose"));

@@ -5,6 +5,7 @@
 
 #include "CommandGate.h"
 #include "ConfigStore.h"
+#include "DoviruState.h"
 #include "EdidSettingDilog.h"
 #include "GraphicsTestDialog.h"
 #include "MessageDistance.h"
@@ -14,6 +15,7 @@
 #include "RoutingModel.h"
 #include "RoutingPages.h"
 #include "SigManager.h"
+#include "TitleOrOsdDialog.h"
 #include "VolumnSettingDialog.h"
 
 #include <QAbstractScrollArea>
@@ -152,6 +154,7 @@ void PortMenus::openListMenu(const QPoint& pos)
                         dialog.exec();
                     },
                     {}},
+                   {tr("OSD Setting"), [=] { openOsdSetting(number); }, {}},
                    {tr("Edid"),
                     [=] {
                         EdidSettingDilog dialog(number);
@@ -173,6 +176,18 @@ void PortMenus::openListMenu(const QPoint& pos)
                     {}}};
     }
     runMenu(form->listWidget, pos, entries);
+}
+
+void PortMenus::openOsdSetting(int input)
+{
+    TitleOrOsdDialog dialog(input);
+    // The overlay commands of the dialog act on the overlay the switcher was last asked about.
+    MessageDistance::instance()->requestOsd(input);
+    dialog.setTitle(tr("OSD Setting") + QStringLiteral("[Input%1]").arg(input));
+    const QMap<int, OsdSettings> known = DoviruState::instance()->osdSettings();
+    if (known.contains(input))
+        dialog.setSettings(known.value(input));
+    dialog.exec();
 }
 
 // ---- F2

@@ -46,6 +46,7 @@ private:
     // Shows the entries at pos of the view and runs the chosen one once the menu is gone.
     void runMenu(QWidget* view, const QPoint& pos, const QVector<Entry>& entries);
 
+    void openOsdSetting(int input);
     void renameOutput(TableWidget* table, int number, bool byKey);
     void applyOutputName(TableWidget* table, int output, const QString& name);
     void renameInput(int kind, int number);
