@@ -3,6 +3,8 @@
 // refused verdict shows in the dialog and the next upload arrives whole.
 #include "AccountsStore.h"
 #include "BmpFile.h"
+#include "DialogDriver.h"
+#include "MessageBoxRecorder.h"
 #include "MessageDistance.h"
 #include "OverlayBitmap.h"
 #include "SimulatorProcess.h"
@@ -18,10 +20,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTimer>
 #include <QtTest>
-
-#include <functional>
 
 namespace {
 
@@ -37,47 +36,7 @@ QByteArray readAll(const QString& path)
 
 void click(QWidget* parent, const char* name)
 {
-    QTest::mouseClick(parent->findChild<QAbstractButton*>(QLatin1String(name)), Qt::LeftButton);
-}
-
-// Closes every message box that comes up while it exists and keeps "title: text" of each.
-class MessageBoxes : public QObject
-{
-public:
-    MessageBoxes()
-    {
-        poll.setInterval(10);
-        connect(&poll, &QTimer::timeout, this, [this] {
-            QWidget* box = QApplication::activeModalWidget();
-            if (!box || !box->inherits("MsgDlg"))
-                return;
-            texts.append(box->findChild<QLabel*>(QStringLiteral("titleLabel"))->text() + ": " +
-                         box->findChild<QLabel*>(QStringLiteral("label"))->text());
-            click(box, "btnOk");
-        });
-        poll.start();
-    }
-
-    QStringList texts;
-
-private:
-    QTimer poll;
-};
-
-// Runs action on the next modal dialog of that class, from inside its own event loop.
-void whenModal(const char* className, std::function<void(QDialog*)> action)
-{
-    auto* poll = new QTimer;
-    poll->setInterval(10);
-    QObject::connect(poll, &QTimer::timeout, [poll, className, action] {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!dialog || !dialog->inherits(className))
-            return;
-        poll->stop();
-        poll->deleteLater();
-        action(dialog);
-    });
-    poll->start();
+    DialogDriver::click(parent, QLatin1String(name));
 }
 
 } // namespace
@@ -118,12 +77,12 @@ void TestOverlayUploadE2E::cleanupTestCase()
 
 void TestOverlayUploadE2E::refusedCaptionThenCaptionArrivesWhole()
 {
-    MessageBoxes boxes;
+    MessageBoxRecorder boxes;
     QString firstOutcome;
     QString secondOutcome;
     OverlayBitmap::TextStyle style;
     QByteArray sent;
-    whenModal("TitleOrOsdDialog", [&](QDialog* dialog) {
+    DialogDriver::whenModal(QStringLiteral("TitleOrOsdDialog"), [&](QDialog* dialog) {
         auto* status = dialog->findChild<QLabel*>(QStringLiteral("uploadStatus"));
         auto* text = dialog->findChild<QLineEdit*>(QStringLiteral("lineEdit"));
         QTest::keyClicks(text, QStringLiteral("Refused"));
@@ -174,7 +133,7 @@ void TestOverlayUploadE2E::osdLogoPictureArrivesAsConverted()
     const QString source = QDir(env.workDir()).filePath(QStringLiteral("logo.jpg"));
     QVERIFY(picture.save(source));
 
-    MessageBoxes boxes;
+    MessageBoxRecorder boxes;
     // As the signal list's menu opens it for input 3.
     TitleOrOsdDialog dialog(3);
     MessageDistance::instance()->requestOsd(3);

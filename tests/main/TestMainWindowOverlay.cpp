@@ -1,5 +1,6 @@
 // The caption button of the Setting page, and Qt's own dialogs speaking the interface language.
 #include "AccountsStore.h"
+#include "DialogDriver.h"
 #include "MainWindowDriver.h"
 #include "ScriptedPeer.h"
 #include "TestEnvironment.h"
@@ -74,7 +75,7 @@ Seen TestMainWindowOverlay::openCaptionDialog(Widget* window)
 {
     window->findChild<QTabWidget*>(QStringLiteral("tabWidget"))->setCurrentIndex(SettingTab);
     Seen seen;
-    MainWindowDriver::whenModal(QStringLiteral("TitleOrOsdDialog"), [&seen](QDialog* dialog) {
+    DialogDriver::whenModal(QStringLiteral("TitleOrOsdDialog"), [&seen](QDialog* dialog) {
         seen.title = dialog->findChild<QLabel*>(QStringLiteral("titleLabel"))->text();
         seen.fontSize = dialog->findChild<QComboBox*>(QStringLiteral("comboBox_FontSize"))->currentText();
         seen.firstChannel = dialog->findChild<QComboBox*>(QStringLiteral("comboBox_Channel"))->itemText(0);
@@ -82,13 +83,13 @@ Seen TestMainWindowOverlay::openCaptionDialog(Widget* window)
         auto* speed = dialog->findChild<QLabel*>(QStringLiteral("speedLabel"));
         QTRY_COMPARE(speed->text(), QStringLiteral("6"));
         seen.speed = speed->text();
-        MainWindowDriver::whenModal(QStringLiteral("QColorDialog"), [&seen](QDialog* picker) {
+        DialogDriver::whenModal(QStringLiteral("QColorDialog"), [&seen](QDialog* picker) {
             for (QPushButton* button : picker->findChildren<QPushButton*>())
                 seen.colourDialogButtons.append(button->text());
             picker->reject();
         });
-        MainWindowDriver::clickChild(dialog, QStringLiteral("ColorSetting"));
-        MainWindowDriver::clickChild(dialog, QStringLiteral("btnClose"));
+        DialogDriver::click(dialog, QStringLiteral("ColorSetting"));
+        DialogDriver::click(dialog, QStringLiteral("btnClose"));
     });
     MainWindowDriver::clickChild(window, QStringLiteral("CaptionBtn"));
     return seen;

@@ -2,7 +2,9 @@
 // shown without an answer, one command per action, the colour pickers, and the bitmap uploads with
 // their progress, outcome and messages, checked at a scripted switcher.
 #include "BmpFile.h"
+#include "DialogDriver.h"
 #include "DoviruState.h"
+#include "MessageBoxRecorder.h"
 #include "MessageDistance.h"
 #include "OverlayBitmap.h"
 #include "ScriptedPeer.h"
@@ -24,7 +26,6 @@
 #include <QSlider>
 #include <QStyle>
 #include <QStyleOptionSlider>
-#include <QTimer>
 #include <QToolButton>
 #include <QtTest>
 
@@ -51,48 +52,8 @@ template <typename T> T* child(QWidget* parent, const char* name)
 
 void click(QWidget* parent, const char* name)
 {
-    QTest::mouseClick(child<QAbstractButton>(parent, name), Qt::LeftButton);
+    DialogDriver::click(parent, QLatin1String(name));
 }
-
-// Runs action on the next modal dialog of that class, from inside its own event loop.
-void whenModal(const char* className, std::function<void(QDialog*)> action)
-{
-    auto* poll = new QTimer;
-    poll->setInterval(10);
-    QObject::connect(poll, &QTimer::timeout, [poll, className, action] {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!dialog || !dialog->inherits(className))
-            return;
-        poll->stop();
-        poll->deleteLater();
-        action(dialog);
-    });
-    poll->start();
-}
-
-// Closes every message box that comes up while it exists and keeps "title: text" of each.
-class MessageBoxes : public QObject
-{
-public:
-    MessageBoxes()
-    {
-        poll.setInterval(10);
-        connect(&poll, &QTimer::timeout, this, [this] {
-            QWidget* box = QApplication::activeModalWidget();
-            if (!box || !box->inherits("MsgDlg"))
-                return;
-            texts.append(child<QLabel>(box, "titleLabel")->text() + ": " +
-                         child<QLabel>(box, "label")->text());
-            click(box, "btnOk");
-        });
-        poll.start();
-    }
-
-    QStringList texts;
-
-private:
-    QTimer poll;
-};
 
 // Port 6666 of the switcher: answers each chunk of an upload once it has arrived whole and gives
 // one verdict after the closing command, while answering is on; like the switcher, it does not
@@ -174,13 +135,6 @@ QPoint handleCentre(QSlider* slider)
     return slider->style()
         ->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, slider)
         .center();
-}
-
-void sendMouse(QWidget* widget, QEvent::Type type, QPoint pos, Qt::MouseButtons buttons)
-{
-    QMouseEvent event(type, pos, widget->mapToGlobal(pos),
-                      type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons, Qt::NoModifier);
-    QApplication::sendEvent(widget, &event);
 }
 
 OsdSettings settings(bool displayOn, int speed, const QString& direction)
@@ -521,10 +475,10 @@ void TestTitleOrOsdDialog::eachActionSendsOneCommand_data()
         QSlider* s = slider(d);
         const QPoint from = handleCentre(s);
         const QPoint to(s->width() * 2 / 3, from.y());
-        sendMouse(s, QEvent::MouseButtonPress, from, Qt::LeftButton);
+        QTest::mousePress(s, Qt::LeftButton, Qt::NoModifier, from);
         for (int x = from.x(); x <= to.x(); x += 10)
-            sendMouse(s, QEvent::MouseMove, QPoint(x, from.y()), Qt::LeftButton);
-        sendMouse(s, QEvent::MouseButtonRelease, to, Qt::NoButton);
+            DialogDriver::moveTo(s, QPoint(x, from.y()), Qt::LeftButton);
+        QTest::mouseRelease(s, Qt::LeftButton, Qt::NoModifier, to);
         QVERIFY(s->value() > 3);
     }) << QByteArrayList{"SPEED"};
     QTest::newRow("arrow key") << -1 << off << Action([slider](TitleOrOsdDialog* d) {
@@ -600,7 +554,7 @@ void TestTitleOrOsdDialog::colourPickers()
     open(&dialog);
     dialog.setSettings(settings(false, 0, "left"));
     QColor offered;
-    whenModal("QColorDialog", [&offered, picked](QDialog* picker) {
+    DialogDriver::whenModal(QStringLiteral("QColorDialog"), [&offered, picked](QDialog* picker) {
         auto* colours = qobject_cast<QColorDialog*>(picker);
         offered = colours->currentColor();
         if (picked.isValid()) {
@@ -646,7 +600,7 @@ void TestTitleOrOsdDialog::uploadIsFollowedToItsEnd()
     QFETCH(QByteArray, announce);
     QFETCH(QString, outcome);
 
-    MessageBoxes boxes;
+    MessageBoxRecorder boxes;
     TitleOrOsdDialog dialog(port);
     open(&dialog);
     QString bitmapPath = OverlayBitmap().textPath();
@@ -713,7 +667,7 @@ void TestTitleOrOsdDialog::osdTextLimitOnTheRealBitmaps()
     QFETCH(bool, above);
     QFETCH(bool, uploaded);
 
-    MessageBoxes boxes;
+    MessageBoxRecorder boxes;
     TitleOrOsdDialog dialog(port);
     open(&dialog);
     const QString text = QStringLiteral("QVK");
@@ -783,7 +737,7 @@ void TestTitleOrOsdDialog::conversionProblemsAreToldAndNothingIsSent()
     QFETCH(QString, blocked);
     QFETCH(QString, message);
 
-    MessageBoxes boxes;
+    MessageBoxRecorder boxes;
     TitleOrOsdDialog dialog(3);
     open(&dialog);
     const QDir work(env.workDir());
@@ -840,7 +794,7 @@ void TestTitleOrOsdDialog::uploadWithoutFileConnectionIsToldOnce()
 
     filePort.close();
     QTRY_VERIFY(!link->isFileConnected());
-    MessageBoxes boxes;
+    MessageBoxRecorder boxes;
     {
         TitleOrOsdDialog dialog(port);
         open(&dialog);
@@ -858,7 +812,7 @@ void TestTitleOrOsdDialog::uploadWithoutFileConnectionIsToldOnce()
 
 void TestTitleOrOsdDialog::refusedVerdictIsShownAndTheNextUploadWorks()
 {
-    MessageBoxes boxes;
+    MessageBoxRecorder boxes;
     TitleOrOsdDialog dialog(-1);
     open(&dialog);
     QTest::keyClicks(child<QLineEdit>(&dialog, "lineEdit"), QStringLiteral("Refused"));
@@ -889,13 +843,13 @@ void TestTitleOrOsdDialog::refusedVerdictIsShownAndTheNextUploadWorks()
 
 void TestTitleOrOsdDialog::cancelledBrowseEmptiesThePath()
 {
-    MessageBoxes boxes;
+    MessageBoxRecorder boxes;
     TitleOrOsdDialog dialog(3);
     open(&dialog);
     auto* path = child<QLineEdit>(&dialog, "imagePathEdit");
     path->setText(QDir(env.workDir()).filePath("earlier.png"));
     QString caption;
-    whenModal("QFileDialog", [&caption](QDialog* files) {
+    DialogDriver::whenModal(QStringLiteral("QFileDialog"), [&caption](QDialog* files) {
         caption = files->windowTitle();
         files->reject();
     });
