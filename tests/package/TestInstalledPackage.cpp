@@ -136,6 +136,7 @@ void TestInstalledPackage::dependsOn_data()
     QTest::newRow("SQLite driver") << "libqt5sql5-sqlite";
     QTest::newRow("CJK fonts") << "fonts-noto-cjk";
     QTest::newRow("metric-compatible fonts") << "fonts-liberation2";
+    QTest::newRow("Qt's catalogues") << "qttranslations5-l10n";
 }
 
 void TestInstalledPackage::dependsOn()
