@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Pictures of the login, connection settings and user management dialogs, of every main-window
-# tab, of every context menu and of the per-port dialogs, in both languages, taken under Xvfb
+# tab, of every context menu and of the per-port dialogs, of the caption and OSD dialogs with an
+# upload each, in both languages, taken under Xvfb
 # against the simulator on 127.0.0.1 (or the loopback address in QVK_SCREENSHOT_HOST); written to
 # screenshots/.
 set -euo pipefail
@@ -18,7 +19,7 @@ mkdir -p "$out"
     set -euo pipefail
     build=$1 out=$2 port=$3 host=$4
     sim_out=$(mktemp)
-    # The pictured EDID upload lands in a folder of its own, not in the working folder.
+    # The pictured uploads land in a folder of its own, not in the working folder.
     uploads=$(mktemp -d)
     "$build/qvk/tools/switcher-sim/switcher-sim" --address "$host" --port "$port" --store-dir "$uploads" \
         --quiet >"$sim_out" 2>&1 &

@@ -1,8 +1,9 @@
 // Saves a picture of the login, connection settings and user management dialogs, of the
 // reminder after a login with ADMIN's initial password, of every tab of the main window, of every
-// context menu and of the dialogs their entries open, linked to a running switcher, for one
-// interface language; then of the factory-reset question, of a source armed for click-to-route,
-// and of the window once the switcher is gone. Input 1 and output 1 carry long names.
+// context menu and of the dialogs their entries open, of the caption dialog, with the bitmap
+// uploads of both overlay dialogs, linked to a running switcher, for one interface language; then
+// of the factory-reset question, of a source armed for click-to-route, and of the window once the
+// switcher is gone. Input 1 and output 1 carry long names.
 // Usage: Screenshots <output dir> <application dir> <language 0|1>
 #include "AccountsStore.h"
 #include "AppPaths.h"
@@ -29,6 +30,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScreen>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -222,6 +224,47 @@ QByteArray edidBytes()
     return data;
 }
 
+// Presses the overlay dialog's upload button and waits until the upload has its outcome.
+void uploadAndWait(QDialog* dialog, const char* button)
+{
+    click(dialog, button);
+    auto* upload = dialog->findChild<QAbstractButton*>(QLatin1String(button));
+    for (int i = 0; i < 100 && !upload->isEnabled(); ++i)
+        wait(100);
+    wait(300);
+}
+
+// The caption dialog of the Setting page, before and after a picture is uploaded as the caption.
+void pictureCaption(Widget& window, const QString& folder)
+{
+    QImage picture(480, 96, QImage::Format_RGB32);
+    picture.fill(Qt::black);
+    {
+        QPainter painter(&picture);
+        painter.setPen(Qt::white);
+        painter.setFont(QFont(QStringLiteral("Liberation Sans"), 40, QFont::Bold));
+        painter.drawText(picture.rect(), Qt::AlignCenter, QStringLiteral("QVK 0809"));
+    }
+    const QString source = QDir(folder).filePath(QStringLiteral("caption.png"));
+    picture.save(source);
+    whenModal("TitleOrOsdDialog", [source](QDialog* dialog) {
+        save(dialog, QStringLiteral("caption"));
+        // Qt's own colour dialog, in the interface language.
+        whenModal("QColorDialog", [](QDialog* picker) {
+            save(picker, QStringLiteral("colour-picker"));
+            picker->reject();
+        });
+        click(dialog, "ColorSetting");
+        dialog->findChild<QLineEdit*>(QStringLiteral("imagePathEdit"))->setText(source);
+        uploadAndWait(dialog, "uploadImgBtn");
+        save(dialog, QStringLiteral("caption-uploaded"));
+        click(dialog, "btnClose");
+    });
+    window.findChild<QTabWidget*>(QStringLiteral("tabWidget"))->setCurrentIndex(4);
+    wait(300);
+    click(&window, "CaptionBtn");
+}
+
 // Every context menu and the dialogs of their entries.
 void pictureMenus(Widget& window)
 {
@@ -246,17 +289,23 @@ void pictureMenus(Widget& window)
                 pictureDialog(1, "GraphicsTestDialog", QStringLiteral("graphics-test-input"),
                               [](QDialog* dialog) { click(dialog, "radioButton_Through"); }));
     pictureMenu(list, entryCentre(list, ListWidget::HdmiKind, 2), QStringLiteral("menu-list-hdmi"),
-                pictureDialog(4, "ResolutionSetDialog", QStringLiteral("resolution-input")));
+                pictureDialog(5, "ResolutionSetDialog", QStringLiteral("resolution-input")));
     pictureMenu(
         list, entryCentre(list, ListWidget::HdmiKind, 2), QStringLiteral("menu-list-hdmi"),
-        pictureDialog(3, "VolumnSettingDialog", QStringLiteral("volume"), [](QDialog*) { wait(500); }));
+        pictureDialog(4, "VolumnSettingDialog", QStringLiteral("volume"), [](QDialog*) { wait(500); }));
+    pictureMenu(list, entryCentre(list, ListWidget::HdmiKind, 2), QStringLiteral("menu-list-hdmi"),
+                pictureDialog(2, "TitleOrOsdDialog", QStringLiteral("osd-uploaded"), [](QDialog* dialog) {
+                    save(dialog, QStringLiteral("osd"));
+                    dialog->findChild<QLineEdit*>(QStringLiteral("lineEdit"))->setText(QStringLiteral("QVK"));
+                    uploadAndWait(dialog, "uploadCharBtn");
+                }));
 
     QTemporaryDir files;
     const QString good = writeFile(files.filePath(QStringLiteral("monitor.bin")), edidBytes());
     const QString bad = writeFile(files.filePath(QStringLiteral("photo.bin")), QByteArray(300, 'x'));
     pictureMenu(
         list, entryCentre(list, ListWidget::HdmiKind, 2), QStringLiteral("menu-list-hdmi"),
-        pictureDialog(2, "EdidSettingDilog", QStringLiteral("edid-uploaded"), [good, bad](QDialog* dialog) {
+        pictureDialog(3, "EdidSettingDilog", QStringLiteral("edid-uploaded"), [good, bad](QDialog* dialog) {
             save(dialog, QStringLiteral("edid"));
             auto* path = dialog->findChild<QLineEdit*>(QStringLiteral("lineEdit_UpdataUrl"));
             path->setText(bad);
@@ -272,6 +321,8 @@ void pictureMenus(Widget& window)
                 wait(100);
             wait(300);
         }));
+
+    pictureCaption(window, files.path());
 
     showTab(1);
     TableWidget* joint = table("JointTableWidget");
