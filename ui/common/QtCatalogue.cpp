@@ -14,13 +14,16 @@ bool QtCatalogue::apply(QTranslator* translator, int language)
     if (language != 0)
         return true;
     const QLocale chinese(QLocale::Chinese, QLocale::China);
+    // Qt's folder holds qtbase_zh_CN.qm; Qt's Windows deployment tool merges it into qt_zh_CN.qm.
     for (const QString& folder : folders()) {
-        if (translator->load(chinese, QStringLiteral("qtbase"), QStringLiteral("_"), folder)) {
-            QCoreApplication::installTranslator(translator);
-            return true;
+        for (const QString& name : {QStringLiteral("qtbase"), QStringLiteral("qt")}) {
+            if (translator->load(chinese, name, QStringLiteral("_"), folder)) {
+                QCoreApplication::installTranslator(translator);
+                return true;
+            }
         }
     }
-    qDebug() << "Qt's Chinese catalogue qtbase_zh_CN not found in" << folders();
+    qDebug() << "Qt's Chinese catalogue (qtbase_zh_CN or qt_zh_CN) not found in" << folders();
     return false;
 }
 
