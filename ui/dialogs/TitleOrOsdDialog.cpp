@@ -22,6 +22,7 @@ namespace {
 
 // The hidden output-channel group's height and the gap below it.
 constexpr int channelGroupRoom = 65;
+constexpr int progressRefreshMs = 100;
 const QString closingCommand = QStringLiteral("{param=Done}");
 
 QString colourText(const QColor& colour)
@@ -91,6 +92,15 @@ TitleOrOsdDialog::TitleOrOsdDialog(int port, QWidget* parent)
     ui->widget->resize(ui->widget->width(), ui->widget->height() - channelGroupRoom);
 
     ui->uploadProgress->hide();
+    progressRefresh.setSingleShot(true);
+    progressRefresh.setInterval(progressRefreshMs);
+    connect(&progressRefresh, &QTimer::timeout, this, [this] {
+        if (!progressPending)
+            return;
+        progressPending = false;
+        applyProgress();
+        progressRefresh.start();
+    });
 }
 
 TitleOrOsdDialog::~TitleOrOsdDialog() = default;
@@ -358,9 +368,21 @@ void TitleOrOsdDialog::showProgress(int id, qint64 sent, qint64 total)
 {
     if (id != uploadId)
         return;
-    ui->uploadProgress->setRange(0, int(total));
-    ui->uploadProgress->setValue(int(sent));
-    ui->uploadStatus->setText(tr("Uploading: %1 of %2 bytes").arg(sent).arg(total));
+    progressSent = sent;
+    progressTotal = total;
+    if (progressRefresh.isActive()) {
+        progressPending = true;
+        return;
+    }
+    applyProgress();
+    progressRefresh.start();
+}
+
+void TitleOrOsdDialog::applyProgress()
+{
+    ui->uploadProgress->setRange(0, int(progressTotal));
+    ui->uploadProgress->setValue(int(progressSent));
+    ui->uploadStatus->setText(tr("Uploading: %1 of %2 bytes").arg(progressSent).arg(progressTotal));
 }
 
 void TitleOrOsdDialog::showOutcome(int id, bool succeeded, const QString& reason)
@@ -368,6 +390,8 @@ void TitleOrOsdDialog::showOutcome(int id, bool succeeded, const QString& reason
     if (id != uploadId)
         return;
     uploadId = 0;
+    progressRefresh.stop();
+    progressPending = false;
     setUploadButtonsEnabled(true);
     if (succeeded) {
         ui->uploadProgress->setValue(ui->uploadProgress->maximum());

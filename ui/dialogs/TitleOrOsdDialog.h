@@ -6,6 +6,7 @@
 #include "OverlayBitmap.h"
 
 #include <QJsonObject>
+#include <QTimer>
 #include <memory>
 
 class QButtonGroup;
@@ -63,6 +64,7 @@ private:
     // Checks and hands a finished working file to the link; osdText applies the OSD text limit.
     void upload(const QString& path, bool osdText);
     void showProgress(int id, qint64 sent, qint64 total);
+    void applyProgress();
     void showOutcome(int id, bool succeeded, const QString& reason);
     void setUploadButtonsEnabled(bool enabled);
 
@@ -74,4 +76,10 @@ private:
     bool sliderPointerDown = false;
     // The upload this dialog follows, 0 when none runs.
     int uploadId = 0;
+    // Every repaint inside the shadowed body blurs the whole body again: the bytes sent are shown
+    // at most once per refresh interval, or they would slow the upload they show.
+    QTimer progressRefresh;
+    bool progressPending = false;
+    qint64 progressSent = 0;
+    qint64 progressTotal = 0;
 };
