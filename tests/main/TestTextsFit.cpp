@@ -17,6 +17,7 @@
 #include "ResolutionSetDialog.h"
 #include "SimulatorProcess.h"
 #include "TestEnvironment.h"
+#include "TitleOrOsdDialog.h"
 #include "Usermanagerdialog.h"
 #include "VolumnSettingDialog.h"
 #include "Widget.h"
@@ -100,6 +101,14 @@ std::unique_ptr<QWidget> graphicsTest(bool input)
     return dialog;
 }
 
+std::unique_ptr<QWidget> overlayDialog(int port)
+{
+    auto dialog = std::make_unique<TitleOrOsdDialog>(port);
+    dialog->setTitle(port == -1 ? text("Widget", "Caption Setting")
+                                : text("PortMenus", "OSD Setting") + QStringLiteral("[Input%1]").arg(port));
+    return dialog;
+}
+
 // The windows to look at. A dialog that joins the program adds its line here.
 const QList<QPair<QString, Opener>>& windowsToOpen()
 {
@@ -121,6 +130,8 @@ const QList<QPair<QString, Opener>>& windowsToOpen()
         {"graphics test dialog, input", [] { return graphicsTest(true); }},
         {"EDID dialog", [] { return std::make_unique<EdidSettingDilog>(3); }},
         {"volume dialog", [] { return std::make_unique<VolumnSettingDialog>(103); }},
+        {"caption dialog", [] { return overlayDialog(-1); }},
+        {"OSD dialog", [] { return overlayDialog(3); }},
         {"message box",
          [] {
              auto box = std::make_unique<MsgDlg>();

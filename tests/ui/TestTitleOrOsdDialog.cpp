@@ -2,8 +2,10 @@
 // shown without an answer, one command per action, the colour pickers, and the bitmap uploads with
 // their progress, outcome and messages, checked at a scripted switcher.
 #include "BmpFile.h"
+#include "ConfigStore.h"
 #include "DialogDriver.h"
 #include "DoviruState.h"
+#include "LogCapture.h"
 #include "MessageBoxRecorder.h"
 #include "MessageDistance.h"
 #include "OverlayBitmap.h"
@@ -27,6 +29,7 @@
 #include <QStyle>
 #include <QStyleOptionSlider>
 #include <QToolButton>
+#include <QToolTip>
 #include <QtTest>
 
 #include <functional>
@@ -137,6 +140,28 @@ QPoint handleCentre(QSlider* slider)
         .center();
 }
 
+// What the dialog shows of the overlay: checked buttons, the slider, labels, positions, colours.
+QStringList controlsShown(QWidget* dialog)
+{
+    QStringList shown;
+    for (QAbstractButton* button : dialog->findChildren<QAbstractButton*>()) {
+        if (button->isChecked())
+            shown << button->objectName();
+    }
+    for (QSlider* slider : dialog->findChildren<QSlider*>())
+        shown << QStringLiteral("%1 %2 %3")
+                     .arg(slider->objectName())
+                     .arg(slider->value())
+                     .arg(slider->sliderPosition());
+    for (const char* name : {"speedLabel", "uploadStatus"})
+        shown << child<QLabel>(dialog, name)->text();
+    for (const char* name : {"positionxEdit", "positionyEdit"})
+        shown << child<QLineEdit>(dialog, name)->text();
+    for (const char* name : {"ColorSetting", "BgColorSetting"})
+        shown << child<QToolButton>(dialog, name)->styleSheet();
+    return shown;
+}
+
 OsdSettings settings(bool displayOn, int speed, const QString& direction)
 {
     OsdSettings record;
@@ -171,6 +196,8 @@ private slots:
     void switcherReportIsShownWithoutAnswer();
     void eachActionSendsOneCommand_data();
     void eachActionSendsOneCommand();
+    void offlineActionsAreRefusedAndUndone_data();
+    void offlineActionsAreRefusedAndUndone();
     void colourPickers_data();
     void colourPickers();
     void uploadIsFollowedToItsEnd_data();
@@ -185,6 +212,9 @@ private slots:
     void cancelledBrowseEmptiesThePath();
 
 private:
+    // Operator actions and the commands they send while the switcher is connected; offline, the
+    // rows that close the dialog are left out and those refused before anything opens are added.
+    void actionRows(bool offline);
     void connectLink();
     // Lets the link send everything so far and the switcher's answers arrive.
     void settle();
@@ -224,6 +254,8 @@ void TestTitleOrOsdDialog::init()
 {
     connectLink();
     DoviruState::instance()->setNineOutputs(1);
+    // Connected, as the main window records it.
+    ConfigStore::instance()->setLinkState(2);
     script->verdict = ack;
     script->reset();
     script->setAnswering(true);
@@ -402,6 +434,11 @@ void TestTitleOrOsdDialog::switcherReportIsShownWithoutAnswer()
 
 void TestTitleOrOsdDialog::eachActionSendsOneCommand_data()
 {
+    actionRows(false);
+}
+
+void TestTitleOrOsdDialog::actionRows(bool offline)
+{
     QTest::addColumn<int>("port");
     QTest::addColumn<OsdSettings>("shown");
     QTest::addColumn<Action>("action");
@@ -438,14 +475,32 @@ void TestTitleOrOsdDialog::eachActionSendsOneCommand_data()
                                << QByteArrayList{"{param=EraseOSD}"};
     QTest::newRow("erase caption") << -1 << off << Action([](TitleOrOsdDialog* d) { click(d, "EraseBtn"); })
                                    << QByteArrayList{"{param=EraseSubtitle}"};
-    QTest::newRow("OK") << 3 << off << Action([](TitleOrOsdDialog* d) {
-        click(d, "OkBtn");
-        QCOMPARE(d->result(), int(QDialog::Accepted));
-    }) << QByteArrayList{};
-    QTest::newRow("close") << -1 << off << Action([](TitleOrOsdDialog* d) {
-        click(d, "btnClose");
-        QCOMPARE(d->result(), int(QDialog::Rejected));
-    }) << QByteArrayList{};
+    if (!offline) {
+        QTest::newRow("OK") << 3 << off << Action([](TitleOrOsdDialog* d) {
+            click(d, "OkBtn");
+            QCOMPARE(d->result(), int(QDialog::Accepted));
+        }) << QByteArrayList{};
+        QTest::newRow("close") << -1 << off << Action([](TitleOrOsdDialog* d) {
+            click(d, "btnClose");
+            QCOMPARE(d->result(), int(QDialog::Rejected));
+        }) << QByteArrayList{};
+    } else {
+        // Connected, these open a picker or start an upload; offline they are refused at once.
+        QTest::newRow("text colour") << 3 << off
+                                     << Action([](TitleOrOsdDialog* d) { click(d, "ColorSetting"); })
+                                     << QByteArrayList{"refused"};
+        QTest::newRow("background colour")
+            << -1 << off << Action([](TitleOrOsdDialog* d) { click(d, "BgColorSetting"); })
+            << QByteArrayList{"refused"};
+        QTest::newRow("text upload") << 3 << off << Action([](TitleOrOsdDialog* d) {
+            QTest::keyClicks(child<QLineEdit>(d, "lineEdit"), QStringLiteral("QVK"));
+            click(d, "uploadCharBtn");
+        }) << QByteArrayList{"refused"};
+        QTest::newRow("picture upload") << -1 << off << Action([](TitleOrOsdDialog* d) {
+            child<QLineEdit>(d, "imagePathEdit")->setText(QStringLiteral("logo.png"));
+            click(d, "uploadImgBtn");
+        }) << QByteArrayList{"refused"};
+    }
     QTest::newRow("y finished with x empty") << 3 << off << Action([typeInto](TitleOrOsdDialog* d) {
         typeInto(d, "positionxEdit", QString());
         typeInto(d, "positionyEdit", QStringLiteral("5"));
@@ -478,8 +533,8 @@ void TestTitleOrOsdDialog::eachActionSendsOneCommand_data()
         QTest::mousePress(s, Qt::LeftButton, Qt::NoModifier, from);
         for (int x = from.x(); x <= to.x(); x += 10)
             DialogDriver::moveTo(s, QPoint(x, from.y()), Qt::LeftButton);
+        QVERIFY(s->sliderPosition() > 3);
         QTest::mouseRelease(s, Qt::LeftButton, Qt::NoModifier, to);
-        QVERIFY(s->value() > 3);
     }) << QByteArrayList{"SPEED"};
     QTest::newRow("arrow key") << -1 << off << Action([slider](TitleOrOsdDialog* d) {
         QTest::keyClick(slider(d), Qt::Key_Right);
@@ -522,6 +577,41 @@ void TestTitleOrOsdDialog::eachActionSendsOneCommand()
     // The label shows the speed the switcher was sent.
     if (commands().contains("{param=Speed"))
         QCOMPARE(child<QLabel>(&dialog, "speedLabel")->text(), QString::number(slider->value()));
+}
+
+void TestTitleOrOsdDialog::offlineActionsAreRefusedAndUndone_data()
+{
+    actionRows(true);
+}
+
+void TestTitleOrOsdDialog::offlineActionsAreRefusedAndUndone()
+{
+    QFETCH(int, port);
+    QFETCH(OsdSettings, shown);
+    QFETCH(Action, action);
+    QFETCH(QByteArrayList, expected);
+
+    ConfigStore::instance()->setLinkState(0);
+    MessageBoxRecorder boxes;
+    LogCapture log;
+    TitleOrOsdDialog dialog(port);
+    open(&dialog);
+    dialog.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    dialog.setSettings(shown);
+    const QStringList before = controlsShown(&dialog);
+    action(&dialog);
+    settle();
+
+    QCOMPARE(commands(), QByteArray());
+    QCOMPARE(filePort.received(), QByteArray());
+    // The dialog goes on showing what the switcher has.
+    QCOMPARE(controlsShown(&dialog), before);
+    QCOMPARE(boxes.texts, QStringList());
+    // Told in a tip at the control, as the log shows; an action that sends nothing online is not.
+    QCOMPARE(log.recordsStartingWith(QStringLiteral("not sent, the switcher is not connected")).isEmpty(),
+             expected.isEmpty());
+    QToolTip::hideText();
 }
 
 void TestTitleOrOsdDialog::colourPickers_data()

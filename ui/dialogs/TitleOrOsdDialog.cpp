@@ -1,6 +1,7 @@
 // The display settings of the caption or of one input's OSD logo, and the bitmap uploads of either.
 #include "TitleOrOsdDialog.h"
 
+#include "CommandGate.h"
 #include "DoviruState.h"
 #include "MessageDistance.h"
 #include "MsgDlg.h"
@@ -128,18 +129,36 @@ void TitleOrOsdDialog::setSettings(const OsdSettings& settings)
         ui->positionxEdit->setText(QString::number(settings.positionX));
         ui->positionyEdit->setText(QString::number(settings.positionY));
     }
+    shownX = ui->positionxEdit->text();
+    shownY = ui->positionyEdit->text();
     {
         const QSignalBlocker blocker(ui->BgColorSwitch);
         ui->BgColorSwitch->setChecked(settings.backgroundOn);
     }
     ui->BgColorSetting->setStyleSheet(QStringLiteral("background:rgb(%1)").arg(settings.backgroundColor));
-    {
-        const QSignalBlocker blocker(directionGroup);
-        if (settings.moveDirection == QLatin1String("left"))
-            ui->leftBtn->setChecked(true);
-        else if (settings.moveDirection == QLatin1String("right"))
-            ui->RightBtn->setChecked(true);
-    }
+    if (settings.moveDirection == QLatin1String("left"))
+        showDirection(0);
+    else if (settings.moveDirection == QLatin1String("right"))
+        showDirection(1);
+}
+
+void TitleOrOsdDialog::showDirection(int id)
+{
+    shownDirection = id;
+    const QSignalBlocker blocker(directionGroup);
+    // Exclusive, the group would not let both buttons go.
+    directionGroup->setExclusive(false);
+    ui->leftBtn->setChecked(id == 0);
+    ui->RightBtn->setChecked(id == 1);
+    directionGroup->setExclusive(true);
+}
+
+void TitleOrOsdDialog::showSentSpeed()
+{
+    const int speed = ui->speedLabel->text().toInt();
+    const QSignalBlocker blocker(ui->speedSplider);
+    ui->speedSplider->setValue(speed);
+    ui->speedSplider->setSliderPosition(speed);
 }
 
 void TitleOrOsdDialog::receiveOverlay(const QJsonObject& obj)
@@ -169,6 +188,11 @@ bool TitleOrOsdDialog::eventFilter(QObject* watched, QEvent* event)
 
 void TitleOrOsdDialog::on_speedSplider_sliderReleased()
 {
+    // Offline, the slider goes back to the speed the switcher has.
+    if (!CommandGate::allows(ui->speedSplider)) {
+        showSentSpeed();
+        return;
+    }
     const int value = ui->speedSplider->value();
     ui->speedLabel->setText(QString::number(value));
     MessageDistance::instance()->setOverlaySpeed(value);
@@ -179,25 +203,45 @@ void TitleOrOsdDialog::sendSpeedByKeyOrWheel(int value)
     // Changes under the pointer are sent when the button is released.
     if (sliderPointerDown || ui->speedSplider->isSliderDown())
         return;
+    if (!CommandGate::allows(ui->speedSplider)) {
+        showSentSpeed();
+        return;
+    }
     ui->speedLabel->setText(QString::number(value));
     MessageDistance::instance()->setOverlaySpeed(value);
 }
 
 void TitleOrOsdDialog::on_IsShowCheck_toggled(bool checked)
 {
+    if (!CommandGate::allows(ui->IsShowCheck)) {
+        const QSignalBlocker blocker(ui->IsShowCheck);
+        ui->IsShowCheck->setChecked(!checked);
+        return;
+    }
     MessageDistance::instance()->setOverlayShown(checked);
 }
 
 void TitleOrOsdDialog::on_BgColorSwitch_toggled(bool checked)
 {
+    if (!CommandGate::allows(ui->BgColorSwitch)) {
+        const QSignalBlocker blocker(ui->BgColorSwitch);
+        ui->BgColorSwitch->setChecked(!checked);
+        return;
+    }
     MessageDistance::instance()->setOverlayBackground(checked);
 }
 
 void TitleOrOsdDialog::directionButtonClicked(int id, bool bSet)
 {
     // The button the exclusive group switched off sends nothing.
-    if (bSet)
-        MessageDistance::instance()->setOverlayDirection(id);
+    if (!bSet)
+        return;
+    if (!CommandGate::allows(directionGroup->button(id))) {
+        showDirection(shownDirection);
+        return;
+    }
+    shownDirection = id;
+    MessageDistance::instance()->setOverlayDirection(id);
 }
 
 void TitleOrOsdDialog::sendPosition()
@@ -208,8 +252,17 @@ void TitleOrOsdDialog::sendPosition()
         return;
     ui->positionxEdit->setModified(false);
     ui->positionyEdit->setModified(false);
-    MessageDistance::instance()->setOverlayPosition(ui->positionxEdit->text().toInt(),
-                                                    ui->positionyEdit->text().toInt());
+    auto* edited = qobject_cast<QLineEdit*>(sender());
+    if (!CommandGate::allows(edited ? edited : ui->positionxEdit)) {
+        const QSignalBlocker blockX(ui->positionxEdit);
+        const QSignalBlocker blockY(ui->positionyEdit);
+        ui->positionxEdit->setText(shownX);
+        ui->positionyEdit->setText(shownY);
+        return;
+    }
+    shownX = ui->positionxEdit->text();
+    shownY = ui->positionyEdit->text();
+    MessageDistance::instance()->setOverlayPosition(shownX.toInt(), shownY.toInt());
 }
 
 QColor TitleOrOsdDialog::pickColour()
@@ -225,6 +278,8 @@ void TitleOrOsdDialog::showColour(QToolButton* button, const QColor& colour)
 
 void TitleOrOsdDialog::on_ColorSetting_clicked()
 {
+    if (!CommandGate::allows(ui->ColorSetting))
+        return;
     // A cancelled picker leaves the colour as it was.
     const QColor colour = pickColour();
     if (!colour.isValid())
@@ -235,6 +290,8 @@ void TitleOrOsdDialog::on_ColorSetting_clicked()
 
 void TitleOrOsdDialog::on_BgColorSetting_clicked()
 {
+    if (!CommandGate::allows(ui->BgColorSetting))
+        return;
     const QColor colour = pickColour();
     if (!colour.isValid())
         return;
@@ -244,6 +301,8 @@ void TitleOrOsdDialog::on_BgColorSetting_clicked()
 
 void TitleOrOsdDialog::on_EraseBtn_clicked()
 {
+    if (!CommandGate::allows(ui->EraseBtn))
+        return;
     if (isOsd)
         MessageDistance::instance()->eraseOsd();
     else
@@ -273,7 +332,7 @@ void TitleOrOsdDialog::on_BrowserBtn_clicked()
 void TitleOrOsdDialog::on_uploadCharBtn_clicked()
 {
     const QString text = ui->lineEdit->text();
-    if (text.isEmpty())
+    if (text.isEmpty() || !CommandGate::allows(ui->uploadCharBtn))
         return;
     OverlayBitmap::TextStyle style;
     style.family = ui->comboBox_Fontfamily->currentText();
@@ -292,7 +351,7 @@ void TitleOrOsdDialog::on_uploadCharBtn_clicked()
 void TitleOrOsdDialog::on_uploadImgBtn_clicked()
 {
     const QString source = ui->imagePathEdit->text();
-    if (source.isEmpty())
+    if (source.isEmpty() || !CommandGate::allows(ui->uploadImgBtn))
         return;
     const OverlayBitmap::Result result = OverlayBitmap().convertPicture(source);
     if (!result.ok()) {

@@ -16,8 +16,9 @@ namespace Ui {
 class TitleOrOsdDialog;
 }
 
-// Every change of a display control is sent at once as one command; the switcher's report of the
-// overlay is shown without sending anything back. The dialog follows the uploads it starts: it
+// Every change of a display control is sent at once as one command, or, while the switcher is not
+// connected, refused with a tip and undone; the switcher's report of the overlay is shown without
+// sending anything back. The dialog follows the uploads it starts: it
 // shows their progress and outcome and is the one place that tells the operator about them.
 class TitleOrOsdDialog : public FramelessDialog
 {
@@ -54,6 +55,10 @@ private slots:
 
 private:
     void receiveOverlay(const QJsonObject& obj);
+    // Shows the direction the switcher has (-1: neither), sending nothing.
+    void showDirection(int id);
+    // Puts the slider back to the speed the label shows, the one the switcher has.
+    void showSentSpeed();
     void sendPosition();
     void sendSpeedByKeyOrWheel(int value);
     // The colour the operator picks, or an invalid one when the picker was cancelled.
@@ -72,6 +77,10 @@ private:
     bool isOsd = false;
     QButtonGroup* directionGroup = nullptr;
     int osdPort = -1;
+    // What the switcher has, as last reported or sent: a refused change goes back to it.
+    int shownDirection = -1;
+    QString shownX;
+    QString shownY;
     // A press on the speed slider that its release has not yet answered.
     bool sliderPointerDown = false;
     // The upload this dialog follows, 0 when none runs.

@@ -181,8 +181,10 @@ void PortMenus::openListMenu(const QPoint& pos)
 void PortMenus::openOsdSetting(int input)
 {
     TitleOrOsdDialog dialog(input);
-    // The overlay commands of the dialog act on the overlay the switcher was last asked about.
-    MessageDistance::instance()->requestOsd(input);
+    // The overlay commands of the dialog act on the overlay the switcher was last asked about;
+    // offline there is nothing to ask.
+    if (CommandGate::isOpen())
+        MessageDistance::instance()->requestOsd(input);
     dialog.setTitle(tr("OSD Setting") + QStringLiteral("[Input%1]").arg(input));
     const QMap<int, OsdSettings> known = DoviruState::instance()->osdSettings();
     if (known.contains(input))

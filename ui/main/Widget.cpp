@@ -497,7 +497,9 @@ void Widget::reLogin()
 void Widget::on_CaptionBtn_clicked()
 {
     TitleOrOsdDialog dialog(-1);
-    MessageDistance::instance()->requestCaption();
+    // Offline there is nothing to ask; the operator learns why on a change.
+    if (CommandGate::isOpen())
+        MessageDistance::instance()->requestCaption();
     dialog.setTitle(tr("Caption Setting"));
     dialog.exec();
 }
