@@ -784,6 +784,8 @@ void TestTitleOrOsdDialog::osdTextLimitOnTheRealBitmaps()
     QCOMPARE(sizes->currentText(), sizeText);
     QTest::keyClicks(child<QLineEdit>(&dialog, "lineEdit"), text);
 
+    // The outcome of an earlier upload is no longer shown once the operator tries again.
+    child<QLabel>(&dialog, "uploadStatus")->setText(QStringLiteral("The logo has been uploaded."));
     click(&dialog, "uploadCharBtn");
     const QByteArray bitmap = readAll(OverlayBitmap().textPath());
     script->expect(bitmap.size());
@@ -800,6 +802,7 @@ void TestTitleOrOsdDialog::osdTextLimitOnTheRealBitmaps()
         QCOMPARE(commands(), QByteArray());
         QCOMPARE(filePort.received(), QByteArray());
         QVERIFY(!dialog.isUploading());
+        QCOMPARE(child<QLabel>(&dialog, "uploadStatus")->text(), QString());
         // The bitmap stays on disk.
         QVERIFY(QFile::exists(OverlayBitmap().textPath()));
     }

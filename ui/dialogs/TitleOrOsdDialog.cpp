@@ -334,6 +334,7 @@ void TitleOrOsdDialog::on_uploadCharBtn_clicked()
     const QString text = ui->lineEdit->text();
     if (text.isEmpty() || !CommandGate::allows(ui->uploadCharBtn))
         return;
+    forgetLastOutcome();
     OverlayBitmap::TextStyle style;
     style.family = ui->comboBox_Fontfamily->currentText();
     style.pointSize = ui->comboBox_FontSize->currentText().toInt();
@@ -353,6 +354,7 @@ void TitleOrOsdDialog::on_uploadImgBtn_clicked()
     const QString source = ui->imagePathEdit->text();
     if (source.isEmpty() || !CommandGate::allows(ui->uploadImgBtn))
         return;
+    forgetLastOutcome();
     const OverlayBitmap::Result result = OverlayBitmap().convertPicture(source);
     if (!result.ok()) {
         showProblem(result, source);
@@ -463,6 +465,13 @@ void TitleOrOsdDialog::showOutcome(int id, bool succeeded, const QString& reason
     ui->uploadStatus->setText(tr("The upload failed."));
     // The link tells this from its event loop, so the message box runs outside its socket handling.
     MsgDlg::showMessage(tr("NetWork Error"), reason);
+}
+
+void TitleOrOsdDialog::forgetLastOutcome()
+{
+    // A new attempt that stops before its upload must not leave the last one's outcome on show.
+    ui->uploadProgress->hide();
+    ui->uploadStatus->clear();
 }
 
 void TitleOrOsdDialog::setUploadButtonsEnabled(bool enabled)

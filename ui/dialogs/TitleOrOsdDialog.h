@@ -72,6 +72,7 @@ private:
     void applyProgress();
     void showOutcome(int id, bool succeeded, const QString& reason);
     void setUploadButtonsEnabled(bool enabled);
+    void forgetLastOutcome();
 
     std::unique_ptr<Ui::TitleOrOsdDialog> ui;
     bool isOsd = false;
