@@ -28,7 +28,7 @@
     </message>
     <message>
         <source>Apply</source>
-        <translation>Apply</translation>
+        <translation>应用</translation>
     </message>
     <message>
         <source>更新EDID</source>
@@ -36,11 +36,11 @@
     </message>
     <message>
         <source>Browser</source>
-        <translation>Browser</translation>
+        <translation>浏览</translation>
     </message>
     <message>
         <source>Upload</source>
-        <translation>Upload</translation>
+        <translation>上传</translation>
     </message>
     <message>
         <source>请选择更新文件</source>
@@ -52,11 +52,11 @@
     </message>
     <message>
         <source>error</source>
-        <translation>error</translation>
+        <translation>错误</translation>
     </message>
     <message>
         <source>File is empty</source>
-        <translation>File is empty</translation>
+        <translation>文件为空！</translation>
     </message>
     <message>
         <source>Please choose an EDID file first.</source>
@@ -405,23 +405,23 @@
     </message>
     <message>
         <source>Channel</source>
-        <translation>Channel</translation>
+        <translation>通道</translation>
     </message>
     <message>
         <source>Text Setting</source>
-        <translation>Text Setting</translation>
+        <translation>字幕设置</translation>
     </message>
     <message>
         <source>Content</source>
-        <translation>Content</translation>
+        <translation>内容</translation>
     </message>
     <message>
         <source>Font</source>
-        <translation>Font</translation>
+        <translation>字体</translation>
     </message>
     <message>
         <source>Size</source>
-        <translation>Size</translation>
+        <translation>字号</translation>
     </message>
     <message>
         <source>B</source>
@@ -437,35 +437,35 @@
     </message>
     <message>
         <source>Upload</source>
-        <translation>Upload</translation>
+        <translation>上传</translation>
     </message>
     <message>
         <source>Img</source>
-        <translation>Img</translation>
+        <translation>图片设置</translation>
     </message>
     <message>
         <source>Img Path</source>
-        <translation>Img Path</translation>
+        <translation>路径</translation>
     </message>
     <message>
         <source>Browser</source>
-        <translation>Browser</translation>
+        <translation>浏览</translation>
     </message>
     <message>
         <source>Display Setting</source>
-        <translation>Display Setting</translation>
+        <translation>显示设置</translation>
     </message>
     <message>
         <source>Display</source>
-        <translation>Display</translation>
+        <translation>显示</translation>
     </message>
     <message>
         <source>speed</source>
-        <translation>speed</translation>
+        <translation>速度</translation>
     </message>
     <message>
         <source>Direction</source>
-        <translation>Direction</translation>
+        <translation>方向</translation>
     </message>
     <message>
         <source>&lt;</source>
@@ -477,27 +477,27 @@
     </message>
     <message>
         <source>Horizotal</source>
-        <translation>Horizotal</translation>
+        <translation>水平</translation>
     </message>
     <message>
         <source>Vertical</source>
-        <translation>Vertical</translation>
+        <translation>垂直</translation>
     </message>
     <message>
         <source>Color:</source>
-        <translation>Color:</translation>
+        <translation>颜色：</translation>
     </message>
     <message>
         <source>BgColor</source>
-        <translation>BgColor</translation>
+        <translation>背景色</translation>
     </message>
     <message>
         <source>Erase</source>
-        <translation>Erase</translation>
+        <translation>擦除</translation>
     </message>
     <message>
         <source>OK</source>
-        <translation>OK</translation>
+        <translation>确定</translation>
     </message>
     <message>
         <source>Out%1</source>
@@ -505,11 +505,11 @@
     </message>
     <message>
         <source>error</source>
-        <translation>error</translation>
+        <translation>错误</translation>
     </message>
     <message>
         <source>File is empty</source>
-        <translation>File is empty</translation>
+        <translation>文件为空！</translation>
     </message>
     <message>
         <source>错误</source>
