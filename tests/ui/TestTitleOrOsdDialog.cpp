@@ -5,6 +5,7 @@
 #include "ConfigStore.h"
 #include "DialogDriver.h"
 #include "DoviruState.h"
+#include "FontSubstitutes.h"
 #include "LogCapture.h"
 #include "MessageBoxRecorder.h"
 #include "MessageDistance.h"
@@ -231,6 +232,8 @@ private:
 
 void TestTitleOrOsdDialog::initTestCase()
 {
+    // The fonts the program runs with.
+    FontSubstitutes::install();
     MessageDistance::setMessagePresenter(
         [this](const QString& title, const QString& text) { linkMessages.append(title + ": " + text); });
     link = MessageDistance::instance();
@@ -348,6 +351,13 @@ void TestTitleOrOsdDialog::formInEitherMode()
     for (int i = 0; i < families->count(); ++i)
         listed.append(families->itemText(i));
     QCOMPARE(listed, QFontDatabase().families());
+    // The preferred family, or where it is missing the family the program draws it with.
+    QStringList preferred{QStringLiteral("Microsoft YaHei UI")};
+    preferred += QFont::substitutes(preferred.first());
+    const auto chosen = std::find_if(preferred.begin(), preferred.end(),
+                                     [&listed](const QString& family) { return listed.contains(family); });
+    if (chosen != preferred.end())
+        QCOMPARE(families->currentText(), *chosen);
 
     auto* channel = child<QComboBox>(&dialog, "comboBox_Channel");
     QStringList shown;

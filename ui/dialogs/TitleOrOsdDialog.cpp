@@ -59,7 +59,14 @@ TitleOrOsdDialog::TitleOrOsdDialog(int port, QWidget* parent)
     connect(link, &MessageDistance::uploadFinishedSig, this, &TitleOrOsdDialog::showOutcome);
 
     ui->comboBox_Fontfamily->addItems(QFontDatabase().families());
-    const int preferred = ui->comboBox_Fontfamily->findText(QStringLiteral("Microsoft YaHei UI"));
+    // Where the preferred family is not installed, the family the program draws it with stands
+    // in for it, rather than whatever font the system lists first.
+    int preferred = ui->comboBox_Fontfamily->findText(QStringLiteral("Microsoft YaHei UI"));
+    for (const QString& standIn : QFont::substitutes(QStringLiteral("Microsoft YaHei UI"))) {
+        if (preferred >= 0)
+            break;
+        preferred = ui->comboBox_Fontfamily->findText(standIn);
+    }
     if (preferred >= 0)
         ui->comboBox_Fontfamily->setCurrentIndex(preferred);
 
