@@ -3,7 +3,6 @@
 #include "FramelessDialog.h"
 #include "TestEnvironment.h"
 
-#include <QGraphicsDropShadowEffect>
 #include <QTest>
 
 Q_DECLARE_METATYPE(FramelessDialog::Kind)
@@ -19,6 +18,7 @@ public:
     {
         resize(300, 200);
         panel->setGeometry(20, 20, 260, 160);
+        panel->setAutoFillBackground(true);
         setupFrameless(panel, kind);
     }
     QWidget* panel;
@@ -61,11 +61,21 @@ void TestFramelessDialog::windowFormPerKind()
     QCOMPARE(bool(flags & Qt::WindowMaximizeButtonHint), !tool);
     QVERIFY(dialog.testAttribute(Qt::WA_TranslucentBackground));
 
-    auto* shadow = qobject_cast<QGraphicsDropShadowEffect*>(dialog.panel->graphicsEffect());
-    QVERIFY(shadow);
-    QCOMPARE(shadow->offset(), QPointF(0, 0));
-    QCOMPARE(shadow->color(), QColor("#136a67"));
-    QCOMPARE(shadow->blurRadius(), 35.0);
+    // The dialog draws the panel's shadow beneath it: the shadow colour close to the panel, on
+    // every side alike, fading towards the dialog's edge; nothing under the panel's inside.
+    QImage under(dialog.size(), QImage::Format_ARGB32);
+    under.fill(Qt::transparent);
+    dialog.render(&under, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+    const QRgb nearPanel = under.pixel(19, 100);
+    QVERIFY(qAbs(qRed(nearPanel) - 0x13) <= 8);
+    QVERIFY(qAbs(qGreen(nearPanel) - 0x6a) <= 8);
+    QVERIFY(qAbs(qBlue(nearPanel) - 0x67) <= 8);
+    QVERIFY(qAlpha(nearPanel) > qAlpha(under.pixel(3, 100)));
+    for (const QPoint& side : {QPoint(280, 100), QPoint(150, 19), QPoint(150, 180)})
+        QVERIFY2(qAbs(qAlpha(under.pixel(side)) - qAlpha(nearPanel)) <= 2,
+                 qPrintable(QStringLiteral("%1,%2").arg(side.x()).arg(side.y())));
+    QCOMPARE(qAlpha(under.pixel(150, 100)), 0);
+    QVERIFY(!dialog.panel->graphicsEffect());
 }
 
 void TestFramelessDialog::dragMovesOnlyWithLeftButton_data()

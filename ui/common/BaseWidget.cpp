@@ -4,23 +4,9 @@
 #include "WindowShadow.h"
 
 #include <QFrame>
-#include <QGraphicsPixmapItem>
-#include <QGraphicsScene>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QResizeEvent>
-#include <qdrawutil.h>
-
-namespace {
-// The corner radius that takes effect in the rounded body style below.
-constexpr int BodyRadius = 10;
-// How far the shadow's blur reaches from the body's outline, inwards and outwards.
-constexpr int BlurReach = 35;
-// A body this wide and high has edges whose middle the corners' blur does not reach: its shadow,
-// stretched there, is the shadow of any larger body.
-constexpr int TileBody = 2 * (BodyRadius + BlurReach) + 1;
-} // namespace
 
 BaseWidget::BaseWidget(QWidget* parent) : QWidget(parent), frame(new QFrame(this)) {}
 
@@ -86,48 +72,8 @@ void BaseWidget::paintEvent(QPaintEvent* event)
     // Filling the screen, the window has no margin to hold a shadow.
     if (isFullScreen() || isMaximized())
         return;
-    // A graphics effect on the body would render and blur the whole body again for every
-    // repaint of any of its children. The shadow of a small body is blurred once instead and
-    // drawn in nine parts: its corners as they are, its edges stretched along the window's.
-    const QSize tileBody(qMin(frame->width(), TileBody), qMin(frame->height(), TileBody));
-    if (shadow.size() != tileBody + QSize(2 * ShadowMargin, 2 * ShadowMargin))
-        renderShadow(tileBody);
-    const int horizontal = qMin(ShadowMargin + BodyRadius + BlurReach, shadow.width() / 2);
-    const int vertical = qMin(ShadowMargin + BodyRadius + BlurReach, shadow.height() / 2);
-    const QMargins corners(horizontal, vertical, horizontal, vertical);
     QPainter painter(this);
-    // The body covers its inside; only its rounded rim lets the shadow show through.
-    const QRect covered = frame->geometry().adjusted(BodyRadius, BodyRadius, -BodyRadius, -BodyRadius);
-    painter.setClipRegion(event->region() - QRegion(covered));
-    qDrawBorderPixmap(&painter, rect(), corners, shadow, shadow.rect(), corners, QTileRules(Qt::StretchTile));
-}
-
-void BaseWidget::renderShadow(const QSize& body)
-{
-    // The body's outline in the shadow's colour: the parts of it that the body does not cover,
-    // its anti-aliased rim, then look like the shadow itself.
-    QPixmap outline(body);
-    outline.fill(Qt::transparent);
-    {
-        QPainter painter(&outline);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath path;
-        path.addRoundedRect(QRectF(outline.rect()), BodyRadius, BodyRadius);
-        painter.fillPath(path, WindowShadow::colour());
-    }
-
-    // Blurred as the dialogs' shadows are, so that every window of the program casts the same one.
-    QGraphicsScene scene;
-    QGraphicsPixmapItem* item = scene.addPixmap(outline);
-    item->setPos(ShadowMargin, ShadowMargin);
-    WindowShadow::apply(item);
-    const QRect tile(0, 0, body.width() + 2 * ShadowMargin, body.height() + 2 * ShadowMargin);
-    scene.setSceneRect(tile);
-
-    shadow = QPixmap(tile.size());
-    shadow.fill(Qt::transparent);
-    QPainter painter(&shadow);
-    scene.render(&painter, QRectF(tile), QRectF(tile));
+    WindowShadow::paint(&painter, frame->geometry(), event->region());
 }
 
 void BaseWidget::mousePressEvent(QMouseEvent* event)

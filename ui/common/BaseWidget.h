@@ -43,12 +43,9 @@ private:
     void applyRoundedStyle();
     void applySquareStyle();
     void setFrameStyle(const QString& sheet);
-    void renderShadow(const QSize& body);
 
     QFrame* frame;
     QString frameColour = QStringLiteral("black");
     QString formRules;
-    // The shadow around a small body, drawn stretched under the real one.
-    QPixmap shadow;
     WindowDragger dragger{WindowDragger::WhenMaximized::StaysStill};
 };

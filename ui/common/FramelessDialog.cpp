@@ -3,6 +3,9 @@
 
 #include "WindowShadow.h"
 
+#include <QPaintEvent>
+#include <QPainter>
+
 FramelessDialog::FramelessDialog(QWidget* parent) : QDialog(parent) {}
 
 void FramelessDialog::setupFrameless(QWidget* panel, Kind kind)
@@ -13,8 +16,16 @@ void FramelessDialog::setupFrameless(QWidget* panel, Kind kind)
         setWindowFlags(Qt::FramelessWindowHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                        Qt::WindowMaximizeButtonHint);
     setAttribute(Qt::WA_TranslucentBackground);
-    if (panel)
-        WindowShadow::apply(panel);
+    shadowedPanel = panel;
+}
+
+void FramelessDialog::paintEvent(QPaintEvent* event)
+{
+    if (!shadowedPanel)
+        return;
+    QPainter painter(this);
+    const QRect body(shadowedPanel->mapTo(this, QPoint()), shadowedPanel->size());
+    WindowShadow::paint(&painter, body, event->region());
 }
 
 void FramelessDialog::mousePressEvent(QMouseEvent* event)

@@ -4,6 +4,7 @@
 #include "WindowDragger.h"
 
 #include <QDialog>
+#include <QPointer>
 
 class FramelessDialog : public QDialog
 {
@@ -26,7 +27,10 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     WindowDragger dragger;
+    // The main panel, whose shadow the dialog paints around it.
+    QPointer<QWidget> shadowedPanel;
 };
