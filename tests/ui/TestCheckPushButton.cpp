@@ -1,7 +1,6 @@
 // The splice-layout buttons: their miniature grid, the colours of the checked state and the face around it.
 #include "CheckPushButton.h"
 #include "TestEnvironment.h"
-#include "WindowShadow.h"
 
 #include <QFrame>
 #include <QtTest>
@@ -112,7 +111,7 @@ void TestCheckPushButton::faceShowsWhatIsBehindIt_data()
 void TestCheckPushButton::faceShowsWhatIsBehindIt()
 {
     QFETCH(bool, checked);
-    // As in the main window: white contents in a black, shadowed body of a translucent window.
+    // As in the main window: white contents in a black body of a translucent window.
     QWidget window;
     window.setAttribute(Qt::WA_TranslucentBackground);
     window.setWindowFlags(Qt::FramelessWindowHint);
@@ -120,7 +119,6 @@ void TestCheckPushButton::faceShowsWhatIsBehindIt()
     body->setObjectName(QStringLiteral("body"));
     body->setStyleSheet(QStringLiteral("QWidget#body{background-color:black;}"));
     body->setGeometry(15, 15, 200, 160);
-    WindowShadow::apply(body);
     auto* contents = new QWidget(body);
     contents->setStyleSheet(QStringLiteral("background:white"));
     contents->setGeometry(10, 10, 180, 140);

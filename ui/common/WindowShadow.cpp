@@ -11,7 +11,6 @@
 #include <QPainterPath>
 #include <QPixmap>
 #include <QRegion>
-#include <QWidget>
 #include <qdrawutil.h>
 
 namespace {
@@ -59,11 +58,6 @@ QGraphicsDropShadowEffect* makeShadow(QObject* parent)
     return shadow;
 }
 } // namespace
-
-void WindowShadow::apply(QWidget* panel)
-{
-    panel->setGraphicsEffect(makeShadow(panel));
-}
 
 void WindowShadow::apply(QGraphicsItem* outline)
 {

@@ -6,14 +6,12 @@ class QGraphicsItem;
 class QPainter;
 class QRect;
 class QRegion;
-class QWidget;
 
 class WindowShadow
 {
 public:
-    // Offset 0, 0; colour #136a67; blur radius 35. The widget takes ownership of the effect.
-    static void apply(QWidget* panel);
-    // The same shadow for an outline rendered through a scene; the item owns the effect.
+    // Offset 0, 0; colour #136a67; blur radius 35, on an outline rendered through a scene; the
+    // item owns the effect.
     static void apply(QGraphicsItem* outline);
     static QColor colour();
 
