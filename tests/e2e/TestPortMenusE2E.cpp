@@ -3,6 +3,7 @@
 #include "AccountsStore.h"
 #include "ConfigStore.h"
 #include "DialogDriver.h"
+#include "EdidFile.h"
 #include "ListWidget.h"
 #include "SimulatorProcess.h"
 #include "TableItemWidget.h"
@@ -26,19 +27,7 @@ constexpr int waitMs = 10000;
 
 QByteArray edid(int blocks)
 {
-    QByteArray data(blocks * 128, '\0');
-    const QByteArray header = QByteArray::fromHex("00ffffffffffff00");
-    data.replace(0, header.size(), header);
-    for (int i = 8; i < data.size(); ++i)
-        data[i] = char(i * 31 + 7);
-    data[126] = char(blocks - 1);
-    for (int block = 0; block < blocks; ++block) {
-        quint8 sum = 0;
-        for (int i = block * 128; i < block * 128 + 127; ++i)
-            sum = quint8(sum + quint8(data.at(i)));
-        data[block * 128 + 127] = char(quint8(256 - sum));
-    }
-    return data;
+    return EdidFile::wellFormed(blocks, 31);
 }
 
 } // namespace

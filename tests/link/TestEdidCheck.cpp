@@ -1,26 +1,15 @@
 // Which files are EDIDs the switcher can take, and what is wrong with the others.
 #include "EdidCheck.h"
 
+#include "EdidFile.h"
+
 #include <QtTest>
 
 namespace {
 
-// A well-formed EDID of that many blocks: the header, the extension count, every checksum right.
 QByteArray edid(int blocks)
 {
-    QByteArray data(blocks * EdidCheck::BlockSize, '\0');
-    const char header[] = {'\x00', '\xff', '\xff', '\xff', '\xff', '\xff', '\xff', '\x00'};
-    std::copy(std::begin(header), std::end(header), data.begin());
-    for (int i = 8; i < data.size(); ++i)
-        data[i] = char(i * 7);
-    data[126] = char(blocks - 1);
-    for (int block = 0; block < blocks; ++block) {
-        quint8 sum = 0;
-        for (int i = block * 128; i < block * 128 + 127; ++i)
-            sum = quint8(sum + quint8(data.at(i)));
-        data[block * 128 + 127] = char(quint8(256 - sum));
-    }
-    return data;
+    return EdidFile::wellFormed(blocks, 7);
 }
 
 QByteArray changed(QByteArray data, int at, char value)

@@ -10,6 +10,7 @@
 
 class ListWidget;
 class QDialog;
+class ScriptedPeer;
 class TableWidget;
 
 class MainWindowDriver
@@ -30,4 +31,12 @@ public:
 
     // Lets posted layout and show events run, so geometries are those on screen.
     static void settle();
+
+    // Sends reply frames as the switcher would and waits until the window has handled them all:
+    // replies are handled in the order they arrive, so once an output-timing report sent after
+    // them has reached the device state, so have they. False when it never did.
+    static bool deliver(ScriptedPeer& peer, const QByteArray& replies);
+
+    // The device state of a fresh process, before the switcher's first report.
+    static void resetDeviceState();
 };

@@ -243,13 +243,7 @@ void TestMainWindowOperator::initTestCase()
 
 void TestMainWindowOperator::init()
 {
-    DoviruState* state = DoviruState::instance();
-    state->setNineOutputs(1);
-    state->setSpliceLayout(6);
-    state->setModelText(QString());
-    state->setVideoRoutes({});
-    state->setAudioRoutes({});
-    state->setIrRoutes({});
+    MainWindowDriver::resetDeviceState();
     ConfigStore::instance()->setLinkState(1);
 }
 
@@ -284,10 +278,7 @@ void TestMainWindowOperator::startOffline()
 
 void TestMainWindowOperator::deliver(const QByteArray& replies)
 {
-    static int round = 0;
-    const QString token = QStringLiteral("sync%1").arg(++round);
-    peer.send(replies + QStringLiteral(R"({"out99":"%1"})").arg(token).toUtf8());
-    QTRY_COMPARE(DoviruState::instance()->outputResolutions().value(99), token);
+    QVERIFY(MainWindowDriver::deliver(peer, replies));
 }
 
 // ---- Offline

@@ -88,14 +88,7 @@ void TestMainWindowRouting::initTestCase()
 void TestMainWindowRouting::init()
 {
     // What the device state holds before the switcher's first report.
-    DoviruState* state = DoviruState::instance();
-    state->setNineOutputs(1);
-    state->setSpliceLayout(6);
-    state->setVideoRoutes({});
-    state->setAudioRoutes({});
-    state->setIrRoutes({});
-    state->setInputSignals({});
-    state->setVolumes({});
+    MainWindowDriver::resetDeviceState();
     ConfigStore::instance()->setLinkState(1);
 
     const int connectionsBefore = peer.connectionCount();
@@ -115,12 +108,7 @@ void TestMainWindowRouting::cleanup()
 
 void TestMainWindowRouting::deliver(const QByteArray& replies)
 {
-    // Replies are handled in the order they arrive: once an output-timing report sent after them
-    // has reached the device state, so have they.
-    static int round = 0;
-    const QString token = QStringLiteral("sync%1").arg(++round);
-    peer.send(replies + QStringLiteral(R"({"out99":"%1"})").arg(token).toUtf8());
-    QTRY_COMPARE(DoviruState::instance()->outputResolutions().value(99), token);
+    QVERIFY(MainWindowDriver::deliver(peer, replies));
 }
 
 void TestMainWindowRouting::versionReplySizesTheTables_data()

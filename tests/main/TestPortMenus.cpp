@@ -139,16 +139,7 @@ void TestPortMenus::initTestCase()
 
 void TestPortMenus::init()
 {
-    DoviruState* state = DoviruState::instance();
-    state->setNineOutputs(1);
-    state->setSpliceLayout(6);
-    state->setVideoRoutes({});
-    state->setAudioRoutes({});
-    state->setIrRoutes({});
-    state->setInputSignals({});
-    state->setVolumes({});
-    state->setOutputResolutions({});
-    state->setInputResolutions({});
+    MainWindowDriver::resetDeviceState();
     // Every case starts from the default names.
     PortNameStore names;
     for (const char* table :
@@ -179,10 +170,7 @@ void TestPortMenus::cleanup()
 
 void TestPortMenus::deliver(const QByteArray& replies)
 {
-    static int round = 0;
-    const QString token = QStringLiteral("sync%1").arg(++round);
-    peer.send(replies + QStringLiteral(R"({"out99":"%1"})").arg(token).toUtf8());
-    QTRY_COMPARE(DoviruState::instance()->outputResolutions().value(99), token);
+    QVERIFY(MainWindowDriver::deliver(peer, replies));
 }
 
 QByteArray TestPortMenus::commands()

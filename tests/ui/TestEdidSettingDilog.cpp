@@ -2,6 +2,7 @@
 // EDID the switcher can take.
 #include "DialogDriver.h"
 #include "DoviruState.h"
+#include "EdidFile.h"
 #include "EdidSettingDilog.h"
 #include "LinkProbe.h"
 #include "MessageDistance.h"
@@ -22,19 +23,7 @@ const QString address = QStringLiteral("127.0.0.164");
 
 QByteArray edid(int blocks)
 {
-    QByteArray data(blocks * 128, '\0');
-    const QByteArray header = QByteArray::fromHex("00ffffffffffff00");
-    data.replace(0, header.size(), header);
-    for (int i = 8; i < data.size(); ++i)
-        data[i] = char(i * 13);
-    data[126] = char(blocks - 1);
-    for (int block = 0; block < blocks; ++block) {
-        quint8 sum = 0;
-        for (int i = block * 128; i < block * 128 + 127; ++i)
-            sum = quint8(sum + quint8(data.at(i)));
-        data[block * 128 + 127] = char(quint8(256 - sum));
-    }
-    return data;
+    return EdidFile::wellFormed(blocks, 13);
 }
 
 } // namespace
