@@ -1,6 +1,7 @@
 // Benchmark: a burst of 30,000 small replies through the whole program (socket, log, parse thread,
 // the real main window) until the last one is applied, against a plain loop that parses the same
 // frames with QJsonDocument alone. Medians of alternated runs.
+#include "BenchSwitcherPeer.h"
 #include "BenchWindowFolder.h"
 #include "ConfigStore.h"
 #include "DoviruState.h"
@@ -10,14 +11,9 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QHostAddress>
 #include <QJsonDocument>
-#include <QTcpServer>
-#include <QTcpSocket>
-#include <QThread>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
 #include <vector>
 
@@ -60,35 +56,15 @@ int main(int argc, char* argv[])
     // The program's own log handler: every received block is logged, as in the field.
     qInstallMessageHandler(LogHandler::handleMessage);
 
-    QThread peerThread;
-    peerThread.start();
-    QObject peer;
-    peer.moveToThread(&peerThread);
-    std::atomic<QTcpSocket*> switcher{nullptr};
-    std::atomic<bool> listening{false};
-    QMetaObject::invokeMethod(
-        &peer,
-        [&] {
-            auto* control = new QTcpServer(&peer);
-            auto* file = new QTcpServer(&peer);
-            listening = control->listen(QHostAddress(address), controlPort) &&
-                        file->listen(QHostAddress(address), 6666);
-            QObject::connect(control, &QTcpServer::newConnection, &peer, [&, control] {
-                QTcpSocket* socket = control->nextPendingConnection();
-                socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-                QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket] { socket->readAll(); });
-                switcher = socket;
-            });
-        },
-        Qt::BlockingQueuedConnection);
-    if (!listening) {
+    BenchSwitcherPeer peer;
+    if (!peer.listen(address, controlPort)) {
         std::fprintf(stderr, "cannot listen on %s\n", qPrintable(address));
         return 1;
     }
 
     Widget window;
-    if (!BenchWindowFolder::waitUntil([&] { return ConfigStore::instance()->linkState() == 2 && switcher; },
-                                      10000)) {
+    if (!BenchWindowFolder::waitUntil(
+            [&] { return ConfigStore::instance()->linkState() == 2 && peer.connected(); }, 10000)) {
         std::fprintf(stderr, "the window did not connect\n");
         return 1;
     }
@@ -105,10 +81,7 @@ int main(int argc, char* argv[])
 
         QElapsedTimer clock;
         clock.start();
-        QMetaObject::invokeMethod(&peer, [&, bytes] {
-            switcher.load()->write(bytes);
-            switcher.load()->flush();
-        });
+        peer.send(bytes);
         const int last = 1000 + run;
         allApplied &= BenchWindowFolder::waitUntil(
             [&] { return DoviruState::instance()->volumes().value(1) == last; }, 120000);
@@ -131,9 +104,5 @@ int main(int argc, char* argv[])
     print("plain_json_loop_time", plainMs, "ms");
     print("program_burst_ratio", plainMs > 0 ? programMs / plainMs : -1, "x");
 
-    QMetaObject::invokeMethod(
-        &peer, [&] { delete switcher.load(); }, Qt::BlockingQueuedConnection);
-    peerThread.quit();
-    peerThread.wait();
     return 0;
 }

@@ -1,6 +1,7 @@
 // Benchmark: 10,000 routing and volume reports, then 1,000 version replies, each sent in one burst
 // through the link into the real main window: time until all are applied, and the longest stall of
 // the GUI event loop meanwhile; and the size of the name caches after reports naming unknown ports.
+#include "BenchSwitcherPeer.h"
 #include "BenchWindowFolder.h"
 #include "ConfigStore.h"
 #include "DoviruState.h"
@@ -11,13 +12,8 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QHostAddress>
-#include <QTcpServer>
-#include <QTcpSocket>
-#include <QThread>
 #include <QTimer>
 
-#include <atomic>
 #include <cstdio>
 
 namespace {
@@ -109,30 +105,8 @@ int main(int argc, char* argv[])
     // The program's own log handler: every received block is logged, as in the field.
     qInstallMessageHandler(LogHandler::handleMessage);
 
-    // The switcher runs in its own thread, so that writing the burst does not take the GUI thread.
-    QThread peerThread;
-    peerThread.start();
-    QObject peer;
-    peer.moveToThread(&peerThread);
-    std::atomic<QTcpSocket*> switcher{nullptr};
-    std::atomic<int> receivedBytes{0};
-    std::atomic<bool> listening{false};
-    QMetaObject::invokeMethod(
-        &peer,
-        [&] {
-            auto* control = new QTcpServer(&peer);
-            auto* file = new QTcpServer(&peer);
-            listening = control->listen(QHostAddress(address), controlPort) &&
-                        file->listen(QHostAddress(address), 6666);
-            QObject::connect(control, &QTcpServer::newConnection, &peer, [&, control] {
-                QTcpSocket* socket = control->nextPendingConnection();
-                QObject::connect(socket, &QTcpSocket::readyRead, socket,
-                                 [&, socket] { receivedBytes += int(socket->readAll().size()); });
-                switcher = socket;
-            });
-        },
-        Qt::BlockingQueuedConnection);
-    if (!listening) {
+    BenchSwitcherPeer peer;
+    if (!peer.listen(address, controlPort)) {
         std::fprintf(stderr, "cannot listen on %s\n", qPrintable(address));
         return 1;
     }
@@ -140,7 +114,7 @@ int main(int argc, char* argv[])
     Widget window;
     // The five refresh queries have arrived once the window is linked.
     if (!BenchWindowFolder::waitUntil(
-            [&] { return ConfigStore::instance()->linkState() == 2 && receivedBytes >= 79; }, 10000)) {
+            [&] { return ConfigStore::instance()->linkState() == 2 && peer.receivedBytes() >= 79; }, 10000)) {
         std::fprintf(stderr, "the window did not connect\n");
         return 1;
     }
@@ -157,12 +131,7 @@ int main(int argc, char* argv[])
     // The last report carries a value no earlier one has, so that its arrival is seen.
     burst += "{\"Volume2\":4242}\r\n";
 
-    auto send = [&](const QByteArray& bytes) {
-        QMetaObject::invokeMethod(&peer, [&, bytes] {
-            switcher.load()->write(bytes);
-            switcher.load()->flush();
-        });
-    };
+    const auto send = [&peer](const QByteArray& bytes) { peer.send(bytes); };
     StallMeter stalls;
     QElapsedTimer clock;
     clock.start();
@@ -216,9 +185,5 @@ int main(int argc, char* argv[])
     print("name_cache_entries_before", cacheBefore, "entries");
     print("name_cache_entries_after_strange_reports", nameCacheEntries(), "entries");
 
-    QMetaObject::invokeMethod(
-        &peer, [&] { delete switcher.load(); }, Qt::BlockingQueuedConnection);
-    peerThread.quit();
-    peerThread.wait();
     return 0;
 }
