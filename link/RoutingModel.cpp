@@ -70,6 +70,49 @@ QVector<int> RoutingModel::videoOutputsSetByDrop(int viewKind, int output, int s
     return outputs;
 }
 
+QVector<RoutingModel::ReportedRoute> RoutingModel::expectedRoutes(const QVector<RoutingStep>& steps,
+                                                                  int layoutBefore, bool nineOutputs)
+{
+    QVector<ReportedRoute> routes;
+    const auto expect = [&routes](ReportedRoute::Map map, int port, int source) {
+        for (ReportedRoute& route : routes) {
+            if (route.map == map && route.port == port) {
+                route.source = source;
+                return;
+            }
+        }
+        routes.append({map, port, source});
+    };
+    int layout = layoutBefore;
+    for (const RoutingStep& step : steps) {
+        if (step.kind == RoutingStep::Layout) {
+            layout = step.layout;
+            continue;
+        }
+        const SwitchCommand& command = step.command;
+        switch (command.kind) {
+        case SwitchVideo:
+            expect(ReportedRoute::VideoMap, command.output, command.input);
+            break;
+        case SwitchAudio:
+            expect(ReportedRoute::AudioMap, command.output, command.input);
+            break;
+        case SwitchInfrared:
+            expect(ReportedRoute::InfraredMap, command.output, command.input);
+            break;
+        case SwitchSpliceVideo:
+            if (const auto wall = spliceLayout(layout, nineOutputs)) {
+                for (int out = 1; out <= wall->screens; ++out)
+                    expect(ReportedRoute::VideoMap, out, command.input);
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    return routes;
+}
+
 QString RoutingModel::portLabel(int number, const QString& name)
 {
     return QStringLiteral("[%1] %2").arg(QString::number(number), name);

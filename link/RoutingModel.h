@@ -41,6 +41,47 @@ public:
         }
     };
 
+    // One command of a paced sequence (a preset's recall): a splice layout or a switch.
+    struct RoutingStep
+    {
+        enum Kind
+        {
+            Layout,
+            Switch
+        };
+        Kind kind = Switch;
+        int layout = 0;                           // Layout: the index 0 to 6
+        SwitchCommand command{0, 0, SwitchVideo}; // Switch
+        static RoutingStep layoutStep(int index) { return {Layout, index, {0, 0, SwitchVideo}}; }
+        static RoutingStep switchStep(int input, int output, int kind)
+        {
+            return {Switch, 0, {input, output, kind}};
+        }
+        bool operator==(const RoutingStep& other) const
+        {
+            return kind == other.kind && layout == other.layout && command == other.command;
+        }
+    };
+
+    // A route as the switcher's routing reports show it: the map (video, audio or infrared), the
+    // port the map names (audio outputs from 101 are HDMI-embedded) and the source.
+    struct ReportedRoute
+    {
+        enum Map
+        {
+            VideoMap,
+            AudioMap,
+            InfraredMap
+        };
+        Map map;
+        int port;
+        int source;
+        bool operator==(const ReportedRoute& other) const
+        {
+            return map == other.map && port == other.port && source == other.source;
+        }
+    };
+
     struct SpliceLayout
     {
         int columns;
@@ -72,6 +113,12 @@ public:
     // next report.
     static QVector<int> videoOutputsSetByDrop(int viewKind, int output, int spliceLayoutIndex,
                                               bool nineOutputs);
+
+    // The routes the switcher's reports show once the switches of the steps are done, one per map
+    // and port (a later switch of the same port wins), in the order of the steps. A splice switch
+    // feeds the screens of the layout in force: the last layout step before it, or layoutBefore.
+    static QVector<ReportedRoute> expectedRoutes(const QVector<RoutingStep>& steps, int layoutBefore,
+                                                 bool nineOutputs);
 
     // "[number] name", the label of a port everywhere in the routing views.
     static QString portLabel(int number, const QString& name);

@@ -6,8 +6,12 @@
 
 using Commands = QVector<RoutingModel::SwitchCommand>;
 using Outputs = QVector<int>;
+using Steps = QVector<RoutingModel::RoutingStep>;
+using Routes = QVector<RoutingModel::ReportedRoute>;
 Q_DECLARE_METATYPE(Commands)
 Q_DECLARE_METATYPE(Outputs)
+Q_DECLARE_METATYPE(Steps)
+Q_DECLARE_METATYPE(Routes)
 
 namespace {
 
@@ -38,6 +42,8 @@ private slots:
     void routeLabels();
     void dropLabels_data();
     void dropLabels();
+    void expectedRoutes_data();
+    void expectedRoutes();
 };
 
 void TestRoutingModel::spliceLayouts_data()
@@ -179,6 +185,54 @@ void TestRoutingModel::dropLabels()
     RoutingModel::SourceNames shown = names();
     shown.video.insert(1, QStringLiteral("Input %1"));
     QCOMPARE(RoutingModel::dropLabel(source, shown), label);
+}
+
+void TestRoutingModel::expectedRoutes_data()
+{
+    using Step = RoutingModel::RoutingStep;
+    using Route = RoutingModel::ReportedRoute;
+    QTest::addColumn<Steps>("steps");
+    QTest::addColumn<int>("layoutBefore");
+    QTest::addColumn<bool>("nine");
+    QTest::addColumn<Routes>("routes");
+
+    QTest::newRow("one of each map") << Steps{Step::switchStep(3, 2, RoutingModel::SwitchVideo),
+                                              Step::switchStep(104, 102, RoutingModel::SwitchAudio),
+                                              Step::switchStep(5, 2, RoutingModel::SwitchAudio),
+                                              Step::switchStep(0, 7, RoutingModel::SwitchInfrared)}
+                                     << 6 << true
+                                     << Routes{{Route::VideoMap, 2, 3},
+                                               {Route::AudioMap, 102, 104},
+                                               {Route::AudioMap, 2, 5},
+                                               {Route::InfraredMap, 7, 0}};
+    QTest::newRow("a later switch of the same port wins")
+        << Steps{Step::switchStep(3, 2, RoutingModel::SwitchVideo),
+                 Step::switchStep(4, 2, RoutingModel::SwitchVideo)}
+        << 6 << true << Routes{{Route::VideoMap, 2, 4}};
+    QTest::newRow("splice switch feeds the layout in force")
+        << Steps{Step::switchStep(2, 5, RoutingModel::SwitchSpliceVideo)} << 1 << true
+        << Routes{{Route::VideoMap, 1, 2}, {Route::VideoMap, 2, 2}};
+    QTest::newRow("splice switch after a layout step")
+        << Steps{Step::layoutStep(3), Step::switchStep(6, 1, RoutingModel::SwitchSpliceVideo)} << 0 << true
+        << Routes{{Route::VideoMap, 1, 6},
+                  {Route::VideoMap, 2, 6},
+                  {Route::VideoMap, 3, 6},
+                  {Route::VideoMap, 4, 6}};
+    Routes all;
+    for (int out = 1; out <= 8; ++out)
+        all.append({Route::VideoMap, out, 7});
+    QTest::newRow("all screens of the eight-output model")
+        << Steps{Step::switchStep(7, 1, RoutingModel::SwitchSpliceVideo)} << 6 << false << all;
+    QTest::newRow("a layout alone expects no route") << Steps{Step::layoutStep(2)} << 6 << true << Routes{};
+}
+
+void TestRoutingModel::expectedRoutes()
+{
+    QFETCH(Steps, steps);
+    QFETCH(int, layoutBefore);
+    QFETCH(bool, nine);
+    QFETCH(Routes, routes);
+    QCOMPARE(RoutingModel::expectedRoutes(steps, layoutBefore, nine), routes);
 }
 
 QTEST_GUILESS_MAIN(TestRoutingModel)
