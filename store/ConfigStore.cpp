@@ -14,6 +14,8 @@ const QString ipKey = QStringLiteral("NetWork/Ip");
 const QString portKey = QStringLiteral("NetWork/Port");
 const QString usernameKey = QStringLiteral("User/Username");
 const QString languageKey = QStringLiteral("Language/language");
+const QString recallIntervalKey = QStringLiteral("Presets/RecallInterval");
+constexpr int defaultRecallInterval = 50;
 
 } // namespace
 
@@ -77,6 +79,24 @@ int ConfigStore::language()
         logUnusable(languageKey, value, QStringLiteral("is neither 0 (Chinese) nor 1 (English)"),
                     QStringLiteral("1 (English)"));
     return language;
+}
+
+int ConfigStore::recallInterval()
+{
+    settings.sync();
+    const QString text = settings.value(recallIntervalKey).toString();
+    bool numeric = false;
+    const int interval = text.toInt(&numeric, 10);
+    // Below 10 ms a recall floods the switcher; above a second it only keeps the operator waiting.
+    if (!numeric || interval < 10 || interval > 1000) {
+        if (!text.isEmpty())
+            logUnusable(recallIntervalKey, text,
+                        numeric ? QStringLiteral("is not 10 to 1000 (ms)")
+                                : QStringLiteral("is not a number"),
+                        QString::number(defaultRecallInterval));
+        return defaultRecallInterval;
+    }
+    return interval;
 }
 
 void ConfigStore::setNetwork(const QString& ip, int port)

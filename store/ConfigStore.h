@@ -19,6 +19,9 @@ public:
     int port();         // "NetWork/Port", 80 when missing, not a number or not a port
     QString username(); // "User/Username", "ADMIN" when missing
     int language();     // "Language/language", -1 when missing, 0 when not a number
+    // "Presets/RecallInterval": milliseconds between two commands of a preset's recall, 10 to
+    // 1000; 50 when missing, not a number or out of range.
+    int recallInterval();
     // The settings object writes the file when the event loop next runs; a write that does not
     // reach the file is reported through StoreProblems, and the value still holds until the end.
     void setNetwork(const QString& ip, int port);

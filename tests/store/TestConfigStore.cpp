@@ -37,6 +37,8 @@ private slots:
     void valuesInFile();
     void unusableValuesAreLoggedOnce_data();
     void unusableValuesAreLoggedOnce();
+    void recallInterval_data();
+    void recallInterval();
     void fileEditedByHandIsSeen();
     void writesReachFileWhenEventLoopRuns();
     void unwritableFileIsToldOnceAndValuesHold_data();
@@ -121,6 +123,12 @@ void TestConfigStore::unusableValuesAreLoggedOnce_data()
     QTest::newRow("language out of range")
         << QByteArray("[Language]\nlanguage=2\n")
         << QStringList{"Language/language \"2\" is neither 0 (Chinese) nor 1 (English); using 1 (English)"};
+    QTest::newRow("recall interval not a number")
+        << QByteArray("[Presets]\nRecallInterval=fast\n")
+        << QStringList{"Presets/RecallInterval \"fast\" is not a number; using 50"};
+    QTest::newRow("recall interval out of range")
+        << QByteArray("[Presets]\nRecallInterval=5\n")
+        << QStringList{"Presets/RecallInterval \"5\" is not 10 to 1000 (ms); using 50"};
     QTest::newRow("both") << QByteArray("[NetWork]\nPort=-23\n[Language]\nlanguage=x\n")
                           << QStringList{"NetWork/Port \"-23\" is not a port (1 to 65535); using 80",
                                          "Language/language \"x\" is not a number; using 0 (Chinese)"};
@@ -138,11 +146,36 @@ void TestConfigStore::unusableValuesAreLoggedOnce()
     for (int i = 0; i < 3; ++i) {
         store.port();
         store.language();
+        store.recallInterval();
     }
     QStringList expected;
     for (const QString& record : records)
         expected.append(QDir::toNativeSeparators(env.configPath()) + ": " + record);
     QCOMPARE(log.records(), expected);
+}
+
+void TestConfigStore::recallInterval_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<int>("interval");
+    QTest::newRow("missing") << QByteArray() << 50;
+    QTest::newRow("set") << QByteArray("[Presets]\nRecallInterval=120\n") << 120;
+    QTest::newRow("shortest") << QByteArray("[Presets]\nRecallInterval=10\n") << 10;
+    QTest::newRow("longest") << QByteArray("[Presets]\nRecallInterval=1000\n") << 1000;
+    QTest::newRow("too short") << QByteArray("[Presets]\nRecallInterval=9\n") << 50;
+    QTest::newRow("too long") << QByteArray("[Presets]\nRecallInterval=1001\n") << 50;
+    QTest::newRow("not a number") << QByteArray("[Presets]\nRecallInterval=fast\n") << 50;
+    QTest::newRow("empty") << QByteArray("[Presets]\nRecallInterval=\n") << 50;
+}
+
+void TestConfigStore::recallInterval()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(int, interval);
+    TestEnvironment env;
+    writeFile(env.configPath(), content);
+    ConfigStore store(env.configPath());
+    QCOMPARE(store.recallInterval(), interval);
 }
 
 void TestConfigStore::fileEditedByHandIsSeen()
