@@ -156,6 +156,7 @@ private slots:
     void wrongAckOnceThenAcknowledges();
     void dropFileOnceBreaksTheFirstUpload();
     void movesToTheLoopbackAddressItIsGiven();
+    void ignoredOutputsKeepTheirRoutes();
 
 private:
     // Sends an upload as the program does and returns the switcher's answer to its "Done".
@@ -367,6 +368,10 @@ void TestSwitcherSim::refusesBadOptions_data()
         << QStringList{"--address", address, "--port", "6666"} << "invalid control port";
     QTest::newRow("unknown model") << QStringList{"--address", address, "--model", "QVK0810"}
                                    << "unknown model";
+    QTest::newRow("ignored output not a number")
+        << QStringList{"--address", address, "--ignore-routes-to", "2,x"} << "invalid --ignore-routes-to";
+    QTest::newRow("ignored output 0")
+        << QStringList{"--address", address, "--ignore-routes-to", "0"} << "invalid --ignore-routes-to";
 }
 
 void TestSwitcherSim::refusesBadOptions()
@@ -644,6 +649,25 @@ void TestSwitcherSim::movesToTheLoopbackAddressItIsGiven()
     QCOMPARE(decode(moved.reply()).object.value("ip").toString(), movedAddress);
     const QByteArray data = pattern(600);
     QCOMPARE(upload(moved, file, "Update_EDID1", data), QByteArray("<ACK_1>"));
+}
+
+void TestSwitcherSim::ignoredOutputsKeepTheirRoutes()
+{
+    SimulatorProcess sim(address, controlPort, {"--ignore-routes-to", "5,103,101"});
+    QVERIFY2(sim.start(), qPrintable(sim.output()));
+    Client client;
+    QVERIFY(client.connectTo(controlPort));
+    // Each route still answers with its map; only the routes to other outputs change it.
+    client.send("{param=3VIDEO5}{param=3VIDEO4}{param=2AUDIO5}{param=104AUDIO103}{param=104AUDIO102}"
+                "{param=7IR5}{param=6VIDEO101}{param=status}");
+    const QList<QByteArray> replies = client.replies(10);
+    QCOMPARE(replies.size(), 10);
+    compareSubset(decode(replies.at(0)).object, {{"video5", 5}});
+    compareSubset(decode(replies.at(7)).object, {{"video5", 5}, {"video4", 3}, {"video1", 1}});
+    compareSubset(decode(replies.at(8)).object, {{"audio5", 5}, {"audio103", 103}, {"audio102", 104}});
+    compareSubset(decode(replies.at(9)).object, {{"IR5", 5}});
+    QVERIFY(sim.output().contains("ignored {param=3VIDEO5}: routes to output 5 are ignored"));
+    QVERIFY(sim.output().contains("ignored {param=6VIDEO101}: routes to output 101 are ignored"));
 }
 
 QTEST_GUILESS_MAIN(TestSwitcherSim)

@@ -47,9 +47,14 @@ bool SimulatorOptions::parse(const QStringList& arguments, QString* error)
     const QCommandLineOption splitOption(
         "split", "Send every control reply in pieces of N bytes, a few ms apart.", "N");
     const QCommandLineOption quietOption("quiet", "Log only the start-up line and errors.");
+    const QCommandLineOption ignoreOption(
+        "ignore-routes-to",
+        "Ignore every route to these outputs, numbered as the commands number them (comma-separated, "
+        "e.g. 3,102 for output 3 and the HDMI audio of output 2).",
+        "outputs");
     parser.addOptions({addressOption, portOption, modelOption, storeOption, refuseOption, noAckOption,
                        silentOption, silentFileOption, wrongAckOption, dropFileOption, dropOption,
-                       splitOption, quietOption});
+                       splitOption, quietOption, ignoreOption});
     if (!parser.parse(arguments)) {
         *error = parser.errorText();
         return false;
@@ -108,6 +113,17 @@ bool SimulatorOptions::parse(const QStringList& arguments, QString* error)
     if (parser.isSet(splitOption) && !positiveNumber(parser.value(splitOption), &split)) {
         *error = QString("invalid --split \"%1\" (a positive number)").arg(parser.value(splitOption));
         return false;
+    }
+    if (parser.isSet(ignoreOption)) {
+        for (const QString& item : parser.value(ignoreOption).split(',')) {
+            int output = 0;
+            if (!positiveNumber(item, &output)) {
+                *error = QString("invalid --ignore-routes-to \"%1\" (output numbers separated by commas)")
+                             .arg(parser.value(ignoreOption));
+                return false;
+            }
+            ignoredOutputs.insert(output);
+        }
     }
     return true;
 }

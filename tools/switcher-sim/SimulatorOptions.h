@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QHostAddress>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -21,6 +22,7 @@ public:
     int dropAfter = 0; // 0: never drop
     int split = 0;     // 0: replies go out whole
     bool quiet = false;
+    QSet<int> ignoredOutputs; // routes to these outputs, as the commands number them, are ignored
 
     static constexpr quint16 filePort = 6666;
 

@@ -12,6 +12,7 @@
 SwitcherServer::SwitcherServer(const SimulatorOptions& options, QObject* parent)
     : QObject(parent), options(options), state(options.model, options.address)
 {
+    state.ignoreRoutesTo(options.ignoredOutputs);
     connect(&controlServer, &QTcpServer::newConnection, this, &SwitcherServer::acceptConnection);
 }
 

@@ -188,6 +188,11 @@ QVector<ReplyFrame> SwitcherState::execute(const QString& body, bool* known)
 QVector<ReplyFrame> SwitcherState::route(int source, const QString& word, int output, bool* known)
 {
     const QString body = QString("%1%2%3").arg(source).arg(word).arg(output);
+    if (ignoredOutputs.contains(output)) {
+        // A switcher that drops commands: the unchanged map goes back as for a refused route.
+        refuse(body, QString("routes to output %1 are ignored (--ignore-routes-to)").arg(output));
+        return {word == "AUDIO" ? audioMap() : word == "VIDEO" ? videoMap() : irMap()};
+    }
     if (word == "AUDIO") {
         // Outputs from 101 are the HDMI-embedded audio outputs here, not the splice output.
         if (!isAudioSource(source) || !isAudioOutput(output)) {

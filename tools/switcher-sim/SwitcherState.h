@@ -6,6 +6,7 @@
 
 #include <QHostAddress>
 #include <QMap>
+#include <QSet>
 #include <QString>
 #include <QVector>
 
@@ -27,6 +28,9 @@ public:
     void noteUpload(const QString& kind, int index, int size);
 
     void factoryReset();
+
+    // Routes to these outputs (numbered as the commands number them) are refused from now on.
+    void ignoreRoutesTo(const QSet<int>& outputs) { ignoredOutputs = outputs; }
 
 private:
     struct Overlay
@@ -87,4 +91,5 @@ private:
     Overlay caption;
     int openOverlay = -1; // -1 none yet, 0 caption, 1..8 OSD of that input
     bool buzzer = true;
+    QSet<int> ignoredOutputs;
 };
