@@ -156,6 +156,11 @@ void MessageDistance::connectionUp()
         reconnectTimer->stop();
 }
 
+bool MessageDistance::isControlConnected() const
+{
+    return isConnected(controlSocket);
+}
+
 void MessageDistance::retryConnections()
 {
     // A pending attempt is dropped and started afresh, so no attempt outlives one interval.

@@ -36,6 +36,8 @@ public:
 
     void connectToDevice(const QString& host, int port);
     void closeConnections();
+    // The control connection is up: commands sent now reach the switcher.
+    bool isControlConnected() const;
     void sendCommand(const QString& text);
 
     // Queries.

@@ -1,0 +1,202 @@
+// Sends a routing sequence paced, asks for the status and checks the switcher's report.
+#include "RecallSequencer.h"
+
+#include "MessageDistance.h"
+#include "ReplyDecoder.h"
+
+#include <QDebug>
+
+RecallSequencer::RecallSequencer(MessageDistance* link, QObject* parent) : QObject(parent), link(link)
+{
+    qRegisterMetaType<RecallOutcome>();
+    paceTimer.setSingleShot(true);
+    paceTimer.setTimerType(Qt::PreciseTimer);
+    reportTimer.setSingleShot(true);
+    reportTimer.setInterval(DefaultReportTimeoutMs);
+    connect(&paceTimer, &QTimer::timeout, this, &RecallSequencer::sendNext);
+    connect(&reportTimer, &QTimer::timeout, this, [this] { finish(RecallOutcome::NoReport); });
+    // The replies reach this thread queued, after the main window's slots have stored them.
+    connect(link, &MessageDistance::receiveVideoMapSig, this, &RecallSequencer::videoReported);
+    connect(link, &MessageDistance::receiveAudioMapSig, this, &RecallSequencer::audioReported);
+    connect(link, &MessageDistance::receiveIrMapSig, this, &RecallSequencer::infraredReported);
+    connect(link, &MessageDistance::connectFailureSig, this, &RecallSequencer::connectionLost);
+}
+
+bool RecallSequencer::start(const QVector<RoutingModel::RoutingStep>& sequence, int intervalMs,
+                            bool nineOutputs, int layoutInForce, const QString& note, QString* refusal)
+{
+    if (isRunning()) {
+        *refusal = tr("A recall is running; wait for its outcome.");
+        return false;
+    }
+    if (!link->isControlConnected()) {
+        *refusal = tr("The switcher is not connected, so nothing was sent. Wait until the title says "
+                      "connected, then try again.");
+        return false;
+    }
+    if (sequence.isEmpty()) {
+        *refusal = tr("There is nothing to send.");
+        return false;
+    }
+    steps = sequence;
+    expected = RoutingModel::expectedRoutes(steps, layoutInForce, nineOutputs);
+    outcome = RecallOutcome();
+    outcome.commandsTotal = int(steps.size());
+    outcome.note = note;
+    awaitVideo = awaitAudio = awaitInfrared = false;
+    for (const RoutingModel::RoutingStep& step : steps) {
+        if (step.kind == RoutingModel::RoutingStep::Layout) {
+            outcome.layout = step.layout;
+            awaitVideo = true; // the video map carries the layout
+        }
+    }
+    for (const RoutingModel::ReportedRoute& route : expected) {
+        awaitVideo |= route.map == RoutingModel::ReportedRoute::VideoMap;
+        awaitAudio |= route.map == RoutingModel::ReportedRoute::AudioMap;
+        awaitInfrared |= route.map == RoutingModel::ReportedRoute::InfraredMap;
+    }
+    videoReport.reset();
+    audioReport.reset();
+    infraredReport.reset();
+    sinceLastReply.invalidate();
+    interval = qMax(0, intervalMs);
+    phase = Phase::Sending;
+    qDebug() << "recall:" << steps.size() << "commands," << interval << "ms apart";
+    sendNext();
+    return true;
+}
+
+void RecallSequencer::sendNext()
+{
+    if (phase != Phase::Sending && phase != Phase::Settling)
+        return;
+    // The loss of the connection may still wait in the event queue; nothing goes into a socket
+    // that is down.
+    if (!link->isControlConnected()) {
+        finish(RecallOutcome::ConnectionLost);
+        return;
+    }
+    if (phase == Phase::Settling) {
+        // Answers to the last commands may still be on their way; the first maps after the status
+        // request must be its answer, not a late answer to a route. The switcher counts as done
+        // once it has been quiet for a window since the last command and the last answer.
+        const qint64 quiet =
+            qMin(settling.elapsed(), sinceLastReply.isValid() ? sinceLastReply.elapsed() : quietWindow());
+        if (quiet < quietWindow() && settling.elapsed() < reportTimer.interval()) {
+            paceTimer.start(int(quietWindow() - quiet));
+            return;
+        }
+        phase = Phase::AwaitingReport;
+        reportTimer.start();
+        link->requestStatus();
+        return;
+    }
+    if (outcome.commandsSent == steps.size()) {
+        phase = Phase::Settling;
+        settling.start();
+        paceTimer.start(quietWindow());
+        return;
+    }
+    const RoutingModel::RoutingStep& step = steps.at(outcome.commandsSent);
+    if (step.kind == RoutingModel::RoutingStep::Layout)
+        link->setSpliceMode(step.layout);
+    else
+        link->switchRoute(step.command.input, step.command.output, step.command.kind);
+    ++outcome.commandsSent;
+    emit progressSig(outcome.commandsSent, outcome.commandsTotal);
+    paceTimer.start(interval);
+}
+
+void RecallSequencer::videoReported(const QJsonObject& obj)
+{
+    noteReply();
+    if (phase != Phase::AwaitingReport || videoReport)
+        return;
+    const ReplyDecoder::VideoMap map = ReplyDecoder::videoMap(obj);
+    videoReport = map.routes;
+    outcome.reportedLayout = map.spliceLayout;
+    checkReport();
+}
+
+void RecallSequencer::audioReported(const QJsonObject& obj)
+{
+    noteReply();
+    if (phase != Phase::AwaitingReport || audioReport)
+        return;
+    audioReport = ReplyDecoder::audioMap(obj);
+    checkReport();
+}
+
+void RecallSequencer::infraredReported(const QJsonObject& obj)
+{
+    noteReply();
+    if (phase != Phase::AwaitingReport || infraredReport)
+        return;
+    infraredReport = ReplyDecoder::irMap(obj);
+    checkReport();
+}
+
+int RecallSequencer::quietWindow() const
+{
+    return qMax(interval, MinimumQuietMs);
+}
+
+void RecallSequencer::noteReply()
+{
+    if (phase == Phase::Sending || phase == Phase::Settling)
+        sinceLastReply.start();
+}
+
+void RecallSequencer::checkReport()
+{
+    if ((awaitVideo && !videoReport) || (awaitAudio && !audioReport) || (awaitInfrared && !infraredReport))
+        return;
+    for (const RoutingModel::ReportedRoute& route : expected) {
+        const QMap<int, int>* map = nullptr;
+        switch (route.map) {
+        case RoutingModel::ReportedRoute::VideoMap:
+            map = &*videoReport;
+            break;
+        case RoutingModel::ReportedRoute::AudioMap:
+            map = &*audioReport;
+            break;
+        case RoutingModel::ReportedRoute::InfraredMap:
+            map = &*infraredReport;
+            break;
+        }
+        const auto reported = map->constFind(route.port);
+        if (reported != map->constEnd() && *reported == route.source)
+            outcome.confirmed.append(route);
+        else if (reported != map->constEnd())
+            outcome.unconfirmed.append({route, *reported});
+        else
+            outcome.unconfirmed.append({route, std::nullopt});
+    }
+    finish(RecallOutcome::Reported);
+}
+
+void RecallSequencer::connectionLost()
+{
+    if (isRunning())
+        finish(RecallOutcome::ConnectionLost);
+}
+
+void RecallSequencer::finish(RecallOutcome::End end)
+{
+    paceTimer.stop();
+    reportTimer.stop();
+    phase = Phase::Idle;
+    outcome.end = end;
+    if (end != RecallOutcome::Reported) {
+        // Nothing was confirmed: every route counts as not confirmed.
+        outcome.confirmed.clear();
+        outcome.unconfirmed.clear();
+        for (const RoutingModel::ReportedRoute& route : expected)
+            outcome.unconfirmed.append({route, std::nullopt});
+    }
+    qDebug() << "recall:" << outcome.summary();
+    // The end may come from inside a socket handler; the operator hears of it from the event loop.
+    const RecallOutcome result = outcome;
+    QMetaObject::invokeMethod(
+        this, [this, result] { emit finishedSig(result); }, Qt::QueuedConnection);
+}

@@ -1,0 +1,88 @@
+// Sends a routing sequence (a preset's recall) to the switcher one command per interval, then asks
+// for the status and checks the routes against the switcher's next report.
+#pragma once
+
+#include "RecallOutcome.h"
+#include "RoutingModel.h"
+
+#include <QElapsedTimer>
+#include <QMap>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+#include <QVector>
+
+#include <optional>
+
+class MessageDistance;
+
+class RecallSequencer : public QObject
+{
+    Q_OBJECT
+
+public:
+    // A switcher takes commands one at a time; 50 ms between them keeps its input far from full.
+    static constexpr int DefaultIntervalMs = 50;
+    // Shortest quiet time after the last command before the status request: an unpaced recall
+    // showed the simulator's answers arriving up to 18 ms after the last command.
+    static constexpr int MinimumQuietMs = 20;
+    // How long the switcher may take to answer the status request.
+    static constexpr int DefaultReportTimeoutMs = 5000;
+
+    explicit RecallSequencer(MessageDistance* link, QObject* parent = nullptr);
+
+    // Starts sending the steps: the first at once, each further one an interval after the one
+    // before; once the switcher has been quiet for an interval (at least MinimumQuietMs) after
+    // the last command and its last answer, the status request, whose answer is the report. A splice switch
+    // feeds the screens of layoutInForce unless a step sets another layout first. note goes into the outcome
+    // as it is. Returns false, with the operator's tip in *refusal and nothing sent, while the control
+    // connection is down, while another sequence runs, or when there is nothing to send.
+    bool start(const QVector<RoutingModel::RoutingStep>& steps, int intervalMs, bool nineOutputs,
+               int layoutInForce, const QString& note, QString* refusal);
+    bool isRunning() const { return phase != Phase::Idle; }
+    void setReportTimeout(int milliseconds) { reportTimer.setInterval(milliseconds); }
+
+signals:
+    void progressSig(int sent, int total);
+    // Emitted from the event loop once the sequence has ended, never from inside a socket handler.
+    void finishedSig(const RecallOutcome& outcome);
+
+private:
+    enum class Phase
+    {
+        Idle,
+        Sending,
+        Settling, // everything is sent; the switcher's answers to it may still come in
+        AwaitingReport
+    };
+
+    void sendNext();
+    void noteReply();
+    int quietWindow() const;
+    void videoReported(const QJsonObject& obj);
+    void audioReported(const QJsonObject& obj);
+    void infraredReported(const QJsonObject& obj);
+    void checkReport();
+    void connectionLost();
+    void finish(RecallOutcome::End end);
+
+    MessageDistance* link;
+    Phase phase = Phase::Idle;
+    QVector<RoutingModel::RoutingStep> steps;
+    QVector<RoutingModel::ReportedRoute> expected;
+    RecallOutcome outcome;
+    int interval = DefaultIntervalMs;
+    // Paces the commands, then the waits for the switcher to fall quiet.
+    QTimer paceTimer;
+    QTimer reportTimer;
+    QElapsedTimer sinceLastReply;
+    QElapsedTimer settling;
+    // The maps of the report, each the first of its kind after the status request; only those
+    // the sequence changed are awaited.
+    bool awaitVideo = false;
+    bool awaitAudio = false;
+    bool awaitInfrared = false;
+    std::optional<QMap<int, int>> videoReport;
+    std::optional<QMap<int, int>> audioReport;
+    std::optional<QMap<int, int>> infraredReport;
+};
