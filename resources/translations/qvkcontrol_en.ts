@@ -314,6 +314,198 @@
     </message>
 </context>
 <context>
+    <name>PresetFile</name>
+    <message>
+        <source>Unknown key &quot;%1&quot; in %2.</source>
+        <translation>Unknown key &quot;%1&quot; in %2.</translation>
+    </message>
+    <message>
+        <source>The key &quot;%1&quot; is missing in %2.</source>
+        <translation>The key &quot;%1&quot; is missing in %2.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; in %2 must be a whole number.</source>
+        <translation>&quot;%1&quot; in %2 must be a whole number.</translation>
+    </message>
+    <message>
+        <source>The file is not JSON: %1 at character %2.</source>
+        <translation>The file is not JSON: %1 at character %2.</translation>
+    </message>
+    <message>
+        <source>The file is not a routing preset: it holds no JSON object.</source>
+        <translation>The file is not a routing preset: it holds no JSON object.</translation>
+    </message>
+    <message>
+        <source>The file is not a routing preset of this program (&quot;%1&quot; is missing or wrong).</source>
+        <translation>The file is not a routing preset of this program (&quot;%1&quot; is missing or wrong).</translation>
+    </message>
+    <message>
+        <source>The file has no format version (&quot;%1&quot; must be a whole number).</source>
+        <translation>The file has no format version (&quot;%1&quot; must be a whole number).</translation>
+    </message>
+    <message>
+        <source>The preset format version %1 is not supported; this program reads version %2.</source>
+        <translation>The preset format version %1 is not supported; this program reads version %2.</translation>
+    </message>
+    <message>
+        <source>the preset</source>
+        <translation>the preset</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; in %2 must be text.</source>
+        <translation>&quot;%1&quot; in %2 must be text.</translation>
+    </message>
+    <message>
+        <source>Unknown model &quot;%1&quot; (%2 or %3).</source>
+        <translation>Unknown model &quot;%1&quot; (%2 or %3).</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; in %2 must be a list.</source>
+        <translation>&quot;%1&quot; in %2 must be a list.</translation>
+    </message>
+    <message>
+        <source>route entry %1</source>
+        <translation>route entry %1</translation>
+    </message>
+    <message>
+        <source>%1 must be an object.</source>
+        <translation>%1 must be an object.</translation>
+    </message>
+    <message>
+        <source>Output %1 is listed twice in &quot;%2&quot;.</source>
+        <translation>Output %1 is listed twice in &quot;%2&quot;.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; in %2 must be an object.</source>
+        <translation>&quot;%1&quot; in %2 must be an object.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; in %2 is not a port number.</source>
+        <translation>&quot;%1&quot; in %2 is not a port number.</translation>
+    </message>
+    <message>
+        <source>The file cannot be read: %1</source>
+        <translation>The file cannot be read: %1</translation>
+    </message>
+    <message>
+        <source>The file is larger than %1 KB; a routing preset is much smaller.</source>
+        <translation>The file is larger than %1 KB; a routing preset is much smaller.</translation>
+    </message>
+    <message>
+        <source>The file cannot be written: %1</source>
+        <translation>The file cannot be written: %1</translation>
+    </message>
+</context>
+<context>
+    <name>PresetStore</name>
+    <message>
+        <source>The preset &quot;%1&quot; in project.db cannot be read: %2</source>
+        <translation>The preset &quot;%1&quot; in project.db cannot be read: %2</translation>
+    </message>
+    <message>
+        <source>A preset named &quot;%1&quot; exists already.</source>
+        <translation>A preset named &quot;%1&quot; exists already.</translation>
+    </message>
+    <message>
+        <source>There is no preset named &quot;%1&quot;.</source>
+        <translation>There is no preset named &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>project.db did not take the change; the log says why.</source>
+        <translation>project.db did not take the change; the log says why.</translation>
+    </message>
+</context>
+<context>
+    <name>RecallOutcome</name>
+    <message>
+        <source>Connection lost after %1 of %2 commands; the recall stopped</source>
+        <translation>Connection lost after %1 of %2 commands; the recall stopped</translation>
+    </message>
+    <message>
+        <source>The switcher did not report its routing; %1 routes not confirmed</source>
+        <translation>The switcher did not report its routing; %1 routes not confirmed</translation>
+    </message>
+    <message>
+        <source>%1 of %2 routes not confirmed</source>
+        <translation>%1 of %2 routes not confirmed</translation>
+    </message>
+    <message>
+        <source>The splice layout %1 was not confirmed</source>
+        <translation>The splice layout %1 was not confirmed</translation>
+    </message>
+    <message>
+        <source>All %1 routes confirmed</source>
+        <translation>All %1 routes confirmed</translation>
+    </message>
+    <message>
+        <source>Splice layout %1: the switcher reports layout %2</source>
+        <translation>Splice layout %1: the switcher reports layout %2</translation>
+    </message>
+    <message>
+        <source>Splice layout %1: not in the switcher&apos;s report</source>
+        <translation>Splice layout %1: not in the switcher&apos;s report</translation>
+    </message>
+    <message>
+        <source>%1: the switcher reports %2</source>
+        <translation>%1: the switcher reports %2</translation>
+    </message>
+    <message>
+        <source>%1: not in the switcher&apos;s report</source>
+        <translation>%1: not in the switcher&apos;s report</translation>
+    </message>
+    <message>
+        <source>%1 from %2</source>
+        <translation>%1 from %2</translation>
+    </message>
+    <message>
+        <source>Video of output %1</source>
+        <translation>Video of output %1</translation>
+    </message>
+    <message>
+        <source>HDMI audio of output %1</source>
+        <translation>HDMI audio of output %1</translation>
+    </message>
+    <message>
+        <source>Analog audio of output %1</source>
+        <translation>Analog audio of output %1</translation>
+    </message>
+    <message>
+        <source>Infrared of output %1</source>
+        <translation>Infrared of output %1</translation>
+    </message>
+    <message>
+        <source>nothing</source>
+        <translation>nothing</translation>
+    </message>
+    <message>
+        <source>HDMI input %1</source>
+        <translation>HDMI input %1</translation>
+    </message>
+    <message>
+        <source>audio input %1</source>
+        <translation>audio input %1</translation>
+    </message>
+    <message>
+        <source>input %1</source>
+        <translation>input %1</translation>
+    </message>
+</context>
+<context>
+    <name>RecallSequencer</name>
+    <message>
+        <source>A recall is running; wait for its outcome.</source>
+        <translation>A recall is running; wait for its outcome.</translation>
+    </message>
+    <message>
+        <source>The switcher is not connected, so nothing was sent. Wait until the title says connected, then try again.</source>
+        <translation>The switcher is not connected, so nothing was sent. Wait until the title says connected, then try again.</translation>
+    </message>
+    <message>
+        <source>There is nothing to send.</source>
+        <translation>There is nothing to send.</translation>
+    </message>
+</context>
+<context>
     <name>RenameDialog</name>
     <message>
         <source>Dialog</source>
@@ -357,6 +549,89 @@
     <message>
         <source>[OutChannel%1]</source>
         <translation>[OutChannel%1]</translation>
+    </message>
+</context>
+<context>
+    <name>RoutingPreset</name>
+    <message>
+        <source>The preset needs a name.</source>
+        <translation>The preset needs a name.</translation>
+    </message>
+    <message>
+        <source>The preset name is longer than %1 characters.</source>
+        <translation>The preset name is longer than %1 characters.</translation>
+    </message>
+    <message>
+        <source>The splice layout %1 is not one of 0 to 6.</source>
+        <translation>The splice layout %1 is not one of 0 to 6.</translation>
+    </message>
+    <message>
+        <source>Output %1 is not an output of the %2 (1 to %3).</source>
+        <translation>Output %1 is not an output of the %2 (1 to %3).</translation>
+    </message>
+    <message>
+        <source>Output %1 has no routes.</source>
+        <translation>Output %1 has no routes.</translation>
+    </message>
+    <message>
+        <source>The video source %1 of output %2 is not an input (0 to 8).</source>
+        <translation>The video source %1 of output %2 is not an input (0 to 8).</translation>
+    </message>
+    <message>
+        <source>The analog-audio source %1 of output %2 is not an audio source (0, 1 to 8 or 101 to 108).</source>
+        <translation>The analog-audio source %1 of output %2 is not an audio source (0, 1 to 8 or 101 to 108).</translation>
+    </message>
+    <message>
+        <source>The HDMI-audio source %1 of output %2 is not an audio source (0, 1 to 8 or 101 to 108).</source>
+        <translation>The HDMI-audio source %1 of output %2 is not an audio source (0, 1 to 8 or 101 to 108).</translation>
+    </message>
+    <message>
+        <source>The infrared source %1 of output %2 is not an input (0 to 8).</source>
+        <translation>The infrared source %1 of output %2 is not an input (0 to 8).</translation>
+    </message>
+    <message>
+        <source>video input</source>
+        <translation>video input</translation>
+    </message>
+    <message>
+        <source>audio input</source>
+        <translation>audio input</translation>
+    </message>
+    <message>
+        <source>output</source>
+        <translation>output</translation>
+    </message>
+    <message>
+        <source>audio output</source>
+        <translation>audio output</translation>
+    </message>
+    <message>
+        <source>infrared output</source>
+        <translation>infrared output</translation>
+    </message>
+    <message>
+        <source>A name is given for %1, which the %2 does not have (1 to %3).</source>
+        <translation>A name is given for %1, which the %2 does not have (1 to %3).</translation>
+    </message>
+    <message>
+        <source>The name of %1 is empty.</source>
+        <translation>The name of %1 is empty.</translation>
+    </message>
+    <message>
+        <source>The name of %1 is longer than %2 characters.</source>
+        <translation>The name of %1 is longer than %2 characters.</translation>
+    </message>
+    <message>
+        <source>The switcher has not reported the routes of output %1 yet; refresh and try again.</source>
+        <translation>The switcher has not reported the routes of output %1 yet; refresh and try again.</translation>
+    </message>
+    <message>
+        <source>The preset was taken on the %1 (nine outputs): only outputs 1 to 8 are recalled.</source>
+        <translation>The preset was taken on the %1 (nine outputs): only outputs 1 to 8 are recalled.</translation>
+    </message>
+    <message>
+        <source>The preset was taken on the %1 (eight outputs): output 9 keeps its routes.</source>
+        <translation>The preset was taken on the %1 (eight outputs): output 9 keeps its routes.</translation>
     </message>
 </context>
 <context>

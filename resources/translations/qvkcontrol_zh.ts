@@ -314,6 +314,198 @@
     </message>
 </context>
 <context>
+    <name>PresetFile</name>
+    <message>
+        <source>Unknown key &quot;%1&quot; in %2.</source>
+        <translation>%2 中有未知的键“%1”。</translation>
+    </message>
+    <message>
+        <source>The key &quot;%1&quot; is missing in %2.</source>
+        <translation>%2 中缺少键“%1”。</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; in %2 must be a whole number.</source>
+        <translation>%2 中的“%1”必须是整数。</translation>
+    </message>
+    <message>
+        <source>The file is not JSON: %1 at character %2.</source>
+        <translation>该文件不是 JSON：第 %2 个字符处%1。</translation>
+    </message>
+    <message>
+        <source>The file is not a routing preset: it holds no JSON object.</source>
+        <translation>该文件不是路由预设：其中没有 JSON 对象。</translation>
+    </message>
+    <message>
+        <source>The file is not a routing preset of this program (&quot;%1&quot; is missing or wrong).</source>
+        <translation>该文件不是本程序的路由预设（“%1”缺失或有误）。</translation>
+    </message>
+    <message>
+        <source>The file has no format version (&quot;%1&quot; must be a whole number).</source>
+        <translation>该文件没有格式版本（“%1”必须是整数）。</translation>
+    </message>
+    <message>
+        <source>The preset format version %1 is not supported; this program reads version %2.</source>
+        <translation>不支持预设格式版本 %1；本程序读取版本 %2。</translation>
+    </message>
+    <message>
+        <source>the preset</source>
+        <translation>预设</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; in %2 must be text.</source>
+        <translation>%2 中的“%1”必须是文本。</translation>
+    </message>
+    <message>
+        <source>Unknown model &quot;%1&quot; (%2 or %3).</source>
+        <translation>未知型号“%1”（应为 %2 或 %3）。</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; in %2 must be a list.</source>
+        <translation>%2 中的“%1”必须是列表。</translation>
+    </message>
+    <message>
+        <source>route entry %1</source>
+        <translation>第 %1 条路由</translation>
+    </message>
+    <message>
+        <source>%1 must be an object.</source>
+        <translation>%1 必须是对象。</translation>
+    </message>
+    <message>
+        <source>Output %1 is listed twice in &quot;%2&quot;.</source>
+        <translation>输出 %1 在“%2”中出现了两次。</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; in %2 must be an object.</source>
+        <translation>%2 中的“%1”必须是对象。</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; in %2 is not a port number.</source>
+        <translation>%2 中的“%1”不是端口号。</translation>
+    </message>
+    <message>
+        <source>The file cannot be read: %1</source>
+        <translation>无法读取该文件：%1</translation>
+    </message>
+    <message>
+        <source>The file is larger than %1 KB; a routing preset is much smaller.</source>
+        <translation>该文件大于 %1 KB；路由预设远小于此。</translation>
+    </message>
+    <message>
+        <source>The file cannot be written: %1</source>
+        <translation>无法写入该文件：%1</translation>
+    </message>
+</context>
+<context>
+    <name>PresetStore</name>
+    <message>
+        <source>The preset &quot;%1&quot; in project.db cannot be read: %2</source>
+        <translation>无法读取 project.db 中的预设“%1”：%2</translation>
+    </message>
+    <message>
+        <source>A preset named &quot;%1&quot; exists already.</source>
+        <translation>名为“%1”的预设已存在。</translation>
+    </message>
+    <message>
+        <source>There is no preset named &quot;%1&quot;.</source>
+        <translation>没有名为“%1”的预设。</translation>
+    </message>
+    <message>
+        <source>project.db did not take the change; the log says why.</source>
+        <translation>project.db 未能保存此更改；原因见日志。</translation>
+    </message>
+</context>
+<context>
+    <name>RecallOutcome</name>
+    <message>
+        <source>Connection lost after %1 of %2 commands; the recall stopped</source>
+        <translation>已发送 %2 条命令中的 %1 条后连接中断；调用已停止</translation>
+    </message>
+    <message>
+        <source>The switcher did not report its routing; %1 routes not confirmed</source>
+        <translation>切换器未报告其路由；%1 条路由未确认</translation>
+    </message>
+    <message>
+        <source>%1 of %2 routes not confirmed</source>
+        <translation>%2 条路由中有 %1 条未确认</translation>
+    </message>
+    <message>
+        <source>The splice layout %1 was not confirmed</source>
+        <translation>拼接模式 %1 未确认</translation>
+    </message>
+    <message>
+        <source>All %1 routes confirmed</source>
+        <translation>全部 %1 条路由已确认</translation>
+    </message>
+    <message>
+        <source>Splice layout %1: the switcher reports layout %2</source>
+        <translation>拼接模式 %1：切换器报告的是模式 %2</translation>
+    </message>
+    <message>
+        <source>Splice layout %1: not in the switcher&apos;s report</source>
+        <translation>拼接模式 %1：切换器的报告中没有</translation>
+    </message>
+    <message>
+        <source>%1: the switcher reports %2</source>
+        <translation>%1：切换器报告的是%2</translation>
+    </message>
+    <message>
+        <source>%1: not in the switcher&apos;s report</source>
+        <translation>%1：切换器的报告中没有</translation>
+    </message>
+    <message>
+        <source>%1 from %2</source>
+        <translation>%1来自%2</translation>
+    </message>
+    <message>
+        <source>Video of output %1</source>
+        <translation>输出 %1 的视频</translation>
+    </message>
+    <message>
+        <source>HDMI audio of output %1</source>
+        <translation>输出 %1 的HDMI音频</translation>
+    </message>
+    <message>
+        <source>Analog audio of output %1</source>
+        <translation>输出 %1 的模拟音频</translation>
+    </message>
+    <message>
+        <source>Infrared of output %1</source>
+        <translation>输出 %1 的红外</translation>
+    </message>
+    <message>
+        <source>nothing</source>
+        <translation>无</translation>
+    </message>
+    <message>
+        <source>HDMI input %1</source>
+        <translation>HDMI 输入 %1</translation>
+    </message>
+    <message>
+        <source>audio input %1</source>
+        <translation>音频输入 %1</translation>
+    </message>
+    <message>
+        <source>input %1</source>
+        <translation>输入 %1</translation>
+    </message>
+</context>
+<context>
+    <name>RecallSequencer</name>
+    <message>
+        <source>A recall is running; wait for its outcome.</source>
+        <translation>正在调用预设；请等待其结果。</translation>
+    </message>
+    <message>
+        <source>The switcher is not connected, so nothing was sent. Wait until the title says connected, then try again.</source>
+        <translation>切换器未连接，未发送任何命令。请等到标题显示已连接后再试。</translation>
+    </message>
+    <message>
+        <source>There is nothing to send.</source>
+        <translation>没有需要发送的内容。</translation>
+    </message>
+</context>
+<context>
     <name>RenameDialog</name>
     <message>
         <source>Dialog</source>
@@ -357,6 +549,89 @@
     <message>
         <source>[OutChannel%1]</source>
         <translation>[输出通道%1]</translation>
+    </message>
+</context>
+<context>
+    <name>RoutingPreset</name>
+    <message>
+        <source>The preset needs a name.</source>
+        <translation>预设需要一个名称。</translation>
+    </message>
+    <message>
+        <source>The preset name is longer than %1 characters.</source>
+        <translation>预设名称超过 %1 个字符。</translation>
+    </message>
+    <message>
+        <source>The splice layout %1 is not one of 0 to 6.</source>
+        <translation>拼接模式 %1 不在 0 到 6 之间。</translation>
+    </message>
+    <message>
+        <source>Output %1 is not an output of the %2 (1 to %3).</source>
+        <translation>输出 %1 不是 %2 的输出（1 到 %3）。</translation>
+    </message>
+    <message>
+        <source>Output %1 has no routes.</source>
+        <translation>输出 %1 没有路由。</translation>
+    </message>
+    <message>
+        <source>The video source %1 of output %2 is not an input (0 to 8).</source>
+        <translation>输出 %2 的视频源 %1 不是输入（0 到 8）。</translation>
+    </message>
+    <message>
+        <source>The analog-audio source %1 of output %2 is not an audio source (0, 1 to 8 or 101 to 108).</source>
+        <translation>输出 %2 的模拟音频源 %1 不是音频源（0、1 到 8 或 101 到 108）。</translation>
+    </message>
+    <message>
+        <source>The HDMI-audio source %1 of output %2 is not an audio source (0, 1 to 8 or 101 to 108).</source>
+        <translation>输出 %2 的HDMI音频源 %1 不是音频源（0、1 到 8 或 101 到 108）。</translation>
+    </message>
+    <message>
+        <source>The infrared source %1 of output %2 is not an input (0 to 8).</source>
+        <translation>输出 %2 的红外源 %1 不是输入（0 到 8）。</translation>
+    </message>
+    <message>
+        <source>video input</source>
+        <translation>视频输入</translation>
+    </message>
+    <message>
+        <source>audio input</source>
+        <translation>音频输入</translation>
+    </message>
+    <message>
+        <source>output</source>
+        <translation>输出</translation>
+    </message>
+    <message>
+        <source>audio output</source>
+        <translation>音频输出</translation>
+    </message>
+    <message>
+        <source>infrared output</source>
+        <translation>红外输出</translation>
+    </message>
+    <message>
+        <source>A name is given for %1, which the %2 does not have (1 to %3).</source>
+        <translation>为 %1 指定了名称，但 %2 没有该端口（1 到 %3）。</translation>
+    </message>
+    <message>
+        <source>The name of %1 is empty.</source>
+        <translation>%1 的名称为空。</translation>
+    </message>
+    <message>
+        <source>The name of %1 is longer than %2 characters.</source>
+        <translation>%1 的名称超过 %2 个字符。</translation>
+    </message>
+    <message>
+        <source>The switcher has not reported the routes of output %1 yet; refresh and try again.</source>
+        <translation>切换器尚未报告输出 %1 的路由；请刷新后再试。</translation>
+    </message>
+    <message>
+        <source>The preset was taken on the %1 (nine outputs): only outputs 1 to 8 are recalled.</source>
+        <translation>该预设取自 %1（九路输出）：只调用输出 1 到 8。</translation>
+    </message>
+    <message>
+        <source>The preset was taken on the %1 (eight outputs): output 9 keeps its routes.</source>
+        <translation>该预设取自 %1（八路输出）：输出 9 保持原有路由。</translation>
     </message>
 </context>
 <context>
