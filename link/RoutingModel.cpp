@@ -70,6 +70,18 @@ QVector<int> RoutingModel::videoOutputsSetByDrop(int viewKind, int output, int s
     return outputs;
 }
 
+QVector<RoutingModel::RoutingStep> RoutingModel::routeToAllSteps(int viewKind, int input, bool nineOutputs)
+{
+    QVector<RoutingStep> steps;
+    if (viewKind == VideoView) {
+        for (int out = 1; out <= outputCount(nineOutputs); ++out)
+            steps.append(RoutingStep::switchStep(input, out, SwitchVideo));
+    } else if (viewKind == SpliceView) {
+        steps.append(RoutingStep::switchStep(input, SpliceOutput, SwitchSpliceVideo));
+    }
+    return steps;
+}
+
 QVector<RoutingModel::ReportedRoute> RoutingModel::expectedRoutes(const QVector<RoutingStep>& steps,
                                                                   int layoutBefore, bool nineOutputs)
 {

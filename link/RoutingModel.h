@@ -101,6 +101,8 @@ public:
     static int outputCount(bool nineOutputs) { return nineOutputs ? 9 : 8; }
     // The HDMI-audio outputs and the embedded audio of HDMI inputs are numbered from 101.
     static constexpr int HdmiOffset = 100;
+    // The video output that feeds every screen of the splice layout in force.
+    static constexpr int SpliceOutput = 101;
 
     // Joint grid of a layout index 0 to 6; none for any other index.
     static std::optional<SpliceLayout> spliceLayout(int index, bool nineOutputs);
@@ -114,6 +116,9 @@ public:
     static QVector<int> videoOutputsSetByDrop(int viewKind, int output, int spliceLayoutIndex,
                                               bool nineOutputs);
 
+    // "Route to all outputs" of a video input: on the video tab a video switch to every output,
+    // on the splice tab one switch to the splice output, which feeds every screen of the wall.
+    static QVector<RoutingStep> routeToAllSteps(int viewKind, int input, bool nineOutputs);
     // The routes the switcher's reports show once the switches of the steps are done, one per map
     // and port (a later switch of the same port wins), in the order of the steps. A splice switch
     // feeds the screens of the layout in force: the last layout step before it, or layoutBefore.

@@ -44,6 +44,8 @@ private slots:
     void dropLabels();
     void expectedRoutes_data();
     void expectedRoutes();
+    void routeToAll_data();
+    void routeToAll();
 };
 
 void TestRoutingModel::spliceLayouts_data()
@@ -233,6 +235,31 @@ void TestRoutingModel::expectedRoutes()
     QFETCH(bool, nine);
     QFETCH(Routes, routes);
     QCOMPARE(RoutingModel::expectedRoutes(steps, layoutBefore, nine), routes);
+}
+
+void TestRoutingModel::routeToAll_data()
+{
+    using Step = RoutingModel::RoutingStep;
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("nine");
+    QTest::addColumn<Steps>("steps");
+
+    Steps nine;
+    for (int out = 1; out <= 9; ++out)
+        nine.append(Step::switchStep(4, out, RoutingModel::SwitchVideo));
+    QTest::newRow("video, nine outputs") << int(RoutingModel::VideoView) << true << nine;
+    QTest::newRow("video, eight outputs") << int(RoutingModel::VideoView) << false << nine.mid(0, 8);
+    QTest::newRow("splice") << int(RoutingModel::SpliceView) << true
+                            << Steps{Step::switchStep(4, 101, RoutingModel::SwitchSpliceVideo)};
+    QTest::newRow("infrared has none") << int(RoutingModel::InfraredView) << true << Steps{};
+}
+
+void TestRoutingModel::routeToAll()
+{
+    QFETCH(int, kind);
+    QFETCH(bool, nine);
+    QFETCH(Steps, steps);
+    QCOMPARE(RoutingModel::routeToAllSteps(kind, 4, nine), steps);
 }
 
 QTEST_GUILESS_MAIN(TestRoutingModel)
