@@ -64,9 +64,11 @@ PresetStore::Result PresetStore::store(const QString& name, const RoutingPreset&
                                          "values(?,?,?)")
                         : QStringLiteral("insert into RoutingPreset(Name,SavedAt,Preset) values(?,?,?)");
     const QString savedAt = QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs);
-    const bool done = Database::executeStatement(
-        statement, dbPath(), {kept, savedAt, QString::fromUtf8(PresetFile::write(preset))});
-    return done ? Result::Done : Result::Failed;
+    if (Database::executeStatement(statement, dbPath(),
+                                   {kept, savedAt, QString::fromUtf8(PresetFile::write(preset))}))
+        return Result::Done;
+    // Another program may have taken the name in the meantime.
+    return !replaceExisting && contains(kept) ? Result::NameTaken : Result::Failed;
 }
 
 PresetStore::Result PresetStore::rename(const QString& from, const QString& to)
