@@ -103,6 +103,7 @@ private slots:
     void recallOutcome();
     void recallWhileDisconnectedSendsNothing();
     void lostConnectionStopsTheRecall();
+    void oneRecallAtATime();
 
 private:
     // Starts a simulator of its own on address and connects the link to it.
@@ -274,6 +275,23 @@ void TestPresetRecall::lostConnectionStopsTheRecall()
     QVERIFY(!sequencer->isRunning());
     // What the switcher heard of the recall is what reached it before the connection closed.
     QCOMPARE(receivedCommands(*sim).size(), 10);
+}
+
+void TestPresetRecall::oneRecallAtATime()
+{
+    startSimulator("127.0.0.226", {});
+    const RoutingPreset::RecallPlan plan = sample().recallPlan(true);
+    QSignalSpy finished(sequencer.get(), &RecallSequencer::finishedSig);
+    QString refusal;
+    QVERIFY(!sequencer->start({}, 10, true, 6, QString(), &refusal));
+    QCOMPARE(refusal, QStringLiteral("There is nothing to send."));
+    QVERIFY(sequencer->start(plan.steps, 10, true, 6, QString(), &refusal));
+    QVERIFY(!sequencer->start(plan.steps, 10, true, 6, QString(), &refusal));
+    QCOMPARE(refusal, QStringLiteral("A recall is running; wait for its outcome."));
+    QVERIFY(finished.wait(waitMs));
+    QCOMPARE(finished.first().first().value<RecallOutcome>().summary(),
+             QStringLiteral("All 36 routes confirmed"));
+    QCOMPARE(receivedCommands(*sim).size(), plan.steps.size() + 1);
 }
 
 QTEST_GUILESS_MAIN(TestPresetRecall)
