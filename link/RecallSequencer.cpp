@@ -22,8 +22,7 @@ RecallSequencer::RecallSequencer(MessageDistance* link, QObject* parent) : QObje
     connect(link, &MessageDistance::connectFailureSig, this, &RecallSequencer::connectionLost);
 }
 
-bool RecallSequencer::start(const QVector<RoutingModel::RoutingStep>& sequence, int intervalMs,
-                            bool nineOutputs, int layoutInForce, const QString& note, QString* refusal)
+bool RecallSequencer::canStart(QString* refusal) const
 {
     if (isRunning()) {
         *refusal = tr("A recall is running; wait for its outcome.");
@@ -34,6 +33,14 @@ bool RecallSequencer::start(const QVector<RoutingModel::RoutingStep>& sequence, 
                       "connected, then try again.");
         return false;
     }
+    return true;
+}
+
+bool RecallSequencer::start(const QVector<RoutingModel::RoutingStep>& sequence, int intervalMs,
+                            bool nineOutputs, int layoutInForce, const QString& note, QString* refusal)
+{
+    if (!canStart(refusal))
+        return false;
     if (sequence.isEmpty()) {
         *refusal = tr("There is nothing to send.");
         return false;
@@ -62,6 +69,7 @@ bool RecallSequencer::start(const QVector<RoutingModel::RoutingStep>& sequence, 
     interval = qMax(0, intervalMs);
     phase = Phase::Sending;
     qDebug() << "recall:" << steps.size() << "commands," << interval << "ms apart";
+    emit runningChangedSig(true);
     sendNext();
     return true;
 }
@@ -198,5 +206,10 @@ void RecallSequencer::finish(RecallOutcome::End end)
     // The end may come from inside a socket handler; the operator hears of it from the event loop.
     const RecallOutcome result = outcome;
     QMetaObject::invokeMethod(
-        this, [this, result] { emit finishedSig(result); }, Qt::QueuedConnection);
+        this,
+        [this, result] {
+            emit runningChangedSig(false);
+            emit finishedSig(result);
+        },
+        Qt::QueuedConnection);
 }

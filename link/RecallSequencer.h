@@ -39,10 +39,14 @@ public:
     // connection is down, while another sequence runs, or when there is nothing to send.
     bool start(const QVector<RoutingModel::RoutingStep>& steps, int intervalMs, bool nineOutputs,
                int layoutInForce, const QString& note, QString* refusal);
+    // Whether start() would take a sequence now; false with the operator's tip in *refusal.
+    bool canStart(QString* refusal) const;
     bool isRunning() const { return phase != Phase::Idle; }
     void setReportTimeout(int milliseconds) { reportTimer.setInterval(milliseconds); }
 
 signals:
+    // True when a sequence starts, false once it has ended (just before finishedSig).
+    void runningChangedSig(bool running);
     void progressSig(int sent, int total);
     // Emitted from the event loop once the sequence has ended, never from inside a socket handler.
     void finishedSig(const RecallOutcome& outcome);

@@ -397,6 +397,21 @@
     </message>
 </context>
 <context>
+    <name>PresetNameDialog</name>
+    <message>
+        <source>Name:</source>
+        <translation>Name:</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
     <name>PresetStore</name>
     <message>
         <source>The preset &quot;%1&quot; in project.db cannot be read: %2</source>
@@ -413,6 +428,116 @@
     <message>
         <source>project.db did not take the change; the log says why.</source>
         <translation>project.db did not take the change; the log says why.</translation>
+    </message>
+</context>
+<context>
+    <name>PresetsPage</name>
+    <message>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Saved</source>
+        <translation>Saved</translation>
+    </message>
+    <message>
+        <source>Save current routing</source>
+        <translation>Save current routing</translation>
+    </message>
+    <message>
+        <source>Recall</source>
+        <translation>Recall</translation>
+    </message>
+    <message>
+        <source>Rename</source>
+        <translation>Rename</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>Export to file</source>
+        <translation>Export to file</translation>
+    </message>
+    <message>
+        <source>Import from file</source>
+        <translation>Import from file</translation>
+    </message>
+    <message>
+        <source>Saved &quot;%1&quot;.</source>
+        <translation>Saved &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>A preset named &quot;%1&quot; exists already. Replace it?</source>
+        <translation>A preset named &quot;%1&quot; exists already. Replace it?</translation>
+    </message>
+    <message>
+        <source>Recall the preset &quot;%1&quot;? Its %2 commands replace the routing of the switcher.</source>
+        <translation>Recall the preset &quot;%1&quot;? Its %2 commands replace the routing of the switcher.</translation>
+    </message>
+    <message>
+        <source>Recalling &quot;%1&quot;: %2 of %3 commands sent</source>
+        <translation>Recalling &quot;%1&quot;: %2 of %3 commands sent</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot;: %2</source>
+        <translation>&quot;%1&quot;: %2</translation>
+    </message>
+    <message>
+        <source>Recall of &quot;%1&quot;</source>
+        <translation>Recall of &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>Rename preset</source>
+        <translation>Rename preset</translation>
+    </message>
+    <message>
+        <source>Delete preset</source>
+        <translation>Delete preset</translation>
+    </message>
+    <message>
+        <source>Delete the preset &quot;%1&quot;?</source>
+        <translation>Delete the preset &quot;%1&quot;?</translation>
+    </message>
+    <message>
+        <source>Export preset</source>
+        <translation>Export preset</translation>
+    </message>
+    <message>
+        <source>Routing presets (*.json)</source>
+        <translation>Routing presets (*.json)</translation>
+    </message>
+    <message>
+        <source>Exported &quot;%1&quot; to %2.</source>
+        <translation>Exported &quot;%1&quot; to %2.</translation>
+    </message>
+    <message>
+        <source>Import preset</source>
+        <translation>Import preset</translation>
+    </message>
+    <message>
+        <source>%1 is not imported. %2</source>
+        <translation>%1 is not imported. %2</translation>
+    </message>
+    <message>
+        <source>The file carries port names. Take them as the names of the ports here? With No, the names in use here stay.</source>
+        <translation>The file carries port names. Take them as the names of the ports here? With No, the names in use here stay.</translation>
+    </message>
+    <message>
+        <source>Imported &quot;%1&quot;.</source>
+        <translation>Imported &quot;%1&quot;.</translation>
+    </message>
+</context>
+<context>
+    <name>QuestionDialog</name>
+    <message>
+        <source>Yes</source>
+        <translation>Yes</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>No</translation>
     </message>
 </context>
 <context>
@@ -488,6 +613,13 @@
     <message>
         <source>input %1</source>
         <translation>input %1</translation>
+    </message>
+</context>
+<context>
+    <name>RecallOutcomeDialog</name>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
     </message>
 </context>
 <context>

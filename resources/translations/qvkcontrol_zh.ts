@@ -397,6 +397,21 @@
     </message>
 </context>
 <context>
+    <name>PresetNameDialog</name>
+    <message>
+        <source>Name:</source>
+        <translation>名称:</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+</context>
+<context>
     <name>PresetStore</name>
     <message>
         <source>The preset &quot;%1&quot; in project.db cannot be read: %2</source>
@@ -413,6 +428,116 @@
     <message>
         <source>project.db did not take the change; the log says why.</source>
         <translation>project.db 未能保存此更改；原因见日志。</translation>
+    </message>
+</context>
+<context>
+    <name>PresetsPage</name>
+    <message>
+        <source>Name</source>
+        <translation>名称</translation>
+    </message>
+    <message>
+        <source>Saved</source>
+        <translation>保存时间</translation>
+    </message>
+    <message>
+        <source>Save current routing</source>
+        <translation>保存当前路由</translation>
+    </message>
+    <message>
+        <source>Recall</source>
+        <translation>调用</translation>
+    </message>
+    <message>
+        <source>Rename</source>
+        <translation>重命名</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>删除</translation>
+    </message>
+    <message>
+        <source>Export to file</source>
+        <translation>导出到文件</translation>
+    </message>
+    <message>
+        <source>Import from file</source>
+        <translation>从文件导入</translation>
+    </message>
+    <message>
+        <source>Saved &quot;%1&quot;.</source>
+        <translation>已保存“%1”。</translation>
+    </message>
+    <message>
+        <source>A preset named &quot;%1&quot; exists already. Replace it?</source>
+        <translation>名为“%1”的预设已存在。要替换它吗？</translation>
+    </message>
+    <message>
+        <source>Recall the preset &quot;%1&quot;? Its %2 commands replace the routing of the switcher.</source>
+        <translation>调用预设“%1”吗？其 %2 条命令将替换切换器的路由。</translation>
+    </message>
+    <message>
+        <source>Recalling &quot;%1&quot;: %2 of %3 commands sent</source>
+        <translation>正在调用“%1”：已发送 %3 条命令中的 %2 条</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot;: %2</source>
+        <translation>“%1”：%2</translation>
+    </message>
+    <message>
+        <source>Recall of &quot;%1&quot;</source>
+        <translation>调用“%1”</translation>
+    </message>
+    <message>
+        <source>Rename preset</source>
+        <translation>重命名预设</translation>
+    </message>
+    <message>
+        <source>Delete preset</source>
+        <translation>删除预设</translation>
+    </message>
+    <message>
+        <source>Delete the preset &quot;%1&quot;?</source>
+        <translation>删除预设“%1”吗？</translation>
+    </message>
+    <message>
+        <source>Export preset</source>
+        <translation>导出预设</translation>
+    </message>
+    <message>
+        <source>Routing presets (*.json)</source>
+        <translation>路由预设 (*.json)</translation>
+    </message>
+    <message>
+        <source>Exported &quot;%1&quot; to %2.</source>
+        <translation>已将“%1”导出到 %2。</translation>
+    </message>
+    <message>
+        <source>Import preset</source>
+        <translation>导入预设</translation>
+    </message>
+    <message>
+        <source>%1 is not imported. %2</source>
+        <translation>未导入 %1。%2</translation>
+    </message>
+    <message>
+        <source>The file carries port names. Take them as the names of the ports here? With No, the names in use here stay.</source>
+        <translation>该文件带有端口名称。要将其用作此处端口的名称吗？选择“否”则保留此处现用的名称。</translation>
+    </message>
+    <message>
+        <source>Imported &quot;%1&quot;.</source>
+        <translation>已导入“%1”。</translation>
+    </message>
+</context>
+<context>
+    <name>QuestionDialog</name>
+    <message>
+        <source>Yes</source>
+        <translation>是</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>否</translation>
     </message>
 </context>
 <context>
@@ -488,6 +613,13 @@
     <message>
         <source>input %1</source>
         <translation>输入 %1</translation>
+    </message>
+</context>
+<context>
+    <name>RecallOutcomeDialog</name>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
     </message>
 </context>
 <context>

@@ -1,0 +1,383 @@
+// The Presets page as an operator uses it: saving the current routing under a name, replacing,
+// renaming, deleting, exporting and importing through the program's dialogs, and recalling.
+#include "ConfigStore.h"
+#include "DoviruState.h"
+#include "MainWindowDriver.h"
+#include "MessageDistance.h"
+#include "PortNameStore.h"
+#include "PresetFile.h"
+#include "PresetStore.h"
+#include "PresetsPage.h"
+#include "RecallSequencer.h"
+#include "ScriptedPeer.h"
+#include "TestEnvironment.h"
+
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QtTest>
+
+namespace {
+
+const QString peerAddress = QStringLiteral("127.0.0.227");
+constexpr quint16 peerPort = 5227;
+
+// One dialog the operator answers: its class and what they do in it.
+struct Answer
+{
+    QString dialog;
+    std::function<void(QDialog*)> act;
+};
+
+// Answers the dialogs as they come up, one after another.
+void answer(QList<Answer> answers)
+{
+    if (answers.isEmpty())
+        return;
+    const Answer first = answers.takeFirst();
+    MainWindowDriver::whenModal(first.dialog, [first, answers](QDialog* dialog) {
+        // Waiting for the next one before acting: acting may open it at once.
+        answer(answers);
+        first.act(dialog);
+    });
+}
+
+Answer click(const QString& dialog, const QString& button)
+{
+    return {dialog, [button](QDialog* d) { MainWindowDriver::clickChild(d, button); }};
+}
+
+Answer typeName(const QString& name)
+{
+    return {QStringLiteral("PresetNameDialog"), [name](QDialog* d) {
+                auto* edit = d->findChild<QLineEdit*>(QStringLiteral("nameEdit"));
+                edit->selectAll();
+                QTest::keyClicks(edit, name);
+                MainWindowDriver::clickChild(d, QStringLiteral("btnOk"));
+            }};
+}
+
+// Reads the message box's text into *text and closes it.
+Answer readMessage(QString* text)
+{
+    return {QStringLiteral("MsgDlg"), [text](QDialog* d) {
+                *text = d->findChild<QLabel*>(QStringLiteral("label"))->text();
+                MainWindowDriver::clickChild(d, QStringLiteral("btnOk"));
+            }};
+}
+
+Answer chooseFile(const QString& path)
+{
+    return {QStringLiteral("QFileDialog"), [path](QDialog* d) {
+                auto* files = qobject_cast<QFileDialog*>(d);
+                files->selectFile(path);
+                // The dialog's Save or Open button.
+                auto* buttons = files->findChild<QDialogButtonBox*>();
+                for (QAbstractButton* button : buttons->buttons()) {
+                    if (buttons->buttonRole(button) == QDialogButtonBox::AcceptRole)
+                        QTest::mouseClick(button, Qt::LeftButton);
+                }
+            }};
+}
+
+// Runs the answers while the page handles the click on button, which returns once every
+// dialog it opened is closed.
+void clickWith(PresetsPage& page, const QString& button, const QList<Answer>& answers)
+{
+    answer(answers);
+    MainWindowDriver::clickChild(&page, button);
+}
+
+// Output o fed by input o + shift (wrapped), every kind alike.
+void reportRouting(int shift)
+{
+    DoviruState* state = DoviruState::instance();
+    state->setNineOutputs(1);
+    state->setSpliceLayout(3);
+    QMap<int, int> video, audio, infrared;
+    for (int out = 1; out <= 9; ++out) {
+        const int in = (out + shift) % 8 + 1;
+        video.insert(out, in);
+        audio.insert(out, in);
+        audio.insert(100 + out, 100 + in);
+        infrared.insert(out, in);
+    }
+    state->setVideoRoutes(video);
+    state->setAudioRoutes(audio);
+    state->setIrRoutes(infrared);
+}
+
+RoutingPreset stored(PresetStore& store, const QString& name)
+{
+    QString problem;
+    return store.load(name, &problem).value_or(RoutingPreset());
+}
+
+} // namespace
+
+class TestPresetsPage : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void saveListsThePresetWithItsTime();
+    void savingUnderATakenNameAsksFirst_data();
+    void savingUnderATakenNameAsksFirst();
+    void nameDialogNamesWhatIsWrong();
+    void savingBeforeTheSwitcherReportedSaysWhy();
+    void renameAndDelete();
+    void exportAndImportCarryThePreset_data();
+    void exportAndImportCarryThePreset();
+    void importRefusesAMalformedFile();
+    void recallAsksFirstAndShowsTheOutcome();
+    void recallWhileDisconnectedSendsNothing();
+
+private:
+    QStringList listedNames() const;
+
+    TestEnvironment env;
+    std::unique_ptr<PresetStore> store;
+    std::unique_ptr<PortNameStore> portNames;
+    std::unique_ptr<RecallSequencer> sequencer;
+    std::unique_ptr<PresetsPage> page;
+};
+
+void TestPresetsPage::init()
+{
+    QFile::remove(env.databasePath());
+    portNames = std::make_unique<PortNameStore>();
+    store = std::make_unique<PresetStore>();
+    sequencer = std::make_unique<RecallSequencer>(MessageDistance::instance());
+    ConfigStore* config = ConfigStore::instance();
+    for (int n = 1; n <= 9; ++n) {
+        config->setInputName(n, QStringLiteral("Input %1").arg(n));
+        config->setInputAudioName(n, QStringLiteral("Audio %1").arg(n));
+        config->setOutputName(n, QStringLiteral("Output %1").arg(n));
+    }
+    reportRouting(0);
+    page = std::make_unique<PresetsPage>(store.get(), portNames.get(), sequencer.get());
+    page->resize(900, 600);
+    page->show();
+    QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+}
+
+void TestPresetsPage::cleanup()
+{
+    page.reset();
+    sequencer.reset();
+}
+
+QStringList TestPresetsPage::listedNames() const
+{
+    auto* table = page->findChild<QTableWidget*>(QStringLiteral("presetTable"));
+    QStringList names;
+    for (int row = 0; row < table->rowCount(); ++row)
+        names.append(table->item(row, 0)->text());
+    return names;
+}
+
+void TestPresetsPage::saveListsThePresetWithItsTime()
+{
+    clickWith(*page, "saveBtn", {typeName("  Lecture  ")});
+    QCOMPARE(listedNames(), QStringList{"Lecture"});
+    auto* table = page->findChild<QTableWidget*>(QStringLiteral("presetTable"));
+    const QDateTime shown =
+        QDateTime::fromString(table->item(0, 1)->text(), QStringLiteral("yyyy-MM-dd HH:mm"));
+    QVERIFY(qAbs(shown.secsTo(QDateTime::currentDateTime())) < 120);
+    QCOMPARE(stored(*store, "Lecture").routes.value(4).video, 5);
+    QCOMPARE(stored(*store, "Lecture").names.outputs.value(2), QStringLiteral("Output 2"));
+    QCOMPARE(table->selectedItems().first()->text(), QStringLiteral("Lecture"));
+}
+
+void TestPresetsPage::savingUnderATakenNameAsksFirst_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<int>("videoOfOutput4");
+    QTest::newRow("replace") << "btnYes" << 7;
+    QTest::newRow("keep the old one") << "btnNo" << 5;
+}
+
+void TestPresetsPage::savingUnderATakenNameAsksFirst()
+{
+    QFETCH(QString, answer);
+    QFETCH(int, videoOfOutput4);
+    clickWith(*page, "saveBtn", {typeName("Lecture")});
+    reportRouting(2);
+    QString question;
+    clickWith(*page, "saveBtn",
+              {typeName("Lecture"), {QStringLiteral("QuestionDialog"), [&question, answer](QDialog* d) {
+                                         question = d->findChild<QLabel*>(QStringLiteral("label"))->text();
+                                         MainWindowDriver::clickChild(d, answer);
+                                     }}});
+    QCOMPARE(question, QStringLiteral("A preset named \"Lecture\" exists already. Replace it?"));
+    QCOMPARE(listedNames(), QStringList{"Lecture"});
+    QCOMPARE(stored(*store, "Lecture").routes.value(4).video, videoOfOutput4);
+}
+
+void TestPresetsPage::nameDialogNamesWhatIsWrong()
+{
+    QString tip;
+    bool stillOpen = false;
+    clickWith(*page, "saveBtn", {{QStringLiteral("PresetNameDialog"), [&](QDialog* d) {
+                                      QTest::keyClicks(d->findChild<QLineEdit*>(QStringLiteral("nameEdit")),
+                                                       "   ");
+                                      MainWindowDriver::clickChild(d, QStringLiteral("btnOk"));
+                                      tip = d->findChild<QLabel*>(QStringLiteral("tipLabel"))->text();
+                                      stillOpen = d->isVisible();
+                                      MainWindowDriver::clickChild(d, QStringLiteral("btnCancel"));
+                                  }}});
+    QCOMPARE(tip, QStringLiteral("The preset needs a name."));
+    QVERIFY(stillOpen);
+    QVERIFY(listedNames().isEmpty());
+}
+
+void TestPresetsPage::savingBeforeTheSwitcherReportedSaysWhy()
+{
+    DoviruState::instance()->setIrRoutes({});
+    QString message;
+    clickWith(*page, "saveBtn", {readMessage(&message)});
+    QCOMPARE(
+        message,
+        QStringLiteral("The switcher has not reported the routes of output 1 yet; refresh and try again."));
+    QVERIFY(listedNames().isEmpty());
+}
+
+void TestPresetsPage::renameAndDelete()
+{
+    clickWith(*page, "saveBtn", {typeName("Lecture")});
+    clickWith(*page, "saveBtn", {typeName("Evening")});
+    QCOMPARE(listedNames(), (QStringList{"Evening", "Lecture"}));
+
+    // Evening is selected, as the last one saved.
+    QString message;
+    clickWith(*page, "renameBtn", {typeName("Lecture"), readMessage(&message)});
+    QCOMPARE(message, QStringLiteral("A preset named \"Lecture\" exists already."));
+    clickWith(*page, "renameBtn", {typeName("Conference")});
+    QCOMPARE(listedNames(), (QStringList{"Conference", "Lecture"}));
+
+    clickWith(*page, "deleteBtn", {click("QuestionDialog", "btnNo")});
+    QCOMPARE(listedNames(), (QStringList{"Conference", "Lecture"}));
+    clickWith(*page, "deleteBtn", {click("QuestionDialog", "btnYes")});
+    QCOMPARE(listedNames(), QStringList{"Lecture"});
+    QVERIFY(!page->findChild<QPushButton*>(QStringLiteral("deleteBtn"))->isEnabled());
+}
+
+void TestPresetsPage::exportAndImportCarryThePreset_data()
+{
+    QTest::addColumn<QString>("takeNames");
+    QTest::addColumn<QString>("nameOfInput1");
+    QTest::newRow("with the file's port names") << "btnYes"
+                                                << "Camera";
+    QTest::newRow("keeping the names here") << "btnNo"
+                                            << "Input 1";
+}
+
+void TestPresetsPage::exportAndImportCarryThePreset()
+{
+    QFETCH(QString, takeNames);
+    QFETCH(QString, nameOfInput1);
+    ConfigStore::instance()->setInputName(1, QStringLiteral("Camera"));
+    clickWith(*page, "saveBtn", {typeName("Lecture")});
+    const RoutingPreset saved = stored(*store, "Lecture");
+    // A file of its own, so that the file dialog has nothing to ask about an existing one.
+    const QString path = env.workDir() + "/" + QTest::currentDataTag() + ".json";
+    QFile::remove(path);
+    clickWith(*page, "exportBtn", {chooseFile(path)});
+    QCOMPARE(PresetFile::read(path).preset, saved);
+
+    clickWith(*page, "deleteBtn", {click("QuestionDialog", "btnYes")});
+    ConfigStore::instance()->setInputName(1, QStringLiteral("Input 1"));
+    QSignalSpy taken(page.get(), &PresetsPage::portNamesTakenSig);
+    clickWith(*page, "importBtn", {chooseFile(path), click("QuestionDialog", takeNames)});
+    QCOMPARE(listedNames(), QStringList{"Lecture"});
+    QCOMPARE(stored(*store, "Lecture"), saved);
+    QCOMPARE(ConfigStore::instance()->inputName(1), nameOfInput1);
+    QCOMPARE(taken.size(), takeNames == "btnYes" ? 1 : 0);
+    QCOMPARE(portNames->portNames(VideoInputName).value(1), takeNames == "btnYes" ? nameOfInput1 : QString());
+}
+
+void TestPresetsPage::importRefusesAMalformedFile()
+{
+    const QString path = env.workDir() + "/broken.json";
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(R"({"format": "QVKControl routing preset", "version": 2})");
+    file.close();
+    QString message;
+    clickWith(*page, "importBtn", {chooseFile(path), readMessage(&message)});
+    QCOMPARE(message,
+             QStringLiteral("broken.json is not imported. The preset format version 2 is not supported; "
+                            "this program reads version 1."));
+    QVERIFY(listedNames().isEmpty());
+    QVERIFY(store->list().isEmpty());
+}
+
+void TestPresetsPage::recallAsksFirstAndShowsTheOutcome()
+{
+    clickWith(*page, "saveBtn", {typeName("Lecture")});
+    ScriptedPeer switcher;
+    ScriptedPeer files;
+    QVERIFY(switcher.listen(peerAddress, peerPort));
+    QVERIFY(files.listen(peerAddress, 6666));
+    MessageDistance* link = MessageDistance::instance();
+    link->connectToDevice(peerAddress, peerPort);
+    QTRY_VERIFY(link->isControlConnected());
+    QTRY_VERIFY(switcher.isClientConnected());
+    // A switcher that takes every command and never reports.
+    sequencer->setReportTimeout(100);
+
+    clickWith(*page, "recallBtn", {click("QuestionDialog", "btnNo")});
+    QCOMPARE(switcher.received(), QByteArray());
+
+    QString question;
+    QString summary;
+    QStringList details;
+    answer({{QStringLiteral("QuestionDialog"),
+             [&](QDialog* d) {
+                 question = d->findChild<QLabel*>(QStringLiteral("label"))->text();
+                 MainWindowDriver::clickChild(d, QStringLiteral("btnYes"));
+             }},
+            {QStringLiteral("RecallOutcomeDialog"), [&](QDialog* d) {
+                 summary = d->findChild<QLabel*>(QStringLiteral("summaryLabel"))->text();
+                 MainWindowDriver::clickChild(d, QStringLiteral("btnOk"));
+             }}});
+    MainWindowDriver::clickChild(page.get(), "recallBtn");
+    QVERIFY(!page->findChild<QPushButton*>(QStringLiteral("recallBtn"))->isEnabled());
+    QTRY_COMPARE_WITH_TIMEOUT(
+        summary, QStringLiteral("The switcher did not report its routing; 36 routes not confirmed"), 15000);
+    QCOMPARE(question,
+             QStringLiteral(
+                 "Recall the preset \"Lecture\"? Its 37 commands replace the routing of the switcher."));
+    QVERIFY(switcher.received().startsWith("{param=mode3}{param=2VIDEO1}{param=3VIDEO2}"));
+    QVERIFY(switcher.received().endsWith("{param=2IR9}{param=status}"));
+    QCOMPARE(page->findChild<QLabel*>(QStringLiteral("recallStateLabel"))->text(),
+             QStringLiteral("\"Lecture\": The switcher did not report its routing; 36 routes not confirmed"));
+    QVERIFY(page->findChild<QPushButton*>(QStringLiteral("recallBtn"))->isEnabled());
+    link->closeConnections();
+    QTRY_VERIFY(!link->isControlConnected());
+}
+
+void TestPresetsPage::recallWhileDisconnectedSendsNothing()
+{
+    clickWith(*page, "saveBtn", {typeName("Lecture")});
+    QVERIFY(!MessageDistance::instance()->isControlConnected());
+    QSignalSpy running(sequencer.get(), &RecallSequencer::runningChangedSig);
+    QString message;
+    clickWith(*page, "recallBtn", {readMessage(&message)});
+    QCOMPARE(message,
+             QStringLiteral("The switcher is not connected, so nothing was sent. Wait until the title says "
+                            "connected, then try again."));
+    QVERIFY(running.isEmpty());
+}
+
+QTEST_MAIN(TestPresetsPage)
+#include "TestPresetsPage.moc"

@@ -1,0 +1,359 @@
+// The Presets tab: the stored routing presets and what the operator does with them.
+#include "PresetsPage.h"
+#include "ui_PresetsPage.h"
+
+#include "ConfigStore.h"
+#include "DoviruState.h"
+#include "MsgDlg.h"
+#include "PortNameStore.h"
+#include "PresetFile.h"
+#include "PresetNameDialog.h"
+#include "PresetStore.h"
+#include "QuestionDialog.h"
+#include "RecallOutcomeDialog.h"
+#include "RecallSequencer.h"
+
+#include <QDir>
+#include <QEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QRegularExpression>
+
+namespace {
+
+constexpr int NameColumn = 0;
+constexpr int SavedColumn = 1;
+
+} // namespace
+
+PresetsPage::PresetsPage(PresetStore* presets, PortNameStore* portNames, RecallSequencer* sequencer,
+                         QWidget* parent)
+    : QWidget(parent), ui(std::make_unique<Ui::PresetsPage>()), presets(presets), portNames(portNames),
+      sequencer(sequencer), lastFolder(QDir::homePath())
+{
+    ui->setupUi(this);
+    ui->presetTable->horizontalHeader()->setSectionResizeMode(NameColumn, QHeaderView::Stretch);
+    ui->presetTable->horizontalHeader()->setSectionResizeMode(SavedColumn, QHeaderView::ResizeToContents);
+    ui->presetTable->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    ui->presetTable->verticalHeader()->setDefaultSectionSize(32);
+    ui->recallProgress->hide();
+
+    connect(ui->presetTable, &QTableWidget::itemSelectionChanged, this, &PresetsPage::updateButtons);
+    connect(ui->presetTable, &QTableWidget::itemDoubleClicked, this, [this] { on_recallBtn_clicked(); });
+    connect(sequencer, &RecallSequencer::runningChangedSig, this, &PresetsPage::updateButtons);
+    connect(sequencer, &RecallSequencer::progressSig, this, &PresetsPage::showProgress);
+    connect(sequencer, &RecallSequencer::finishedSig, this, &PresetsPage::showOutcome);
+    refreshList();
+}
+
+PresetsPage::~PresetsPage() = default;
+
+void PresetsPage::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        ui->retranslateUi(this);
+    QWidget::changeEvent(event);
+}
+
+// ---- The list
+
+void PresetsPage::refreshList()
+{
+    const QString selected = selectedName();
+    const QList<PresetStore::Entry> entries = presets->list();
+    ui->presetTable->setRowCount(0);
+    ui->presetTable->setRowCount(entries.size());
+    for (int row = 0; row < entries.size(); ++row) {
+        auto* name = new QTableWidgetItem(entries.at(row).name);
+        auto* saved = new QTableWidgetItem(
+            entries.at(row).savedAt.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")));
+        ui->presetTable->setItem(row, NameColumn, name);
+        ui->presetTable->setItem(row, SavedColumn, saved);
+    }
+    select(selected);
+    updateButtons();
+}
+
+QString PresetsPage::selectedName() const
+{
+    const QList<QTableWidgetItem*> chosen = ui->presetTable->selectedItems();
+    for (QTableWidgetItem* item : chosen) {
+        if (item->column() == NameColumn)
+            return item->text();
+    }
+    return QString();
+}
+
+void PresetsPage::select(const QString& name)
+{
+    for (int row = 0; row < ui->presetTable->rowCount(); ++row) {
+        if (ui->presetTable->item(row, NameColumn)->text() == name) {
+            ui->presetTable->selectRow(row);
+            return;
+        }
+    }
+    ui->presetTable->clearSelection();
+}
+
+void PresetsPage::updateButtons()
+{
+    const bool chosen = !selectedName().isEmpty();
+    const bool running = sequencer->isRunning();
+    // While a sequence runs the routing is in flux: nothing is taken from it or sent to it.
+    ui->saveBtn->setEnabled(!running);
+    ui->recallBtn->setEnabled(chosen && !running);
+    ui->renameBtn->setEnabled(chosen);
+    ui->deleteBtn->setEnabled(chosen);
+    ui->exportBtn->setEnabled(chosen);
+}
+
+// ---- Saving
+
+void PresetsPage::on_saveBtn_clicked()
+{
+    const QString title = tr("Save current routing");
+    QString problem;
+    if (!RoutingPreset::capture(*DoviruState::instance(), namesInForce(), &problem)) {
+        MsgDlg::showMessage(title, problem);
+        return;
+    }
+    PresetNameDialog dialog(title, selectedName());
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    // The routing as it is once the operator has named it; reports may have come in meanwhile.
+    const auto preset = RoutingPreset::capture(*DoviruState::instance(), namesInForce(), &problem);
+    if (!preset) {
+        MsgDlg::showMessage(title, problem);
+        return;
+    }
+    if (keep(dialog.name(), *preset, title))
+        ui->recallStateLabel->setText(tr("Saved \"%1\".").arg(dialog.name()));
+}
+
+bool PresetsPage::keep(const QString& name, const RoutingPreset& preset, const QString& title)
+{
+    PresetStore::Result result;
+    if (presets->contains(name)) {
+        if (!QuestionDialog::ask(title, tr("A preset named \"%1\" exists already. Replace it?").arg(name)))
+            return false;
+        result = presets->replace(name, preset);
+    } else {
+        result = presets->create(name, preset);
+    }
+    refreshList();
+    if (result != PresetStore::Result::Done) {
+        MsgDlg::showMessage(title, PresetStore::describe(result, name));
+        return false;
+    }
+    select(RoutingPreset::normalisedName(name));
+    return true;
+}
+
+RoutingPreset::PortNames PresetsPage::namesInForce() const
+{
+    ConfigStore* config = ConfigStore::instance();
+    RoutingPreset::PortNames names;
+    names.videoInputs = config->inputNames();
+    names.audioInputs = config->inputAudioNames();
+    names.outputs = config->outputNames();
+    // The audio and infrared output names live in the store only; the tables show these defaults.
+    names.audioOutputs = portNames->audioOutputNames();
+    names.infraredOutputs = portNames->irOutputNames();
+    const int outputs = RoutingModel::outputCount(DoviruState::instance()->nineOutputs() != 0);
+    for (int out = 1; out <= outputs; ++out) {
+        if (!names.audioOutputs.contains(out))
+            names.audioOutputs.insert(out, QStringLiteral("Audio %1").arg(out));
+        if (!names.infraredOutputs.contains(out))
+            names.infraredOutputs.insert(out, QStringLiteral("Output %1").arg(out));
+    }
+    return names;
+}
+
+// ---- Recalling
+
+void PresetsPage::on_recallBtn_clicked()
+{
+    const QString name = selectedName();
+    if (name.isEmpty() || sequencer->isRunning())
+        return;
+    const QString title = tr("Recall");
+    QString problem;
+    const auto preset = presets->load(name, &problem);
+    if (!preset) {
+        MsgDlg::showMessage(title, problem);
+        return;
+    }
+    DoviruState* state = DoviruState::instance();
+    const bool nine = state->nineOutputs() != 0;
+    const RoutingPreset::RecallPlan plan = preset->recallPlan(nine);
+    // Refused before asking: a question the switcher cannot act on only wastes the operator's time.
+    QString refusal;
+    if (!sequencer->canStart(&refusal)) {
+        MsgDlg::showMessage(title, refusal);
+        return;
+    }
+    QString question = tr("Recall the preset \"%1\"? Its %2 commands replace the routing of the switcher.")
+                           .arg(name)
+                           .arg(plan.steps.size());
+    if (!plan.note.isEmpty())
+        question += QLatin1Char('\n') + plan.note;
+    if (!QuestionDialog::ask(title, question))
+        return;
+    recalling = name;
+    if (!sequencer->start(plan.steps, ConfigStore::instance()->recallInterval(), nine, state->spliceLayout(),
+                          plan.note, &refusal)) {
+        recalling.clear();
+        MsgDlg::showMessage(title, refusal);
+        return;
+    }
+}
+
+void PresetsPage::showProgress(int sent, int total)
+{
+    if (recalling.isEmpty())
+        return;
+    ui->recallProgress->setMaximum(total);
+    ui->recallProgress->setValue(sent);
+    ui->recallProgress->show();
+    ui->recallStateLabel->setText(
+        tr("Recalling \"%1\": %2 of %3 commands sent").arg(recalling).arg(sent).arg(total));
+}
+
+void PresetsPage::showOutcome(const RecallOutcome& outcome)
+{
+    // Other paced routing (a route to all outputs) reports through its own opener.
+    if (recalling.isEmpty())
+        return;
+    const QString name = recalling;
+    recalling.clear();
+    ui->recallProgress->hide();
+    ui->recallStateLabel->setText(tr("\"%1\": %2").arg(name, outcome.summary()));
+    RecallOutcomeDialog dialog(tr("Recall of \"%1\"").arg(name), outcome);
+    dialog.exec();
+}
+
+// ---- Renaming and deleting
+
+void PresetsPage::on_renameBtn_clicked()
+{
+    const QString name = selectedName();
+    if (name.isEmpty())
+        return;
+    const QString title = tr("Rename preset");
+    PresetNameDialog dialog(title, name);
+    if (dialog.exec() != QDialog::Accepted || dialog.name() == name)
+        return;
+    const PresetStore::Result result = presets->rename(name, dialog.name());
+    refreshList();
+    if (result != PresetStore::Result::Done) {
+        MsgDlg::showMessage(title, PresetStore::describe(result, dialog.name()));
+        return;
+    }
+    select(dialog.name());
+}
+
+void PresetsPage::on_deleteBtn_clicked()
+{
+    const QString name = selectedName();
+    if (name.isEmpty())
+        return;
+    const QString title = tr("Delete preset");
+    if (!QuestionDialog::ask(title, tr("Delete the preset \"%1\"?").arg(name)))
+        return;
+    const PresetStore::Result result = presets->remove(name);
+    refreshList();
+    if (result != PresetStore::Result::Done)
+        MsgDlg::showMessage(title, PresetStore::describe(result, name));
+}
+
+// ---- Files
+
+void PresetsPage::on_exportBtn_clicked()
+{
+    const QString name = selectedName();
+    if (name.isEmpty())
+        return;
+    const QString title = tr("Export preset");
+    QString problem;
+    const auto preset = presets->load(name, &problem);
+    if (!preset) {
+        MsgDlg::showMessage(title, problem);
+        return;
+    }
+    // A name may hold characters no file system takes.
+    QString fileName = name;
+    fileName.replace(QRegularExpression(QStringLiteral("[\\\\/:*?\"<>|]")), QStringLiteral("_"));
+    QFileDialog dialog(this, title, QDir(lastFolder).filePath(fileName + QStringLiteral(".json")),
+                       tr("Routing presets (*.json)"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QStringLiteral("json"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    const QString path = dialog.selectedFiles().first();
+    lastFolder = QFileInfo(path).absolutePath();
+    if (!PresetFile::save(path, *preset, name, &problem)) {
+        MsgDlg::showMessage(title, problem);
+        return;
+    }
+    ui->recallStateLabel->setText(tr("Exported \"%1\" to %2.").arg(name, QDir::toNativeSeparators(path)));
+}
+
+void PresetsPage::on_importBtn_clicked()
+{
+    const QString title = tr("Import preset");
+    QFileDialog dialog(this, title, lastFolder, tr("Routing presets (*.json)"));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    const QString path = dialog.selectedFiles().first();
+    lastFolder = QFileInfo(path).absolutePath();
+    const PresetFile::Parsed parsed = PresetFile::read(path);
+    if (!parsed.error.isEmpty()) {
+        MsgDlg::showMessage(title,
+                            tr("%1 is not imported. %2").arg(QFileInfo(path).fileName(), parsed.error));
+        return;
+    }
+    // A file without a name of its own is offered under its file name.
+    QString name = parsed.name.isEmpty() ? RoutingPreset::normalisedName(QFileInfo(path).completeBaseName())
+                                         : parsed.name;
+    if (!RoutingPreset::nameProblem(name).isEmpty()) {
+        PresetNameDialog naming(title, name.left(RoutingPreset::MaxNameLength));
+        if (naming.exec() != QDialog::Accepted)
+            return;
+        name = naming.name();
+    }
+    const bool takeNames =
+        !parsed.preset.names.isEmpty() &&
+        QuestionDialog::ask(title,
+                            tr("The file carries port names. Take them as the names of the ports here? "
+                               "With No, the names in use here stay."));
+    if (!keep(name, parsed.preset, title))
+        return;
+    if (takeNames)
+        takePortNames(parsed.preset.names);
+    ui->recallStateLabel->setText(tr("Imported \"%1\".").arg(name));
+}
+
+void PresetsPage::takePortNames(const RoutingPreset::PortNames& names)
+{
+    ConfigStore* config = ConfigStore::instance();
+    for (auto name = names.videoInputs.constBegin(); name != names.videoInputs.constEnd(); ++name) {
+        portNames->setPortName(name.key(), name.value(), VideoInputName);
+        config->setInputName(name.key(), name.value());
+    }
+    for (auto name = names.audioInputs.constBegin(); name != names.audioInputs.constEnd(); ++name) {
+        portNames->setPortName(name.key(), name.value(), AudioInputName);
+        config->setInputAudioName(name.key(), name.value());
+    }
+    for (auto name = names.outputs.constBegin(); name != names.outputs.constEnd(); ++name) {
+        portNames->setPortName(name.key(), name.value(), OutputName);
+        config->setOutputName(name.key(), name.value());
+    }
+    for (auto name = names.audioOutputs.constBegin(); name != names.audioOutputs.constEnd(); ++name)
+        portNames->setAudioOutputName(name.key(), name.value());
+    for (auto name = names.infraredOutputs.constBegin(); name != names.infraredOutputs.constEnd(); ++name)
+        portNames->setIrOutputName(name.key(), name.value());
+    emit portNamesTakenSig();
+}

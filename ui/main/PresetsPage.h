@@ -1,0 +1,69 @@
+// The Presets tab: the routing presets kept in project.db with the time each was saved; saving the
+// current routing under a name, recalling, renaming, deleting, exporting and importing presets.
+#pragma once
+
+#include "RecallOutcome.h"
+#include "RoutingPreset.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <memory>
+
+class PortNameStore;
+class PresetStore;
+class RecallSequencer;
+
+namespace Ui {
+class PresetsPage;
+}
+
+class PresetsPage : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // The store keeps the presets, the port name store the names a preset carries; recalls go
+    // through the sequencer, which the main window shares with its other paced routing.
+    PresetsPage(PresetStore* presets, PortNameStore* portNames, RecallSequencer* sequencer,
+                QWidget* parent = nullptr);
+    ~PresetsPage() override;
+
+    // Lists the stored presets again, keeping the selection where it can.
+    void refreshList();
+
+signals:
+    // An import took the file's port names: the stores and the name caches hold them now, the
+    // views still show the old ones.
+    void portNamesTakenSig();
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private slots:
+    void on_saveBtn_clicked();
+    void on_recallBtn_clicked();
+    void on_renameBtn_clicked();
+    void on_deleteBtn_clicked();
+    void on_exportBtn_clicked();
+    void on_importBtn_clicked();
+
+private:
+    QString selectedName() const;
+    void select(const QString& name);
+    void updateButtons();
+    // Keeps preset under name, asking before a preset of that name is replaced. False when the
+    // operator kept the old one or the store refused (the operator has been told).
+    bool keep(const QString& name, const RoutingPreset& preset, const QString& title);
+    void showProgress(int sent, int total);
+    void showOutcome(const RecallOutcome& outcome);
+    RoutingPreset::PortNames namesInForce() const;
+    void takePortNames(const RoutingPreset::PortNames& names);
+
+    std::unique_ptr<Ui::PresetsPage> ui;
+    PresetStore* presets;
+    PortNameStore* portNames;
+    RecallSequencer* sequencer;
+    QString recalling; // the preset being recalled, empty while none is
+    QString lastFolder;
+};
