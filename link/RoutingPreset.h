@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QMap>
+#include <QMetaType>
 #include <QString>
 #include <QVector>
 
@@ -102,3 +103,5 @@ public:
                routes == other.routes && names == other.names;
     }
 };
+
+Q_DECLARE_METATYPE(RoutingPreset::PortNames)

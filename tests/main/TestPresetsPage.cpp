@@ -284,7 +284,6 @@ void TestPresetsPage::exportAndImportCarryThePreset_data()
 void TestPresetsPage::exportAndImportCarryThePreset()
 {
     QFETCH(QString, takeNames);
-    QFETCH(QString, nameOfInput1);
     ConfigStore::instance()->setInputName(1, QStringLiteral("Camera"));
     clickWith(*page, "saveBtn", {typeName("Lecture")});
     const RoutingPreset saved = stored(*store, "Lecture");
@@ -295,14 +294,13 @@ void TestPresetsPage::exportAndImportCarryThePreset()
     QCOMPARE(PresetFile::read(path).preset, saved);
 
     clickWith(*page, "deleteBtn", {click("QuestionDialog", "btnYes")});
-    ConfigStore::instance()->setInputName(1, QStringLiteral("Input 1"));
     QSignalSpy taken(page.get(), &PresetsPage::portNamesTakenSig);
     clickWith(*page, "importBtn", {chooseFile(path), click("QuestionDialog", takeNames)});
     QCOMPARE(listedNames(), QStringList{"Lecture"});
     QCOMPARE(stored(*store, "Lecture"), saved);
-    QCOMPARE(ConfigStore::instance()->inputName(1), nameOfInput1);
     QCOMPARE(taken.size(), takeNames == "btnYes" ? 1 : 0);
-    QCOMPARE(portNames->portNames(VideoInputName).value(1), takeNames == "btnYes" ? nameOfInput1 : QString());
+    if (!taken.isEmpty())
+        QCOMPARE(taken.first().first().value<RoutingPreset::PortNames>(), saved.names);
 }
 
 void TestPresetsPage::importRefusesAMalformedFile()

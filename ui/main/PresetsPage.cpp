@@ -32,6 +32,7 @@ PresetsPage::PresetsPage(PresetStore* presets, PortNameStore* portNames, RecallS
     : QWidget(parent), ui(std::make_unique<Ui::PresetsPage>()), presets(presets), portNames(portNames),
       sequencer(sequencer), lastFolder(QDir::homePath())
 {
+    qRegisterMetaType<RoutingPreset::PortNames>();
     ui->setupUi(this);
     ui->presetTable->horizontalHeader()->setSectionResizeMode(NameColumn, QHeaderView::Stretch);
     ui->presetTable->horizontalHeader()->setSectionResizeMode(SavedColumn, QHeaderView::ResizeToContents);
@@ -332,28 +333,6 @@ void PresetsPage::on_importBtn_clicked()
     if (!keep(name, parsed.preset, title))
         return;
     if (takeNames)
-        takePortNames(parsed.preset.names);
+        emit portNamesTakenSig(parsed.preset.names);
     ui->recallStateLabel->setText(tr("Imported \"%1\".").arg(name));
-}
-
-void PresetsPage::takePortNames(const RoutingPreset::PortNames& names)
-{
-    ConfigStore* config = ConfigStore::instance();
-    for (auto name = names.videoInputs.constBegin(); name != names.videoInputs.constEnd(); ++name) {
-        portNames->setPortName(name.key(), name.value(), VideoInputName);
-        config->setInputName(name.key(), name.value());
-    }
-    for (auto name = names.audioInputs.constBegin(); name != names.audioInputs.constEnd(); ++name) {
-        portNames->setPortName(name.key(), name.value(), AudioInputName);
-        config->setInputAudioName(name.key(), name.value());
-    }
-    for (auto name = names.outputs.constBegin(); name != names.outputs.constEnd(); ++name) {
-        portNames->setPortName(name.key(), name.value(), OutputName);
-        config->setOutputName(name.key(), name.value());
-    }
-    for (auto name = names.audioOutputs.constBegin(); name != names.audioOutputs.constEnd(); ++name)
-        portNames->setAudioOutputName(name.key(), name.value());
-    for (auto name = names.infraredOutputs.constBegin(); name != names.infraredOutputs.constEnd(); ++name)
-        portNames->setIrOutputName(name.key(), name.value());
-    emit portNamesTakenSig();
 }

@@ -33,9 +33,9 @@ public:
     void refreshList();
 
 signals:
-    // An import took the file's port names: the stores and the name caches hold them now, the
-    // views still show the old ones.
-    void portNamesTakenSig();
+    // The operator chose to take an imported file's port names: they are to be stored and shown
+    // as if each port had been renamed.
+    void portNamesTakenSig(const RoutingPreset::PortNames& names);
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -58,7 +58,6 @@ private:
     void showProgress(int sent, int total);
     void showOutcome(const RecallOutcome& outcome);
     RoutingPreset::PortNames namesInForce() const;
-    void takePortNames(const RoutingPreset::PortNames& names);
 
     std::unique_ptr<Ui::PresetsPage> ui;
     PresetStore* presets;
