@@ -473,10 +473,6 @@
         <translation>A preset named &quot;%1&quot; exists already. Replace it?</translation>
     </message>
     <message>
-        <source>Recall the preset &quot;%1&quot;? Its %2 commands replace the routing of the switcher.</source>
-        <translation>Recall the preset &quot;%1&quot;? Its %2 commands replace the routing of the switcher.</translation>
-    </message>
-    <message>
         <source>Recalling &quot;%1&quot;: %2 of %3 commands sent</source>
         <translation>Recalling &quot;%1&quot;: %2 of %3 commands sent</translation>
     </message>
@@ -521,23 +517,16 @@
         <translation>%1 is not imported. %2</translation>
     </message>
     <message>
-        <source>The file carries port names. Take them as the names of the ports here? With No, the names in use here stay.</source>
-        <translation>The file carries port names. Take them as the names of the ports here? With No, the names in use here stay.</translation>
-    </message>
-    <message>
         <source>Imported &quot;%1&quot;.</source>
         <translation>Imported &quot;%1&quot;.</translation>
     </message>
-</context>
-<context>
-    <name>QuestionDialog</name>
     <message>
-        <source>Yes</source>
-        <translation>Yes</translation>
+        <source>Recall the preset &quot;%1&quot; (%2 commands)?</source>
+        <translation>Recall the preset &quot;%1&quot; (%2 commands)?</translation>
     </message>
     <message>
-        <source>No</source>
-        <translation>No</translation>
+        <source>The file carries port names. Take them for the ports here?</source>
+        <translation>The file carries port names. Take them for the ports here?</translation>
     </message>
 </context>
 <context>

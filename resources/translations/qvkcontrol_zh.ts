@@ -473,10 +473,6 @@
         <translation>名为“%1”的预设已存在。要替换它吗？</translation>
     </message>
     <message>
-        <source>Recall the preset &quot;%1&quot;? Its %2 commands replace the routing of the switcher.</source>
-        <translation>调用预设“%1”吗？其 %2 条命令将替换切换器的路由。</translation>
-    </message>
-    <message>
         <source>Recalling &quot;%1&quot;: %2 of %3 commands sent</source>
         <translation>正在调用“%1”：已发送 %3 条命令中的 %2 条</translation>
     </message>
@@ -521,23 +517,16 @@
         <translation>未导入 %1。%2</translation>
     </message>
     <message>
-        <source>The file carries port names. Take them as the names of the ports here? With No, the names in use here stay.</source>
-        <translation>该文件带有端口名称。要将其用作此处端口的名称吗？选择“否”则保留此处现用的名称。</translation>
-    </message>
-    <message>
         <source>Imported &quot;%1&quot;.</source>
         <translation>已导入“%1”。</translation>
     </message>
-</context>
-<context>
-    <name>QuestionDialog</name>
     <message>
-        <source>Yes</source>
-        <translation>是</translation>
+        <source>Recall the preset &quot;%1&quot; (%2 commands)?</source>
+        <translation>调用预设“%1”（%2 条命令）吗？</translation>
     </message>
     <message>
-        <source>No</source>
-        <translation>否</translation>
+        <source>The file carries port names. Take them for the ports here?</source>
+        <translation>该文件带有端口名称。要将其用于此处的端口吗？</translation>
     </message>
 </context>
 <context>

@@ -214,7 +214,7 @@ void TestPresetsPage::savingUnderATakenNameAsksFirst()
     reportRouting(2);
     QString question;
     clickWith(*page, "saveBtn",
-              {typeName("Lecture"), {QStringLiteral("QuestionDialog"), [&question, answer](QDialog* d) {
+              {typeName("Lecture"), {QStringLiteral("MsgDlg"), [&question, answer](QDialog* d) {
                                          question = d->findChild<QLabel*>(QStringLiteral("label"))->text();
                                          MainWindowDriver::clickChild(d, answer);
                                      }}});
@@ -264,9 +264,9 @@ void TestPresetsPage::renameAndDelete()
     clickWith(*page, "renameBtn", {typeName("Conference")});
     QCOMPARE(listedNames(), (QStringList{"Conference", "Lecture"}));
 
-    clickWith(*page, "deleteBtn", {click("QuestionDialog", "btnNo")});
+    clickWith(*page, "deleteBtn", {click("MsgDlg", "btnNo")});
     QCOMPARE(listedNames(), (QStringList{"Conference", "Lecture"}));
-    clickWith(*page, "deleteBtn", {click("QuestionDialog", "btnYes")});
+    clickWith(*page, "deleteBtn", {click("MsgDlg", "btnYes")});
     QCOMPARE(listedNames(), QStringList{"Lecture"});
     QVERIFY(!page->findChild<QPushButton*>(QStringLiteral("deleteBtn"))->isEnabled());
 }
@@ -293,9 +293,9 @@ void TestPresetsPage::exportAndImportCarryThePreset()
     clickWith(*page, "exportBtn", {chooseFile(path)});
     QCOMPARE(PresetFile::read(path).preset, saved);
 
-    clickWith(*page, "deleteBtn", {click("QuestionDialog", "btnYes")});
+    clickWith(*page, "deleteBtn", {click("MsgDlg", "btnYes")});
     QSignalSpy taken(page.get(), &PresetsPage::portNamesTakenSig);
-    clickWith(*page, "importBtn", {chooseFile(path), click("QuestionDialog", takeNames)});
+    clickWith(*page, "importBtn", {chooseFile(path), click("MsgDlg", takeNames)});
     QCOMPARE(listedNames(), QStringList{"Lecture"});
     QCOMPARE(stored(*store, "Lecture"), saved);
     QCOMPARE(taken.size(), takeNames == "btnYes" ? 1 : 0);
@@ -333,13 +333,13 @@ void TestPresetsPage::recallAsksFirstAndShowsTheOutcome()
     // A switcher that takes every command and never reports.
     sequencer->setReportTimeout(100);
 
-    clickWith(*page, "recallBtn", {click("QuestionDialog", "btnNo")});
+    clickWith(*page, "recallBtn", {click("MsgDlg", "btnNo")});
     QCOMPARE(switcher.received(), QByteArray());
 
     QString question;
     QString summary;
     QStringList details;
-    answer({{QStringLiteral("QuestionDialog"),
+    answer({{QStringLiteral("MsgDlg"),
              [&](QDialog* d) {
                  question = d->findChild<QLabel*>(QStringLiteral("label"))->text();
                  MainWindowDriver::clickChild(d, QStringLiteral("btnYes"));
@@ -352,9 +352,7 @@ void TestPresetsPage::recallAsksFirstAndShowsTheOutcome()
     QVERIFY(!page->findChild<QPushButton*>(QStringLiteral("recallBtn"))->isEnabled());
     QTRY_COMPARE_WITH_TIMEOUT(
         summary, QStringLiteral("The switcher did not report its routing; 36 routes not confirmed"), 15000);
-    QCOMPARE(question,
-             QStringLiteral(
-                 "Recall the preset \"Lecture\"? Its 37 commands replace the routing of the switcher."));
+    QCOMPARE(question, QStringLiteral("Recall the preset \"Lecture\" (37 commands)?"));
     QVERIFY(switcher.received().startsWith("{param=mode3}{param=2VIDEO1}{param=3VIDEO2}"));
     QVERIFY(switcher.received().endsWith("{param=2IR9}{param=status}"));
     QCOMPARE(page->findChild<QLabel*>(QStringLiteral("recallStateLabel"))->text(),

@@ -9,7 +9,6 @@
 #include "PresetFile.h"
 #include "PresetNameDialog.h"
 #include "PresetStore.h"
-#include "QuestionDialog.h"
 #include "RecallOutcomeDialog.h"
 #include "RecallSequencer.h"
 
@@ -136,7 +135,7 @@ bool PresetsPage::keep(const QString& name, const RoutingPreset& preset, const Q
 {
     PresetStore::Result result;
     if (presets->contains(name)) {
-        if (!QuestionDialog::ask(title, tr("A preset named \"%1\" exists already. Replace it?").arg(name)))
+        if (!MsgDlg::askQuestion(title, tr("A preset named \"%1\" exists already. Replace it?").arg(name)))
             return false;
         result = presets->replace(name, preset);
     } else {
@@ -194,12 +193,11 @@ void PresetsPage::on_recallBtn_clicked()
         MsgDlg::showMessage(title, refusal);
         return;
     }
-    QString question = tr("Recall the preset \"%1\"? Its %2 commands replace the routing of the switcher.")
-                           .arg(name)
-                           .arg(plan.steps.size());
+    // One line: the message box does not wrap. A preset of the other model says so first.
+    QString question = tr("Recall the preset \"%1\" (%2 commands)?").arg(name).arg(plan.steps.size());
     if (!plan.note.isEmpty())
-        question += QLatin1Char('\n') + plan.note;
-    if (!QuestionDialog::ask(title, question))
+        question = plan.note + QLatin1Char(' ') + question;
+    if (!MsgDlg::askQuestion(title, question))
         return;
     recalling = name;
     if (!sequencer->start(plan.steps, ConfigStore::instance()->recallInterval(), nine, state->spliceLayout(),
@@ -260,7 +258,7 @@ void PresetsPage::on_deleteBtn_clicked()
     if (name.isEmpty())
         return;
     const QString title = tr("Delete preset");
-    if (!QuestionDialog::ask(title, tr("Delete the preset \"%1\"?").arg(name)))
+    if (!MsgDlg::askQuestion(title, tr("Delete the preset \"%1\"?").arg(name)))
         return;
     const PresetStore::Result result = presets->remove(name);
     refreshList();
@@ -327,9 +325,7 @@ void PresetsPage::on_importBtn_clicked()
     }
     const bool takeNames =
         !parsed.preset.names.isEmpty() &&
-        QuestionDialog::ask(title,
-                            tr("The file carries port names. Take them as the names of the ports here? "
-                               "With No, the names in use here stay."));
+        MsgDlg::askQuestion(title, tr("The file carries port names. Take them for the ports here?"));
     if (!keep(name, parsed.preset, title))
         return;
     if (takeNames)
