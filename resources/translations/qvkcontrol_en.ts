@@ -11,6 +11,14 @@
         <source>Switcher not connected</source>
         <translation>Switcher not connected</translation>
     </message>
+    <message>
+        <source>Routes are being sent to the switcher: nothing else was sent.</source>
+        <translation>Routes are being sent to the switcher: nothing else was sent.</translation>
+    </message>
+    <message>
+        <source>Sending routes</source>
+        <translation>Sending routes</translation>
+    </message>
 </context>
 <context>
     <name>EdidSettingDilog</name>
@@ -311,6 +319,10 @@
     <message>
         <source>OSD Setting</source>
         <translation>OSD Setting</translation>
+    </message>
+    <message>
+        <source>Route to all outputs</source>
+        <translation>Route to all outputs</translation>
     </message>
 </context>
 <context>
@@ -1263,6 +1275,10 @@
     <message>
         <source>Device Model:</source>
         <translation>Device Model:</translation>
+    </message>
+    <message>
+        <source>Presets</source>
+        <translation>Presets</translation>
     </message>
 </context>
 </TS>

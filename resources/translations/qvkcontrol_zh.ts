@@ -11,6 +11,14 @@
         <source>Switcher not connected</source>
         <translation>切换器未连接</translation>
     </message>
+    <message>
+        <source>Routes are being sent to the switcher: nothing else was sent.</source>
+        <translation>正在向切换器发送路由：未发送其他命令。</translation>
+    </message>
+    <message>
+        <source>Sending routes</source>
+        <translation>正在发送路由</translation>
+    </message>
 </context>
 <context>
     <name>EdidSettingDilog</name>
@@ -311,6 +319,10 @@
     <message>
         <source>OSD Setting</source>
         <translation>台标设置</translation>
+    </message>
+    <message>
+        <source>Route to all outputs</source>
+        <translation>路由到所有输出</translation>
     </message>
 </context>
 <context>
@@ -1263,6 +1275,10 @@
     <message>
         <source>Device Model:</source>
         <translation>设备型号</translation>
+    </message>
+    <message>
+        <source>Presets</source>
+        <translation>预设</translation>
     </message>
 </context>
 </TS>

@@ -181,7 +181,7 @@ void TestMainWindowE2E::losingAndRegainingTheSwitcher()
 void TestMainWindowE2E::movingTheSwitcherFollowsIt()
 {
     auto* tabs = window->findChild<QTabWidget*>(QStringLiteral("tabWidget"));
-    tabs->setCurrentIndex(4);
+    tabs->setCurrentWidget(window->findChild<QWidget*>(QStringLiteral("SettingTabWidget")));
     auto* ip = window->findChild<QLineEdit*>(QStringLiteral("IpEdit"));
     // The switcher's network report fills the page.
     QTRY_COMPARE(ip->text(), address);

@@ -89,7 +89,8 @@ void TestMainWindowAccounts::initialAdminPasswordIsMentionedOncePerStart()
     MainWindowDriver::whenModal(QStringLiteral("LoginDialog"), [](QDialog* dialog) {
         MainWindowDriver::logIn(dialog, QStringLiteral("ADMIN"), initialPassword);
     });
-    window.findChild<QTabWidget*>(QStringLiteral("tabWidget"))->setCurrentIndex(4);
+    window.findChild<QTabWidget*>(QStringLiteral("tabWidget"))
+        ->setCurrentWidget(window.findChild<QWidget*>(QStringLiteral("SettingTabWidget")));
     MainWindowDriver::clickChild(&window, QStringLiteral("btnReLogin"));
     QVERIFY(window.isVisible());
     QCOMPARE(boxes.texts.size(), 1);
@@ -99,7 +100,8 @@ void TestMainWindowAccounts::userManagementButtonRunsTheDialog()
 {
     setLoginMode(1);
     Widget window;
-    window.findChild<QTabWidget*>(QStringLiteral("tabWidget"))->setCurrentIndex(4);
+    window.findChild<QTabWidget*>(QStringLiteral("tabWidget"))
+        ->setCurrentWidget(window.findChild<QWidget*>(QStringLiteral("SettingTabWidget")));
     QStringList listed;
     MainWindowDriver::whenModal(QStringLiteral("Usermanagerdialog"), [&listed](QDialog* dialog) {
         auto* table = dialog->findChild<QTableWidget*>(QStringLiteral("tableWidget"));

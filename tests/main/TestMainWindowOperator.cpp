@@ -290,7 +290,7 @@ void TestMainWindowOperator::offlineViewsAreGreyedAndLetEventsThrough()
     const QList<QPair<int, QString>> views{
         {0, "videoTableWidget"},  {0, "listWidget"},    {0, "refrenshBtn"},    {1, "JointTableWidget"},
         {1, "scrollArea"},        {2, "AudioTable"},    {2, "audioHDMITable"}, {3, "InfaredTable"},
-        {4, "netWorkConfirmBtn"}, {4, "factorResetBtn"}};
+        {5, "netWorkConfirmBtn"}, {5, "factorResetBtn"}};
     for (const auto& [tab, name] : views) {
         tabs->setCurrentIndex(tab);
         MainWindowDriver::settle();
@@ -305,7 +305,7 @@ void TestMainWindowOperator::offlineViewsAreGreyedAndLetEventsThrough()
                  qPrintable(name));
     }
     // The operator's own settings stay at hand.
-    tabs->setCurrentIndex(4);
+    tabs->setCurrentWidget(child<QWidget>(window.get(), QStringLiteral("SettingTabWidget")));
     MainWindowDriver::settle();
     for (const char* name : {"btnReLogin", "usermanageBtn", "languageComboBox"})
         QVERIFY(!child<QWidget>(window.get(), QLatin1String(name))->findChild<OfflineVeil*>());
@@ -332,8 +332,8 @@ void TestMainWindowOperator::offlineGesturesAreRefusedAndSendNothing_data()
     QTest::newRow("keys-to-route") << "keys" << 3 << "InfaredTable" << hdmi << 3;
     QTest::newRow("layout button") << "button" << 1 << "twoRowThreeColBtn" << 0 << 0;
     QTest::newRow("refresh") << "button" << 0 << "refrenshBtn" << 0 << 0;
-    QTest::newRow("network confirm") << "button" << 4 << "netWorkConfirmBtn" << 0 << 0;
-    QTest::newRow("factory reset") << "button" << 4 << "factorResetBtn" << 0 << 0;
+    QTest::newRow("network confirm") << "button" << 5 << "netWorkConfirmBtn" << 0 << 0;
+    QTest::newRow("factory reset") << "button" << 5 << "factorResetBtn" << 0 << 0;
 }
 
 void TestMainWindowOperator::offlineGesturesAreRefusedAndSendNothing()
@@ -681,8 +681,9 @@ void TestMainWindowOperator::ctrlDigitBringsUpTheTab_data()
     QTest::newRow("Ctrl+2") << int(Qt::Key_2) << 1 << "JointTabWidget";
     QTest::newRow("Ctrl+3") << int(Qt::Key_3) << 2 << "AudioWidget";
     QTest::newRow("Ctrl+4") << int(Qt::Key_4) << 3 << "InfaredWidget";
-    QTest::newRow("Ctrl+5") << int(Qt::Key_5) << 4 << "SettingTabWidget";
-    QTest::newRow("Ctrl+6") << int(Qt::Key_6) << 5 << "About";
+    QTest::newRow("Ctrl+5") << int(Qt::Key_5) << 4 << "PresetsTabWidget";
+    QTest::newRow("Ctrl+6") << int(Qt::Key_6) << 5 << "SettingTabWidget";
+    QTest::newRow("Ctrl+7") << int(Qt::Key_7) << 6 << "About";
 }
 
 void TestMainWindowOperator::ctrlDigitBringsUpTheTab()
@@ -696,9 +697,10 @@ void TestMainWindowOperator::ctrlDigitBringsUpTheTab()
     QVERIFY(QTest::qWaitForWindowActive(window.get()));
     auto* tabs = child<QTabWidget>(window.get(), QStringLiteral("tabWidget"));
     // From a table and from the other end of the tabs alike.
-    tabs->setCurrentIndex(tab == 5 ? 0 : 5);
+    const int last = tabs->count() - 1;
+    tabs->setCurrentIndex(tab == last ? 0 : last);
     auto* video = child<TableWidget>(window.get(), QStringLiteral("videoTableWidget"));
-    QWidget* focus = tab == 5 ? static_cast<QWidget*>(video) : tabs->tabBar();
+    QWidget* focus = tab == last ? static_cast<QWidget*>(video) : tabs->tabBar();
     focus->setFocus();
     QTest::keyClick(focus, Qt::Key(key), Qt::ControlModifier);
     QCOMPARE(tabs->currentIndex(), tab);

@@ -270,8 +270,9 @@ void TestMainWindowStartup::tabHandlers_data()
     QTest::newRow("Joint") << 1 << true << 0 << false;
     QTest::newRow("Audio") << 2 << true << 0 << true;
     QTest::newRow("Infared") << 3 << true << 0 << false;
-    QTest::newRow("Setting") << 4 << false << 200 << false;
-    QTest::newRow("About") << 5 << false << 200 << false;
+    QTest::newRow("Presets") << 4 << true << 0 << false;
+    QTest::newRow("Setting") << 5 << false << 200 << false;
+    QTest::newRow("About") << 6 << false << 200 << false;
 }
 
 void TestMainWindowStartup::tabHandlers()
@@ -284,7 +285,7 @@ void TestMainWindowStartup::tabHandlers()
     Widget window;
     auto* tabs = child<QTabWidget>(&window, "tabWidget");
     // Through Setting first, so that every row also shows what leaving it restores.
-    tabs->tabBar()->setCurrentIndex(4);
+    tabs->tabBar()->setCurrentIndex(tabs->indexOf(child<QWidget>(&window, "SettingTabWidget")));
     tabs->tabBar()->setCurrentIndex(tab);
     MainWindowDriver::settle();
 
@@ -368,7 +369,8 @@ void TestMainWindowStartup::reLoginShowsTheWindowAgain()
         hiddenDuringLogin = !window->isVisible();
         MainWindowDriver::logIn(dialog, QStringLiteral("ADMIN"), adminPassword);
     });
-    child<QTabWidget>(window.get(), "tabWidget")->setCurrentIndex(4);
+    child<QTabWidget>(window.get(), "tabWidget")
+        ->setCurrentWidget(child<QWidget>(window.get(), "SettingTabWidget"));
     MainWindowDriver::clickChild(window.get(), QStringLiteral("btnReLogin"));
 
     QVERIFY(hiddenDuringLogin);
@@ -382,7 +384,7 @@ void TestMainWindowStartup::reLoginShowsTheWindowAgain()
 void TestMainWindowStartup::cancelledReLoginQuitsTheApplication()
 {
     Widget window;
-    child<QTabWidget>(&window, "tabWidget")->setCurrentIndex(4);
+    child<QTabWidget>(&window, "tabWidget")->setCurrentWidget(child<QWidget>(&window, "SettingTabWidget"));
     QEventLoop loop;
     bool timedOut = false;
     QTimer::singleShot(0, &window, [&] {
@@ -421,7 +423,8 @@ void TestMainWindowStartup::networkConfirmSendsTheTypedSettings()
         R"({"ip":"127.0.9.9","gateway":"127.0.1.1","subnet":"255.255.255.0","mac":"00-11-22-33-44-55"})");
     QTRY_COMPARE(child<QLineEdit>(window.get(), "IpEdit")->text(), QStringLiteral("127.0.9.9"));
     QCOMPARE(DoviruState::instance()->deviceIp(), host);
-    child<QTabWidget>(window.get(), "tabWidget")->setCurrentIndex(4);
+    child<QTabWidget>(window.get(), "tabWidget")
+        ->setCurrentWidget(child<QWidget>(window.get(), "SettingTabWidget"));
     auto* ip = child<QLineEdit>(window.get(), "IpEdit");
     ip->clear();
     QTest::keyClicks(ip, address);
@@ -450,7 +453,8 @@ void TestMainWindowStartup::incompleteNetworkSettingsAreNotSent()
 {
     auto window = startConnected();
     QVERIFY(window);
-    child<QTabWidget>(window.get(), "tabWidget")->setCurrentIndex(4);
+    child<QTabWidget>(window.get(), "tabWidget")
+        ->setCurrentWidget(child<QWidget>(window.get(), "SettingTabWidget"));
     QTest::keyClicks(child<QLineEdit>(window.get(), "IpEdit"), QStringLiteral("127.0."));
     bool messageShown = false;
     MainWindowDriver::whenModal(QStringLiteral("MsgDlg"), [&](QDialog* box) {
@@ -492,7 +496,8 @@ void TestMainWindowStartup::factoryResetAsksFirst()
     QFETCH(QByteArray, sent);
     auto window = startConnected();
     QVERIFY(window);
-    child<QTabWidget>(window.get(), "tabWidget")->setCurrentIndex(4);
+    child<QTabWidget>(window.get(), "tabWidget")
+        ->setCurrentWidget(child<QWidget>(window.get(), "SettingTabWidget"));
     QString question;
     MainWindowDriver::whenModal(QStringLiteral("MsgDlg"), [confirmed, &question](QDialog* box) {
         question = box->findChild<QLabel*>(QStringLiteral("label"))->text();
@@ -511,7 +516,7 @@ void TestMainWindowStartup::noLoginBoxWritesTheLoginMode()
     Widget window;
     auto* box = child<QCheckBox>(&window, "IsNotNeedLoginCheck");
     QVERIFY(box->isChecked());
-    child<QTabWidget>(&window, "tabWidget")->setCurrentIndex(4);
+    child<QTabWidget>(&window, "tabWidget")->setCurrentWidget(child<QWidget>(&window, "SettingTabWidget"));
     MainWindowDriver::settle();
     QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(5, box->height() / 2));
     QVERIFY(!box->isChecked());

@@ -266,7 +266,10 @@ void TestPortMenus::menusOfferTheirEntries_data()
                                                        "Audio Mode/Analog Audio", "Clear"};
     QTest::newRow("infrared table") << InfraredTab << cell("InfaredTable", 0, 1)
                                     << QStringList{"Rename(F2)", "Clear"};
-    QTest::newRow("HDMI entry, video tab") << VideoTab << entry(ListWidget::HdmiKind, 1) << hdmiInput;
+    QStringList routingInput = hdmiInput;
+    routingInput.insert(1, "Route to all outputs");
+    QTest::newRow("HDMI entry, video tab") << VideoTab << entry(ListWidget::HdmiKind, 1) << routingInput;
+    QTest::newRow("HDMI entry, joint tab") << JointTab << entry(ListWidget::HdmiKind, 4) << routingInput;
     QTest::newRow("HDMI entry, audio tab") << AudioTab << entry(ListWidget::HdmiKind, 8) << hdmiInput;
     QTest::newRow("audio entry") << AudioTab << entry(ListWidget::AudioKind, 3)
                                  << QStringList{"Rename(F2)", "Volume Setting"};

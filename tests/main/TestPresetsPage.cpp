@@ -1,6 +1,8 @@
 // The Presets page as an operator uses it: saving the current routing under a name, replacing,
 // renaming, deleting, exporting and importing through the program's dialogs, and recalling.
+#include "CommandGate.h"
 #include "ConfigStore.h"
+#include "DialogDriver.h"
 #include "DoviruState.h"
 #include "MainWindowDriver.h"
 #include "MessageDistance.h"
@@ -21,6 +23,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QToolTip>
 #include <QtTest>
 
 namespace {
@@ -330,6 +333,9 @@ void TestPresetsPage::recallAsksFirstAndShowsTheOutcome()
     link->connectToDevice(peerAddress, peerPort);
     QTRY_VERIFY(link->isControlConnected());
     QTRY_VERIFY(switcher.isClientConnected());
+    // As the main window records it.
+    ConfigStore::instance()->setLinkState(2);
+    CommandGate::instance()->linkStateChanged();
     // A switcher that takes every command and never reports.
     sequencer->setReportTimeout(100);
 
@@ -360,6 +366,8 @@ void TestPresetsPage::recallAsksFirstAndShowsTheOutcome()
     QVERIFY(page->findChild<QPushButton*>(QStringLiteral("recallBtn"))->isEnabled());
     link->closeConnections();
     QTRY_VERIFY(!link->isControlConnected());
+    ConfigStore::instance()->setLinkState(0);
+    CommandGate::instance()->linkStateChanged();
 }
 
 void TestPresetsPage::recallWhileDisconnectedSendsNothing()
@@ -367,11 +375,16 @@ void TestPresetsPage::recallWhileDisconnectedSendsNothing()
     clickWith(*page, "saveBtn", {typeName("Lecture")});
     QVERIFY(!MessageDistance::instance()->isControlConnected());
     QSignalSpy running(sequencer.get(), &RecallSequencer::runningChangedSig);
-    QString message;
-    clickWith(*page, "recallBtn", {readMessage(&message)});
-    QCOMPARE(message,
-             QStringLiteral("The switcher is not connected, so nothing was sent. Wait until the title says "
-                            "connected, then try again."));
+    // Refused with a tip at the button, before any question.
+    bool asked = false;
+    QPointer<QTimer> question = DialogDriver::whenModal("MsgDlg", [&asked](QDialog* d) {
+        asked = true;
+        d->reject();
+    });
+    MainWindowDriver::clickChild(page.get(), "recallBtn");
+    QTRY_COMPARE(QToolTip::text(), CommandGate::refusalText());
+    QVERIFY(!asked);
+    delete question;
     QVERIFY(running.isEmpty());
 }
 

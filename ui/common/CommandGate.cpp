@@ -32,14 +32,16 @@ CommandGate::CommandGate()
 
 bool CommandGate::isOpen()
 {
-    return ConfigStore::instance()->linkState() == Connected;
+    return ConfigStore::instance()->linkState() == Connected && !instance()->held;
 }
 
 bool CommandGate::allows(QWidget* origin, const QPoint& at)
 {
     if (isOpen())
         return true;
-    qDebug() << "not sent, the switcher is not connected:" << (origin ? origin->objectName() : QString());
+    qDebug() << (instance()->held ? "not sent, routes are being sent:"
+                                  : "not sent, the switcher is not connected:")
+             << (origin ? origin->objectName() : QString());
     if (origin)
         instance()->showRefusal(origin, at.isNull() ? origin->rect().center() : at);
     return false;
@@ -79,17 +81,29 @@ void CommandGate::showPendingRefusal()
 
 QString CommandGate::refusalText()
 {
+    if (instance()->held)
+        return tr("Routes are being sent to the switcher: nothing else was sent.");
     return tr("The switcher is not connected: nothing was sent.");
 }
 
 QString CommandGate::closedText()
 {
+    if (instance()->held)
+        return tr("Sending routes");
     return tr("Switcher not connected");
 }
 
 void CommandGate::greyWhileClosed(QWidget* widget, bool withText)
 {
     new OfflineVeil(widget, withText);
+}
+
+void CommandGate::setHeld(bool hold)
+{
+    if (held == hold)
+        return;
+    held = hold;
+    emit openChanged(isOpen());
 }
 
 void CommandGate::linkStateChanged()

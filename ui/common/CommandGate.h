@@ -9,7 +9,8 @@
 
 class QWidget;
 
-// The gate is open while the control link is connected (ConfigStore::linkState() 2).
+// The gate is open while the control link is connected (ConfigStore::linkState() 2) and no paced
+// routing sequence (a preset's recall) holds it.
 //
 // Every control that sends a command asks allows() first and sends nothing, and changes no view,
 // when it answers false; the operator has then been told why in a tip at that control. Views and
@@ -40,6 +41,9 @@ public:
 
     // The link state in ConfigStore has changed; the status line reports every change here.
     void linkStateChanged();
+    // A paced routing sequence starts (true) or has ended (false): while it runs nothing else may
+    // send, and the greyed views say why.
+    void setHeld(bool held);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -56,6 +60,7 @@ private:
     // A tip waiting for the mouse button to come up: a tip shown while it is held would go again
     // with its release (the second click of a double click that clears a cell).
     QPointer<QWidget> pendingOrigin;
+    bool held = false;
     QPoint pendingAt;
     QTimer pendingFallback;
 };

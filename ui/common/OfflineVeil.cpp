@@ -28,8 +28,11 @@ OfflineVeil::OfflineVeil(QWidget* covered, bool withText) : QWidget(covered), wi
 void OfflineVeil::follow(bool open)
 {
     setVisible(!open);
-    if (!open)
+    if (!open) {
         raise();
+        // The reason may have changed while the veil stayed up.
+        update();
+    }
 }
 
 bool OfflineVeil::eventFilter(QObject* watched, QEvent* event)

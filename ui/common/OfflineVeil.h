@@ -1,4 +1,5 @@
-// A grey wash over a widget while commands cannot reach the switcher; every event goes through it.
+// A grey wash over a widget while commands cannot reach the switcher, or may not while a recall
+// runs; every event goes through it.
 #pragma once
 
 #include <QWidget>

@@ -1,5 +1,6 @@
 // The context menus of the routing tables and the signal list, the F2 rename, and what their
-// entries do: the per-port dialogs, clearing an output, and renaming a port everywhere it shows.
+// entries do: the per-port dialogs, clearing an output, routing an input to all outputs, and
+// renaming a port everywhere it shows.
 #include "PortMenus.h"
 #include "ui_Widget.h"
 
@@ -9,7 +10,10 @@
 #include "EdidSettingDilog.h"
 #include "GraphicsTestDialog.h"
 #include "MessageDistance.h"
+#include "MsgDlg.h"
 #include "PortNameStore.h"
+#include "RecallOutcomeDialog.h"
+#include "RecallSequencer.h"
 #include "RenameDialog.h"
 #include "ResolutionSetDialog.h"
 #include "RoutingModel.h"
@@ -23,6 +27,8 @@
 
 namespace {
 
+constexpr int VideoTab = 0;
+constexpr int JointTab = 1;
 constexpr int InfraredTab = 3;
 
 // Audio modes of an output's audio: the embedded digital audio or the analog input.
@@ -31,9 +37,11 @@ constexpr int AnalogAudio = 1;
 
 } // namespace
 
-PortMenus::PortMenus(Ui::Widget* form, PortNameStore* portNames, RoutingPages* routing, QObject* parent)
-    : QObject(parent), form(form), portNames(portNames), routing(routing)
+PortMenus::PortMenus(Ui::Widget* form, PortNameStore* portNames, RoutingPages* routing,
+                     RecallSequencer* sequencer, QObject* parent)
+    : QObject(parent), form(form), portNames(portNames), routing(routing), sequencer(sequencer)
 {
+    connect(sequencer, &RecallSequencer::finishedSig, this, &PortMenus::routedToAll);
 }
 
 bool PortMenus::isVideoOutputTable(const TableWidget* table) const
@@ -175,6 +183,13 @@ void PortMenus::openListMenu(const QPoint& pos)
                     },
                     {}}};
     }
+    // The video tab feeds every output, the splice tab every screen of the wall.
+    const int tab = form->tabWidget->currentIndex();
+    if (kind == ListWidget::HdmiKind && (tab == VideoTab || tab == JointTab)) {
+        const int viewKind = tab == VideoTab ? RoutingModel::VideoView : RoutingModel::SpliceView;
+        entries.insert(1,
+                       {tr("Route to all outputs"), [=] { routeToAllOutputs(viewKind, number, pos); }, {}});
+    }
     runMenu(form->listWidget, pos, entries);
 }
 
@@ -189,6 +204,36 @@ void PortMenus::openOsdSetting(int input)
     const QMap<int, OsdSettings> known = DoviruState::instance()->osdSettings();
     if (known.contains(input))
         dialog.setSettings(known.value(input));
+    dialog.exec();
+}
+
+// ---- Route to all outputs
+
+void PortMenus::routeToAllOutputs(int viewKind, int input, const QPoint& pos)
+{
+    if (!CommandGate::allows(form->listWidget->viewport(), pos))
+        return;
+    DoviruState* state = DoviruState::instance();
+    const bool nine = state->nineOutputs() != 0;
+    QString refusal;
+    routingToAll = true;
+    if (!sequencer->start(RoutingModel::routeToAllSteps(viewKind, input, nine),
+                          ConfigStore::instance()->recallInterval(), nine, state->spliceLayout(), QString(),
+                          &refusal)) {
+        routingToAll = false;
+        MsgDlg::showMessage(tr("Route to all outputs"), refusal);
+    }
+}
+
+void PortMenus::routedToAll(const RecallOutcome& outcome)
+{
+    if (!routingToAll)
+        return;
+    routingToAll = false;
+    // The tables show what the switcher took; only what it did not take needs telling.
+    if (outcome.succeeded())
+        return;
+    RecallOutcomeDialog dialog(tr("Route to all outputs"), outcome);
     dialog.exec();
 }
 
@@ -242,6 +287,20 @@ void PortMenus::applyOutputName(TableWidget* table, int output, const QString& n
         portNames->setIrOutputName(output, name);
         form->InfaredTable->setCellName(output, name);
     }
+}
+
+void PortMenus::applyPortNames(const RoutingPreset::PortNames& names)
+{
+    for (auto name = names.videoInputs.constBegin(); name != names.videoInputs.constEnd(); ++name)
+        applyInputName(ListWidget::HdmiKind, name.key(), name.value());
+    for (auto name = names.audioInputs.constBegin(); name != names.audioInputs.constEnd(); ++name)
+        applyInputName(ListWidget::AudioKind, name.key(), name.value());
+    for (auto name = names.outputs.constBegin(); name != names.outputs.constEnd(); ++name)
+        applyOutputName(form->videoTableWidget, name.key(), name.value());
+    for (auto name = names.audioOutputs.constBegin(); name != names.audioOutputs.constEnd(); ++name)
+        applyOutputName(form->AudioTable, name.key(), name.value());
+    for (auto name = names.infraredOutputs.constBegin(); name != names.infraredOutputs.constEnd(); ++name)
+        applyOutputName(form->InfaredTable, name.key(), name.value());
 }
 
 QListWidgetItem* PortMenus::entryOf(int kind, int number) const

@@ -1,5 +1,6 @@
 // The context menus of the routing tables and the signal list, the F2 rename, and what their
-// entries do: the per-port dialogs, clearing an output, and renaming a port everywhere it shows.
+// entries do: the per-port dialogs, clearing an output, routing an input to all outputs, and
+// renaming a port everywhere it shows.
 #pragma once
 
 #include <QObject>
@@ -9,7 +10,11 @@
 
 #include <functional>
 
+#include "RoutingPreset.h"
+
 class PortNameStore;
+class RecallOutcome;
+class RecallSequencer;
 class QListWidgetItem;
 class QWidget;
 class RoutingPages;
@@ -25,8 +30,9 @@ class PortMenus : public QObject
 
 public:
     // The views live in the main window's form; the routing pages give the tables their source
-    // names.
-    PortMenus(Ui::Widget* form, PortNameStore* portNames, RoutingPages* routing, QObject* parent);
+    // names; a route to all outputs goes through the sequencer, paced as a preset's recall.
+    PortMenus(Ui::Widget* form, PortNameStore* portNames, RoutingPages* routing, RecallSequencer* sequencer,
+              QObject* parent);
 
     // A view's custom context menu at pos, in its viewport's coordinates: the menu of the cell or
     // entry under the pointer, none where there is none.
@@ -34,6 +40,8 @@ public:
     void openListMenu(const QPoint& pos);
     // F2 on a view: the rename of its current cell or entry.
     void renameCurrent(QObject* view);
+    // Stores and shows these names as if each port had been renamed (an imported preset's names).
+    void applyPortNames(const RoutingPreset::PortNames& names);
 
 private:
     struct Entry
@@ -47,6 +55,8 @@ private:
     void runMenu(QWidget* view, const QPoint& pos, const QVector<Entry>& entries);
 
     void openOsdSetting(int input);
+    void routeToAllOutputs(int viewKind, int input, const QPoint& pos);
+    void routedToAll(const RecallOutcome& outcome);
     void renameOutput(TableWidget* table, int number, bool byKey);
     void applyOutputName(TableWidget* table, int output, const QString& name);
     void renameInput(int kind, int number);
@@ -60,4 +70,6 @@ private:
     Ui::Widget* form;
     PortNameStore* portNames;
     RoutingPages* routing;
+    RecallSequencer* sequencer;
+    bool routingToAll = false; // the sequence running is this menu's route to all outputs
 };

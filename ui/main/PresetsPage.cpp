@@ -2,6 +2,7 @@
 #include "PresetsPage.h"
 #include "ui_PresetsPage.h"
 
+#include "CommandGate.h"
 #include "ConfigStore.h"
 #include "DoviruState.h"
 #include "MsgDlg.h"
@@ -38,6 +39,7 @@ PresetsPage::PresetsPage(PresetStore* presets, PortNameStore* portNames, RecallS
     ui->presetTable->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     ui->presetTable->verticalHeader()->setDefaultSectionSize(32);
     ui->recallProgress->hide();
+    CommandGate::greyWhileClosed(ui->recallBtn);
 
     connect(ui->presetTable, &QTableWidget::itemSelectionChanged, this, &PresetsPage::updateButtons);
     connect(ui->presetTable, &QTableWidget::itemDoubleClicked, this, [this] { on_recallBtn_clicked(); });
@@ -188,6 +190,8 @@ void PresetsPage::on_recallBtn_clicked()
     const bool nine = state->nineOutputs() != 0;
     const RoutingPreset::RecallPlan plan = preset->recallPlan(nine);
     // Refused before asking: a question the switcher cannot act on only wastes the operator's time.
+    if (!CommandGate::allows(ui->recallBtn))
+        return;
     QString refusal;
     if (!sequencer->canStart(&refusal)) {
         MsgDlg::showMessage(title, refusal);

@@ -12,7 +12,10 @@
 #include "MessageDistance.h"
 #include "PortMenus.h"
 #include "PortNameStore.h"
+#include "PresetStore.h"
+#include "PresetsPage.h"
 #include "QtCatalogue.h"
+#include "RecallSequencer.h"
 #include "ReplyDecoder.h"
 #include "RoutingPages.h"
 #include "SettingPage.h"
@@ -33,8 +36,6 @@
 namespace {
 
 const QString softwareVersion = QStringLiteral("V1.0.2(20231215)");
-constexpr int SettingTab = 4;
-constexpr int AboutTab = 5;
 
 } // namespace
 
@@ -88,6 +89,7 @@ Widget::Widget(QWidget* parent) : BaseWidget(parent), ui(new Ui::Widget)
 
     connectLink();
     settingPage = new SettingPage(ui.get(), accounts.get(), this);
+    connectPresets();
     connect(ui->btnReLogin, &QPushButton::clicked, this, &Widget::reLogin);
 
     ui->tabWidget->setCurrentIndex(0);
@@ -196,7 +198,7 @@ void Widget::connectLink()
 
 void Widget::connectMenus()
 {
-    portMenus = new PortMenus(ui.get(), portNames.get(), routing, this);
+    portMenus = new PortMenus(ui.get(), portNames.get(), routing, sequencer, this);
     for (TableWidget* table :
          {ui->videoTableWidget, ui->AudioTable, ui->audioHDMITable, ui->InfaredTable, ui->JointTableWidget}) {
         table->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -205,6 +207,21 @@ void Widget::connectMenus()
     }
     ui->listWidget->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(ui->listWidget, &QWidget::customContextMenuRequested, portMenus, &PortMenus::openListMenu);
+}
+
+void Widget::connectPresets()
+{
+    presets = std::make_unique<PresetStore>();
+    // One paced sequence at a time, whether a recall or a route to all outputs.
+    sequencer = new RecallSequencer(MessageDistance::instance(), this);
+    // While a sequence runs the routing views are unavailable, as they are while the switcher is
+    // not connected: the operator's drops would mingle with the sequence.
+    connect(sequencer, &RecallSequencer::runningChangedSig, this,
+            [](bool running) { CommandGate::instance()->setHeld(running); });
+    presetsPage = new PresetsPage(presets.get(), portNames.get(), sequencer, ui->PresetsTabWidget);
+    ui->gridLayout_presets->addWidget(presetsPage);
+    connect(presetsPage, &PresetsPage::portNamesTakenSig, this,
+            [this](const RoutingPreset::PortNames& names) { portMenus->applyPortNames(names); });
 }
 
 bool Widget::passLoginGate()
@@ -279,7 +296,8 @@ void Widget::applyLeftColumn(int index)
         logoLabel->hide();
         setTabSheet(QString());
     }
-    if (index == SettingTab || index == AboutTab) {
+    const QWidget* page = ui->tabWidget->widget(index);
+    if (page == ui->SettingTabWidget || page == ui->About) {
         // The pages use the whole width; the logo label takes the logo's place and the tabs
         // keep their screen position.
         setTabSheet(Styles::tabBarOffset(200));

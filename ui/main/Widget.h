@@ -12,6 +12,9 @@
 class AccountsStore;
 class PortMenus;
 class PortNameStore;
+class PresetStore;
+class PresetsPage;
+class RecallSequencer;
 class QLabel;
 class RoutingPages;
 class SettingPage;
@@ -77,6 +80,7 @@ private:
     void connectLink();
     void connectDrops();
     void connectMenus();
+    void connectPresets();
     bool passLoginGate();
 
     void applyLeftColumn(int index);
@@ -96,5 +100,8 @@ private:
     StatusLine* statusLine = nullptr;
     SettingPage* settingPage = nullptr;
     PortMenus* portMenus = nullptr;
+    std::unique_ptr<PresetStore> presets;
+    RecallSequencer* sequencer = nullptr;
+    PresetsPage* presetsPage = nullptr;
     bool cancelledAtStart = false;
 };
