@@ -13,8 +13,11 @@
 #include "LoginSettingDialog.h"
 #include "MainWindowDriver.h"
 #include "MsgDlg.h"
+#include "PresetNameDialog.h"
+#include "RecallOutcomeDialog.h"
 #include "RenameDialog.h"
 #include "ResolutionSetDialog.h"
+#include "RoutingPreset.h"
 #include "SimulatorProcess.h"
 #include "TestEnvironment.h"
 #include "TitleOrOsdDialog.h"
@@ -109,6 +112,19 @@ std::unique_ptr<QWidget> overlayDialog(int port)
     return dialog;
 }
 
+// A recall of a preset taken on the other model, with routes the switcher did not confirm.
+std::unique_ptr<QWidget> recallOutcome()
+{
+    RecallOutcome outcome;
+    outcome.commandsSent = outcome.commandsTotal = 33;
+    outcome.confirmed.append({RoutingModel::ReportedRoute::VideoMap, 1, 1});
+    outcome.unconfirmed.append({{RoutingModel::ReportedRoute::AudioMap, 102, 104}, 101});
+    outcome.unconfirmed.append({{RoutingModel::ReportedRoute::InfraredMap, 8, 3}, std::nullopt});
+    outcome.note = RoutingPreset().recallPlan(false).note;
+    return std::make_unique<RecallOutcomeDialog>(text("PresetsPage", "Recall of \"%1\"").arg("Lecture"),
+                                                 outcome);
+}
+
 // The windows to look at. A dialog that joins the program adds its line here.
 const QList<QPair<QString, Opener>>& windowsToOpen()
 {
@@ -117,8 +133,9 @@ const QList<QPair<QString, Opener>>& windowsToOpen()
         {"main window, Joint tab", [] { return mainWindowOnTab(1); }},
         {"main window, Audio tab", [] { return mainWindowOnTab(2); }},
         {"main window, Infrared tab", [] { return mainWindowOnTab(3); }},
-        {"main window, Setting tab", [] { return mainWindowOnTab(4); }},
-        {"main window, About tab", [] { return mainWindowOnTab(5); }},
+        {"main window, Presets tab", [] { return mainWindowOnTab(4); }},
+        {"main window, Setting tab", [] { return mainWindowOnTab(5); }},
+        {"main window, About tab", [] { return mainWindowOnTab(6); }},
         {"login dialog", [] { return loginDialog(false); }},
         {"login dialog, login refused", [] { return loginDialog(true); }},
         {"connection settings dialog", [] { return std::make_unique<LoginSettingDialog>(); }},
@@ -132,6 +149,12 @@ const QList<QPair<QString, Opener>>& windowsToOpen()
         {"volume dialog", [] { return std::make_unique<VolumnSettingDialog>(103); }},
         {"caption dialog", [] { return overlayDialog(-1); }},
         {"OSD dialog", [] { return overlayDialog(3); }},
+        {"preset name dialog",
+         [] {
+             return std::make_unique<PresetNameDialog>(text("PresetsPage", "Save current routing"),
+                                                       QStringLiteral("Lecture"));
+         }},
+        {"recall outcome dialog", recallOutcome},
         {"message box",
          [] {
              auto box = std::make_unique<MsgDlg>();

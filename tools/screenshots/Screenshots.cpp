@@ -1,9 +1,10 @@
 // Saves a picture of the login, connection settings and user management dialogs, of the
 // reminder after a login with ADMIN's initial password, of every tab of the main window, of every
 // context menu and of the dialogs their entries open, of the caption dialog, with the bitmap
-// uploads of both overlay dialogs, linked to a running switcher, for one interface language; then
-// of the factory-reset question, of a source armed for click-to-route, and of the window once the
-// switcher is gone. Input 1 and output 1 carry long names.
+// uploads of both overlay dialogs, of the Presets tab and its dialogs, linked to a running
+// switcher, for one interface language; then of the factory-reset question, of a source armed for
+// click-to-route, and of the window once the switcher is gone. Input 1 and output 1 carry long
+// names.
 // Usage: Screenshots <output dir> <application dir> <language 0|1>
 #include "AccountsStore.h"
 #include "AppPaths.h"
@@ -13,6 +14,8 @@
 #include "LogHandler.h"
 #include "MessageDistance.h"
 #include "PortNameStore.h"
+#include "RecallOutcomeDialog.h"
+#include "RoutingPreset.h"
 #include "TableWidget.h"
 #include "Widget.h"
 
@@ -286,15 +289,15 @@ void pictureMenus(Widget& window)
                 pictureDialog(2, "GraphicsTestDialog", QStringLiteral("graphics-test-output"),
                               [](QDialog* dialog) { click(dialog, "radioButton_RedGrid"); }));
     pictureMenu(list, entryCentre(list, ListWidget::HdmiKind, 2), QStringLiteral("menu-list-hdmi"),
-                pictureDialog(1, "GraphicsTestDialog", QStringLiteral("graphics-test-input"),
+                pictureDialog(2, "GraphicsTestDialog", QStringLiteral("graphics-test-input"),
                               [](QDialog* dialog) { click(dialog, "radioButton_Through"); }));
     pictureMenu(list, entryCentre(list, ListWidget::HdmiKind, 2), QStringLiteral("menu-list-hdmi"),
-                pictureDialog(5, "ResolutionSetDialog", QStringLiteral("resolution-input")));
+                pictureDialog(6, "ResolutionSetDialog", QStringLiteral("resolution-input")));
     pictureMenu(
         list, entryCentre(list, ListWidget::HdmiKind, 2), QStringLiteral("menu-list-hdmi"),
-        pictureDialog(4, "VolumnSettingDialog", QStringLiteral("volume"), [](QDialog*) { wait(500); }));
+        pictureDialog(5, "VolumnSettingDialog", QStringLiteral("volume"), [](QDialog*) { wait(500); }));
     pictureMenu(list, entryCentre(list, ListWidget::HdmiKind, 2), QStringLiteral("menu-list-hdmi"),
-                pictureDialog(2, "TitleOrOsdDialog", QStringLiteral("osd-uploaded"), [](QDialog* dialog) {
+                pictureDialog(3, "TitleOrOsdDialog", QStringLiteral("osd-uploaded"), [](QDialog* dialog) {
                     save(dialog, QStringLiteral("osd"));
                     dialog->findChild<QLineEdit*>(QStringLiteral("lineEdit"))->setText(QStringLiteral("QVK"));
                     uploadAndWait(dialog, "uploadCharBtn");
@@ -305,7 +308,7 @@ void pictureMenus(Widget& window)
     const QString bad = writeFile(files.filePath(QStringLiteral("photo.bin")), QByteArray(300, 'x'));
     pictureMenu(
         list, entryCentre(list, ListWidget::HdmiKind, 2), QStringLiteral("menu-list-hdmi"),
-        pictureDialog(3, "EdidSettingDilog", QStringLiteral("edid-uploaded"), [good, bad](QDialog* dialog) {
+        pictureDialog(4, "EdidSettingDilog", QStringLiteral("edid-uploaded"), [good, bad](QDialog* dialog) {
             save(dialog, QStringLiteral("edid"));
             auto* path = dialog->findChild<QLineEdit*>(QStringLiteral("lineEdit_UpdataUrl"));
             path->setText(bad);
@@ -349,6 +352,99 @@ void pictureMenus(Widget& window)
     pictureMenu(infrared, cellCentre(infrared, 0, 0), QStringLiteral("menu-infrared"));
     pictureMenu(list, entryCentre(list, ListWidget::HdmiKind, 1), QStringLiteral("menu-list-infrared"));
     showTab(0);
+}
+
+// Answers the preset name dialog with name, once pictured as picture unless that is empty.
+void nameWith(const QString& name, const QString& picture = QString())
+{
+    whenModal("PresetNameDialog", [name, picture](QDialog* dialog) {
+        auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("nameEdit"));
+        edit->setText(name);
+        edit->selectAll();
+        if (!picture.isEmpty())
+            save(dialog, picture);
+        click(dialog, "btnOk");
+    });
+}
+
+// The Presets tab: saving under a name (and under one in use), the list, a recall with its
+// question, the views while it runs and its outcome, and the delete question.
+void picturePresets(Widget& window)
+{
+    auto* tabs = window.findChild<QTabWidget*>(QStringLiteral("tabWidget"));
+    QWidget* page = window.findChild<QWidget*>(QStringLiteral("PresetsTabWidget"));
+    auto* presets = window.findChild<QTableWidget*>(QStringLiteral("presetTable"));
+    const bool chinese = suffix == QLatin1String("zh");
+    const QString lecture = chinese ? QStringLiteral("报告厅讲座") : QStringLiteral("Lecture hall");
+    const QString evening = chinese ? QStringLiteral("晚间活动") : QStringLiteral("Evening event");
+    tabs->setCurrentWidget(page);
+    wait(300);
+    nameWith(lecture, QStringLiteral("preset-name"));
+    click(&window, "saveBtn");
+    nameWith(evening);
+    click(&window, "saveBtn");
+    nameWith(lecture);
+    whenModal("MsgDlg", [](QDialog* question) {
+        save(question, QStringLiteral("preset-replace-question"));
+        click(question, "btnNo");
+    });
+    click(&window, "saveBtn");
+    wait(300);
+    save(&window, QStringLiteral("presets-list"));
+
+    presets->selectRow(presets->findItems(lecture, Qt::MatchExactly).first()->row());
+    whenModal("MsgDlg", [&window, tabs](QDialog* question) {
+        save(question, QStringLiteral("preset-recall-question"));
+        click(question, "btnYes");
+        // The routing views while the recall runs.
+        QTimer::singleShot(100, &window, [&window, tabs] {
+            save(&window, QStringLiteral("preset-recalling"));
+            tabs->setCurrentIndex(0);
+            QTimer::singleShot(300, &window,
+                               [&window] { save(&window, QStringLiteral("preset-recall-views")); });
+        });
+    });
+    bool recalled = false;
+    whenModal("RecallOutcomeDialog", [tabs, page, &recalled](QDialog* outcome) {
+        save(outcome, QStringLiteral("preset-recall-outcome"));
+        click(outcome, "btnOk");
+        tabs->setCurrentWidget(page);
+        recalled = true;
+    });
+    click(&window, "recallBtn");
+    for (int i = 0; i < 100 && !recalled; ++i)
+        wait(100);
+    wait(300);
+
+    // An outcome with routes the switcher did not take, as a preset of the other model gives it.
+    RecallOutcome missed;
+    missed.commandsSent = missed.commandsTotal = 33;
+    missed.layout = missed.reportedLayout = 6;
+    for (int out = 1; out <= 8; ++out) {
+        missed.confirmed.append({RoutingModel::ReportedRoute::VideoMap, out, out});
+        missed.confirmed.append({RoutingModel::ReportedRoute::AudioMap, 100 + out, 100 + out});
+    }
+    for (int out = 3; out <= 8; ++out)
+        missed.confirmed.append({RoutingModel::ReportedRoute::InfraredMap, out, out});
+    for (int out = 1; out <= 7; ++out)
+        missed.confirmed.append({RoutingModel::ReportedRoute::AudioMap, out, out});
+    missed.unconfirmed = {{{RoutingModel::ReportedRoute::InfraredMap, 1, 3}, 1},
+                          {{RoutingModel::ReportedRoute::InfraredMap, 2, 3}, 2},
+                          {{RoutingModel::ReportedRoute::AudioMap, 8, 104}, std::nullopt}};
+    missed.note = RoutingPreset().recallPlan(false).note;
+    RecallOutcomeDialog dialog(QCoreApplication::translate("PresetsPage", "Recall of \"%1\"").arg(evening),
+                               missed);
+    dialog.show();
+    wait(300);
+    save(&dialog, QStringLiteral("preset-recall-outcome-missed"));
+    dialog.close();
+
+    whenModal("MsgDlg", [](QDialog* question) {
+        save(question, QStringLiteral("preset-delete-question"));
+        click(question, "btnNo");
+    });
+    click(&window, "deleteBtn");
+    wait(300);
 }
 
 } // namespace
@@ -413,7 +509,8 @@ int main(int argc, char* argv[])
     wait(1500);
     auto* tabs = window.findChild<QTabWidget*>(QStringLiteral("tabWidget"));
     const QStringList names{QStringLiteral("video"),    QStringLiteral("joint"),   QStringLiteral("audio"),
-                            QStringLiteral("infrared"), QStringLiteral("setting"), QStringLiteral("about")};
+                            QStringLiteral("infrared"), QStringLiteral("presets"), QStringLiteral("setting"),
+                            QStringLiteral("about")};
     for (int tab = 0; tab < names.size(); ++tab) {
         tabs->setCurrentIndex(tab);
         wait(300);
@@ -431,12 +528,14 @@ int main(int argc, char* argv[])
             click(users, "btnClose");
         });
     });
-    tabs->setCurrentIndex(4);
+    QWidget* settingPage = window.findChild<QWidget*>(QStringLiteral("SettingTabWidget"));
+    tabs->setCurrentWidget(settingPage);
     wait(300);
     click(&window, "usermanageBtn");
     pictureMenus(window);
+    picturePresets(window);
 
-    tabs->setCurrentIndex(4);
+    tabs->setCurrentWidget(settingPage);
     wait(300);
     whenModal("MsgDlg", [](QDialog* question) {
         save(question, QStringLiteral("factory-reset-question"));

@@ -15,6 +15,14 @@ RecallOutcomeDialog::RecallOutcomeDialog(const QString& title, const RecallOutco
     const QStringList details = outcome.details();
     ui->detailsList->addItems(details);
     ui->detailsList->setVisible(!details.isEmpty());
+    // The fonts come from the style sheet, which applies on polish; the list is as tall as its
+    // lines, up to its maximum, so that a short list leaves the labels their room.
+    ensurePolished();
+    if (!details.isEmpty()) {
+        const int lines = ui->detailsList->sizeHintForRow(0) * int(details.size());
+        ui->detailsList->setFixedHeight(
+            qMin(ui->detailsList->maximumHeight(), lines + 2 * ui->detailsList->frameWidth() + 4));
+    }
     adjustSize();
 }
 
