@@ -230,14 +230,18 @@ void TestPresetsPage::nameDialogNamesWhatIsWrong()
 {
     QString tip;
     bool stillOpen = false;
-    clickWith(*page, "saveBtn", {{QStringLiteral("PresetNameDialog"), [&](QDialog* d) {
-                                      QTest::keyClicks(d->findChild<QLineEdit*>(QStringLiteral("nameEdit")),
-                                                       "   ");
-                                      MainWindowDriver::clickChild(d, QStringLiteral("btnOk"));
-                                      tip = d->findChild<QLabel*>(QStringLiteral("tipLabel"))->text();
-                                      stillOpen = d->isVisible();
-                                      MainWindowDriver::clickChild(d, QStringLiteral("btnCancel"));
-                                  }}});
+    bool typedAtOnce = false;
+    clickWith(*page, "saveBtn",
+              {{QStringLiteral("PresetNameDialog"), [&](QDialog* d) {
+                    // The name is typed without a click into the field first.
+                    typedAtOnce = d->focusWidget() == d->findChild<QLineEdit*>(QStringLiteral("nameEdit"));
+                    QTest::keyClicks(d->findChild<QLineEdit*>(QStringLiteral("nameEdit")), "   ");
+                    MainWindowDriver::clickChild(d, QStringLiteral("btnOk"));
+                    tip = d->findChild<QLabel*>(QStringLiteral("tipLabel"))->text();
+                    stillOpen = d->isVisible();
+                    MainWindowDriver::clickChild(d, QStringLiteral("btnCancel"));
+                }}});
+    QVERIFY(typedAtOnce);
     QCOMPARE(tip, QStringLiteral("The preset needs a name."));
     QVERIFY(stillOpen);
     QVERIFY(listedNames().isEmpty());
@@ -277,16 +281,16 @@ void TestPresetsPage::renameAndDelete()
 void TestPresetsPage::exportAndImportCarryThePreset_data()
 {
     QTest::addColumn<QString>("takeNames");
-    QTest::addColumn<QString>("nameOfInput1");
-    QTest::newRow("with the file's port names") << "btnYes"
-                                                << "Camera";
-    QTest::newRow("keeping the names here") << "btnNo"
-                                            << "Input 1";
+    QTest::addColumn<bool>("replacing"); // a preset of the file's name is kept when it comes in
+    QTest::newRow("with the file's port names") << "btnYes" << false;
+    QTest::newRow("keeping the names here") << "btnNo" << false;
+    QTest::newRow("over the preset of its name") << "btnYes" << true;
 }
 
 void TestPresetsPage::exportAndImportCarryThePreset()
 {
     QFETCH(QString, takeNames);
+    QFETCH(bool, replacing);
     ConfigStore::instance()->setInputName(1, QStringLiteral("Camera"));
     clickWith(*page, "saveBtn", {typeName("Lecture")});
     const RoutingPreset saved = stored(*store, "Lecture");
@@ -296,11 +300,28 @@ void TestPresetsPage::exportAndImportCarryThePreset()
     clickWith(*page, "exportBtn", {chooseFile(path)});
     QCOMPARE(PresetFile::read(path).preset, saved);
 
-    clickWith(*page, "deleteBtn", {click("MsgDlg", "btnYes")});
+    QList<Answer> answers{chooseFile(path)};
+    QString firstQuestion;
+    if (replacing) {
+        // Another routing under the same name; the import asks before it replaces that one.
+        reportRouting(3);
+        clickWith(*page, "saveBtn", {typeName("Lecture"), click("MsgDlg", "btnYes")});
+        QVERIFY(!(stored(*store, "Lecture") == saved));
+        answers.append({QStringLiteral("MsgDlg"), [&firstQuestion](QDialog* d) {
+                            firstQuestion = d->findChild<QLabel*>(QStringLiteral("label"))->text();
+                            MainWindowDriver::clickChild(d, QStringLiteral("btnYes"));
+                        }});
+    } else {
+        clickWith(*page, "deleteBtn", {click("MsgDlg", "btnYes")});
+    }
+    answers.append(click("MsgDlg", takeNames));
     QSignalSpy taken(page.get(), &PresetsPage::portNamesTakenSig);
-    clickWith(*page, "importBtn", {chooseFile(path), click("MsgDlg", takeNames)});
+    clickWith(*page, "importBtn", answers);
     QCOMPARE(listedNames(), QStringList{"Lecture"});
     QCOMPARE(stored(*store, "Lecture"), saved);
+    // Whether to replace comes first: a preset not kept takes no names along.
+    if (replacing)
+        QCOMPARE(firstQuestion, QStringLiteral("A preset named \"Lecture\" exists already. Replace it?"));
     QCOMPARE(taken.size(), takeNames == "btnYes" ? 1 : 0);
     if (!taken.isEmpty())
         QCOMPARE(taken.first().first().value<RoutingPreset::PortNames>(), saved.names);

@@ -14,6 +14,8 @@ PresetNameDialog::PresetNameDialog(const QString& title, const QString& name, QW
     ui->nameEdit->setMaxLength(RoutingPreset::MaxNameLength);
     ui->nameEdit->setText(name);
     ui->nameEdit->selectAll();
+    // The operator types the name at once; the title bar's close button would come first.
+    ui->nameEdit->setFocus();
     ui->tipLabel->hide();
     // Each keystroke may have mended what the tip complained of.
     connect(ui->nameEdit, &QLineEdit::textEdited, ui->tipLabel, &QLabel::hide);

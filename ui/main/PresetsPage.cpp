@@ -129,20 +129,22 @@ void PresetsPage::on_saveBtn_clicked()
         MsgDlg::showMessage(title, problem);
         return;
     }
-    if (keep(dialog.name(), *preset, title))
+    bool replacing = false;
+    if (mayKeep(dialog.name(), title, &replacing) && keep(dialog.name(), *preset, replacing, title))
         ui->recallStateLabel->setText(tr("Saved \"%1\".").arg(dialog.name()));
 }
 
-bool PresetsPage::keep(const QString& name, const RoutingPreset& preset, const QString& title)
+bool PresetsPage::mayKeep(const QString& name, const QString& title, bool* replacing)
 {
-    PresetStore::Result result;
-    if (presets->contains(name)) {
-        if (!MsgDlg::askQuestion(title, tr("A preset named \"%1\" exists already. Replace it?").arg(name)))
-            return false;
-        result = presets->replace(name, preset);
-    } else {
-        result = presets->create(name, preset);
-    }
+    *replacing = presets->contains(name);
+    return !*replacing ||
+           MsgDlg::askQuestion(title, tr("A preset named \"%1\" exists already. Replace it?").arg(name));
+}
+
+bool PresetsPage::keep(const QString& name, const RoutingPreset& preset, bool replacing, const QString& title)
+{
+    const PresetStore::Result result =
+        replacing ? presets->replace(name, preset) : presets->create(name, preset);
     refreshList();
     if (result != PresetStore::Result::Done) {
         MsgDlg::showMessage(title, PresetStore::describe(result, name));
@@ -287,7 +289,8 @@ void PresetsPage::on_exportBtn_clicked()
     // A name may hold characters no file system takes.
     QString fileName = name;
     fileName.replace(QRegularExpression(QStringLiteral("[\\\\/:*?\"<>|]")), QStringLiteral("_"));
-    QFileDialog dialog(this, title, QDir(lastFolder).filePath(fileName + QStringLiteral(".json")),
+    // Without a parent, as every dialog of the program: the page's style sheet stays off it.
+    QFileDialog dialog(nullptr, title, QDir(lastFolder).filePath(fileName + QStringLiteral(".json")),
                        tr("Routing presets (*.json)"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(QStringLiteral("json"));
@@ -305,7 +308,7 @@ void PresetsPage::on_exportBtn_clicked()
 void PresetsPage::on_importBtn_clicked()
 {
     const QString title = tr("Import preset");
-    QFileDialog dialog(this, title, lastFolder, tr("Routing presets (*.json)"));
+    QFileDialog dialog(nullptr, title, lastFolder, tr("Routing presets (*.json)"));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
@@ -327,10 +330,14 @@ void PresetsPage::on_importBtn_clicked()
             return;
         name = naming.name();
     }
+    bool replacing = false;
+    if (!mayKeep(name, title, &replacing))
+        return;
     const bool takeNames =
         !parsed.preset.names.isEmpty() &&
         MsgDlg::askQuestion(title, tr("The file carries port names. Take them for the ports here?"));
-    if (!keep(name, parsed.preset, title))
+    // The names follow only a preset that is kept.
+    if (!keep(name, parsed.preset, replacing, title))
         return;
     if (takeNames)
         emit portNamesTakenSig(parsed.preset.names);

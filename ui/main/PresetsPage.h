@@ -52,9 +52,10 @@ private:
     QString selectedName() const;
     void select(const QString& name);
     void updateButtons();
-    // Keeps preset under name, asking before a preset of that name is replaced. False when the
-    // operator kept the old one or the store refused (the operator has been told).
-    bool keep(const QString& name, const RoutingPreset& preset, const QString& title);
+    // Whether a preset may be kept under name: asks first when one is kept there (*replacing).
+    bool mayKeep(const QString& name, const QString& title, bool* replacing);
+    // False when the store refused; the operator has been told.
+    bool keep(const QString& name, const RoutingPreset& preset, bool replacing, const QString& title);
     void showProgress(int sent, int total);
     void showOutcome(const RecallOutcome& outcome);
     RoutingPreset::PortNames namesInForce() const;
