@@ -103,7 +103,8 @@ void TestOverlayUploadE2E::refusedCaptionThenCaptionArrivesWhole()
         secondOutcome = status->text();
         click(dialog, "OkBtn");
     });
-    window->findChild<QTabWidget*>(QStringLiteral("tabWidget"))->setCurrentIndex(4);
+    window->findChild<QTabWidget*>(QStringLiteral("tabWidget"))
+        ->setCurrentWidget(window->findChild<QWidget*>(QStringLiteral("SettingTabWidget")));
     click(window.get(), "CaptionBtn");
 
     QCOMPARE(firstOutcome, QStringLiteral("The upload failed."));

@@ -18,7 +18,6 @@
 namespace {
 
 const QString host = QStringLiteral("127.0.0.241");
-constexpr int SettingTab = 4;
 // The overlay report as the switcher sends it, values bare.
 const QByteArray captionReport =
     "{\"Switch\":true,\"Speed\":6,\"Color\":255,255,0,\"Position_x\":3,\"Position_y\":4,"
@@ -73,7 +72,8 @@ void TestMainWindowOverlay::initTestCase()
 
 Seen TestMainWindowOverlay::openCaptionDialog(Widget* window)
 {
-    window->findChild<QTabWidget*>(QStringLiteral("tabWidget"))->setCurrentIndex(SettingTab);
+    window->findChild<QTabWidget*>(QStringLiteral("tabWidget"))
+        ->setCurrentWidget(window->findChild<QWidget*>(QStringLiteral("SettingTabWidget")));
     Seen seen;
     DialogDriver::whenModal(QStringLiteral("TitleOrOsdDialog"), [&seen](QDialog* dialog) {
         seen.title = dialog->findChild<QLabel*>(QStringLiteral("titleLabel"))->text();
