@@ -6,6 +6,7 @@
 
 #include <QDebug>
 #include <QDir>
+#include <QHostAddress>
 #include <QMutexLocker>
 
 namespace {
@@ -101,7 +102,13 @@ int ConfigStore::recallInterval()
 
 void ConfigStore::setNetwork(const QString& ip, int port)
 {
-    settings.setValue(ipKey, ip);
+    // A typed address that is no IPv4 address would be read back at the next start and connected
+    // to; the one stored before stays.
+    QHostAddress address;
+    if (address.setAddress(ip) && address.protocol() == QAbstractSocket::IPv4Protocol)
+        settings.setValue(ipKey, ip);
+    else
+        qDebug() << "not stored as the switcher's address, not an IPv4 address:" << ip;
     settings.setValue(portKey, port);
     noteWrite();
 }

@@ -40,6 +40,8 @@ private slots:
     void recallInterval_data();
     void recallInterval();
     void fileEditedByHandIsSeen();
+    void onlyAnIpv4AddressIsStored_data();
+    void onlyAnIpv4AddressIsStored();
     void writesReachFileWhenEventLoopRuns();
     void unwritableFileIsToldOnceAndValuesHold_data();
     void unwritableFileIsToldOnceAndValuesHold();
@@ -188,6 +190,34 @@ void TestConfigStore::fileEditedByHandIsSeen()
     QCOMPARE(store.ip(), QString("127.0.0.31"));
     QCOMPARE(store.port(), 8080);
     QCOMPARE(store.language(), 1);
+}
+
+void TestConfigStore::onlyAnIpv4AddressIsStored_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("IPv4") << "127.0.0.12"
+                          << "127.0.0.12";
+    QTest::newRow("incomplete") << "127.0.0."
+                                << "127.0.0.11";
+    QTest::newRow("name") << "switcher.local"
+                          << "127.0.0.11";
+    QTest::newRow("IPv6") << "::1"
+                          << "127.0.0.11";
+    QTest::newRow("empty") << ""
+                           << "127.0.0.11";
+}
+
+void TestConfigStore::onlyAnIpv4AddressIsStored()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, stored);
+    TestEnvironment env;
+    ConfigStore store(env.configPath());
+    store.setNetwork(QStringLiteral("127.0.0.11"), 23);
+    store.setNetwork(typed, 24);
+    QCOMPARE(store.ip(), stored);
+    QCOMPARE(store.port(), 24);
 }
 
 void TestConfigStore::writesReachFileWhenEventLoopRuns()
