@@ -130,6 +130,20 @@ QString RoutingModel::portLabel(int number, const QString& name)
     return QStringLiteral("[%1] %2").arg(QString::number(number), name);
 }
 
+QString RoutingModel::entryLabel(int number, const QString& name)
+{
+    return QLatin1Char(' ') + portLabel(number, name);
+}
+
+QMap<int, QString> RoutingModel::namesInForce(QMap<int, QString> stored, int count, const char* defaultName)
+{
+    for (int port = 1; port <= count; ++port) {
+        if (!stored.contains(port))
+            stored.insert(port, QString::fromLatin1(defaultName).arg(port));
+    }
+    return stored;
+}
+
 std::optional<QString> RoutingModel::routeLabel(int viewKind, int output, int source,
                                                 const SourceNames& names)
 {

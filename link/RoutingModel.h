@@ -127,6 +127,16 @@ public:
 
     // "[number] name", the label of a port everywhere in the routing views.
     static QString portLabel(int number, const QString& name);
+    // " [number] name", the text of a signal-list entry.
+    static QString entryLabel(int number, const QString& name);
+
+    // The names a port shows while the operator has given it none, %1 the port's number: video
+    // inputs, audio inputs and audio outputs, outputs (video and infrared).
+    static constexpr const char* InputDefaultName = "Input %1";
+    static constexpr const char* AudioDefaultName = "Audio %1";
+    static constexpr const char* OutputDefaultName = "Output %1";
+    // The stored names with ports 1 to count that have none filled in from defaultName.
+    static QMap<int, QString> namesInForce(QMap<int, QString> stored, int count, const char* defaultName);
 
     // What the cell of an output of that view kind shows for a reported source: empty text for
     // source 0, nothing (the cell stays as it is) for a source that is not an input of the switcher

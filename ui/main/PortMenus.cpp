@@ -333,7 +333,7 @@ void PortMenus::applyInputName(int kind, int number, const QString& name)
     portNames->setPortName(number, name, audio ? AudioInputName : VideoInputName);
     if (QListWidgetItem* entry = entryOf(kind, number)) {
         entry->setData(ListWidget::NameRole, name);
-        entry->setText(QLatin1Char(' ') + RoutingModel::portLabel(number, name));
+        entry->setText(RoutingModel::entryLabel(number, name));
     }
     ConfigStore* config = ConfigStore::instance();
     if (audio)

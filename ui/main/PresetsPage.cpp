@@ -161,16 +161,12 @@ RoutingPreset::PortNames PresetsPage::namesInForce() const
     names.videoInputs = config->inputNames();
     names.audioInputs = config->inputAudioNames();
     names.outputs = config->outputNames();
-    // The audio and infrared output names live in the store only; the tables show these defaults.
-    names.audioOutputs = portNames->audioOutputNames();
-    names.infraredOutputs = portNames->irOutputNames();
+    // The audio and infrared output names live in the store only; the tables show their defaults.
     const int outputs = RoutingModel::outputCount(DoviruState::instance()->nineOutputs() != 0);
-    for (int out = 1; out <= outputs; ++out) {
-        if (!names.audioOutputs.contains(out))
-            names.audioOutputs.insert(out, QStringLiteral("Audio %1").arg(out));
-        if (!names.infraredOutputs.contains(out))
-            names.infraredOutputs.insert(out, QStringLiteral("Output %1").arg(out));
-    }
+    names.audioOutputs =
+        RoutingModel::namesInForce(portNames->audioOutputNames(), outputs, RoutingModel::AudioDefaultName);
+    names.infraredOutputs =
+        RoutingModel::namesInForce(portNames->irOutputNames(), outputs, RoutingModel::OutputDefaultName);
     return names;
 }
 

@@ -96,22 +96,16 @@ void RoutingPages::buildPortTables()
     const int outputs = RoutingModel::outputCount(nine);
     ConfigStore* config = ConfigStore::instance();
 
-    QMap<int, QString> outputNames = portNames->portNames(OutputName);
-    QMap<int, QString> audioNames = portNames->audioOutputNames();
-    QMap<int, QString> irNames = portNames->irOutputNames();
-
-    for (int k = 1; k <= outputs; ++k) {
-        if (!outputNames.contains(k))
-            outputNames.insert(k, QStringLiteral("Output %1").arg(k));
-        config->setOutputName(k, outputNames.value(k));
-    }
-    // The defaults below live only in the tables; nothing is stored.
+    // The defaults live only in the tables and the output name cache; nothing is stored.
+    const QMap<int, QString> outputNames = RoutingModel::namesInForce(
+        portNames->portNames(OutputName), outputs, RoutingModel::OutputDefaultName);
+    const QMap<int, QString> audioNames =
+        RoutingModel::namesInForce(portNames->audioOutputNames(), outputs, RoutingModel::AudioDefaultName);
+    const QMap<int, QString> irNames =
+        RoutingModel::namesInForce(portNames->irOutputNames(), outputs, RoutingModel::OutputDefaultName);
     QMap<int, QString> hdmiNames;
     for (int k = 1; k <= outputs; ++k) {
-        if (!irNames.contains(k))
-            irNames.insert(k, QStringLiteral("Output %1").arg(k));
-        if (!audioNames.contains(k))
-            audioNames.insert(k, QStringLiteral("Audio %1").arg(k));
+        config->setOutputName(k, outputNames.value(k));
         hdmiNames.insert(RoutingModel::HdmiOffset + k, outputNames.value(k));
     }
 
@@ -159,7 +153,7 @@ void RoutingPages::buildSignalList()
 
     auto append = [&](int number, const QString& name, int kind) {
         QListWidgetItem* entry =
-            form->listWidget->addEntry(QStringLiteral(" [%1] %2").arg(number).arg(name), number, name, kind);
+            form->listWidget->addEntry(RoutingModel::entryLabel(number, name), number, name, kind);
         // The number travels as decimal text, as the drag data and the menus read it.
         entry->setData(ListWidget::NumberRole, QString::number(number));
         entry->setIcon(provisional);
@@ -168,23 +162,21 @@ void RoutingPages::buildSignalList()
         entry->setSizeHint(QSize(entry->sizeHint().width(), 30));
     };
 
-    const QMap<int, QString> storedAudio = portNames->portNames(AudioInputName);
-    QMap<int, QString> audioNames;
-    for (int i = 1; i <= RoutingModel::InputCount; ++i) {
-        const QString name = storedAudio.value(i, QStringLiteral("Audio %1").arg(i));
-        append(i, name, ListWidget::AudioKind);
-        audioNames.insert(i, name);
-    }
-    ConfigStore::instance()->setInputAudioNames(audioNames);
-
-    const QMap<int, QString> storedVideo = portNames->portNames(VideoInputName);
-    QMap<int, QString> videoNames;
-    for (int i = 1; i <= RoutingModel::InputCount; ++i) {
-        const QString name = storedVideo.value(i, QStringLiteral("Input %1").arg(i));
-        append(i, name, ListWidget::HdmiKind);
-        videoNames.insert(i, name);
-    }
-    ConfigStore::instance()->setInputNames(videoNames);
+    // The inputs of the switcher, whatever else the store holds.
+    const auto entries = [&](const QMap<int, QString>& stored, const char* defaultName, int kind) {
+        const QMap<int, QString> inForce =
+            RoutingModel::namesInForce(stored, RoutingModel::InputCount, defaultName);
+        QMap<int, QString> names;
+        for (int i = 1; i <= RoutingModel::InputCount; ++i) {
+            append(i, inForce.value(i), kind);
+            names.insert(i, inForce.value(i));
+        }
+        return names;
+    };
+    ConfigStore::instance()->setInputAudioNames(
+        entries(portNames->portNames(AudioInputName), RoutingModel::AudioDefaultName, ListWidget::AudioKind));
+    ConfigStore::instance()->setInputNames(
+        entries(portNames->portNames(VideoInputName), RoutingModel::InputDefaultName, ListWidget::HdmiKind));
 
     applySourceNames();
     applyListPresentation();

@@ -130,22 +130,23 @@ Widget::~Widget()
 void Widget::chooseLanguage()
 {
     ConfigStore* config = ConfigStore::instance();
-    const int language = config->language();
-    QString catalogue = QStringLiteral(":/English");
-    if (language == 0) {
-        catalogue = QStringLiteral(":/Chinese");
-    } else if (language == -1) {
+    int language = config->language();
+    if (language == -1) {
         // The first start follows the system language and remembers the choice.
-        if (QLocale::system().language() == QLocale::Chinese) {
-            catalogue = QStringLiteral(":/Chinese");
-            config->setLanguage(0);
-        } else {
-            config->setLanguage(1);
-        }
+        language = QLocale::system().language() == QLocale::Chinese ? 0 : 1;
+        config->setLanguage(language);
     }
+    loadLanguage(language);
+}
+
+void Widget::loadLanguage(int language)
+{
+    // Any value but Chinese shows the English texts.
+    const QString catalogue = language == 0 ? QStringLiteral(":/Chinese") : QStringLiteral(":/English");
     if (!translator.load(catalogue))
         qDebug() << "catalogue not loaded:" << catalogue;
-    QtCatalogue::apply(&qtTranslator, config->language());
+    QtCatalogue::apply(&qtTranslator, language);
+    // Installing again makes the application announce the change to every window.
     qApp->installTranslator(&translator);
     ui->retranslateUi(contentFrame());
 }
@@ -486,13 +487,7 @@ void Widget::changeEvent(QEvent* event)
 void Widget::on_languageComboBox_currentIndexChanged(int index)
 {
     ConfigStore::instance()->setLanguage(index);
-    const QString catalogue = index == 0 ? QStringLiteral(":/Chinese") : QStringLiteral(":/English");
-    if (!translator.load(catalogue))
-        qDebug() << "catalogue not loaded:" << catalogue;
-    QtCatalogue::apply(&qtTranslator, index);
-    // Installing again makes the application announce the change to every window.
-    qApp->installTranslator(&translator);
-    ui->retranslateUi(contentFrame());
+    loadLanguage(index);
     showVersionTexts();
 }
 

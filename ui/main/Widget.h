@@ -76,6 +76,8 @@ private slots:
 
 private:
     void chooseLanguage();
+    // Loads the catalogues of a language (0 Chinese, any other value English) and shows its texts.
+    void loadLanguage(int language);
     void connectForm();
     void connectLink();
     void connectDrops();
