@@ -10,16 +10,14 @@
 #include "OfflineVeil.h"
 #include "PortNameStore.h"
 #include "PresetFile.h"
+#include "PresetsPage.h"
 #include "SimulatorProcess.h"
 #include "TableItemWidget.h"
 #include "TableWidget.h"
 #include "TestEnvironment.h"
 #include "Widget.h"
 
-#include <QAbstractButton>
 #include <QDialog>
-#include <QDialogButtonBox>
-#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -250,18 +248,11 @@ void TestPresetsE2E::importTakesTheFilesPortNames()
     QVERIFY2(PresetFile::save(path, preset, QStringLiteral("Hall"), &error), qPrintable(error));
 
     showTab("PresetsTabWidget");
-    DialogDriver::whenModal(QStringLiteral("QFileDialog"), [path](QDialog* dialog) {
-        auto* files = qobject_cast<QFileDialog*>(dialog);
-        files->selectFile(path);
-        auto* buttons = files->findChild<QDialogButtonBox*>();
-        for (QAbstractButton* button : buttons->buttons()) {
-            if (buttons->buttonRole(button) == QDialogButtonBox::AcceptRole)
-                QTest::mouseClick(button, Qt::LeftButton);
-        }
-        // The question about the file's names follows.
-        DialogDriver::whenModal(QStringLiteral("MsgDlg"),
-                                [](QDialog* box) { DialogDriver::click(box, QStringLiteral("btnYes")); });
-    });
+    window->findChild<PresetsPage*>()->setFileChooser(
+        [path](QWidget*, const FileChooser::Request&) { return path; });
+    // The question about the file's names follows.
+    DialogDriver::whenModal(QStringLiteral("MsgDlg"),
+                            [](QDialog* box) { DialogDriver::click(box, QStringLiteral("btnYes")); });
     DialogDriver::click(window.get(), QStringLiteral("importBtn"));
 
     auto* presets = child<QTableWidget>("presetTable");

@@ -15,9 +15,8 @@
 #include "TestEnvironment.h"
 
 #include <QDialog>
-#include <QDialogButtonBox>
 #include <QFile>
-#include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -72,20 +71,6 @@ Answer readMessage(QString* text)
     return {QStringLiteral("MsgDlg"), [text](QDialog* d) {
                 *text = d->findChild<QLabel*>(QStringLiteral("label"))->text();
                 MainWindowDriver::clickChild(d, QStringLiteral("btnOk"));
-            }};
-}
-
-Answer chooseFile(const QString& path)
-{
-    return {QStringLiteral("QFileDialog"), [path](QDialog* d) {
-                auto* files = qobject_cast<QFileDialog*>(d);
-                files->selectFile(path);
-                // The dialog's Save or Open button.
-                auto* buttons = files->findChild<QDialogButtonBox*>();
-                for (QAbstractButton* button : buttons->buttons()) {
-                    if (buttons->buttonRole(button) == QDialogButtonBox::AcceptRole)
-                        QTest::mouseClick(button, Qt::LeftButton);
-                }
             }};
 }
 
@@ -146,12 +131,15 @@ private slots:
 
 private:
     QStringList listedNames() const;
+    // The operator's choice in the page's next file dialogs; what the page asked is kept.
+    void handFile(const QString& path);
 
     TestEnvironment env;
     std::unique_ptr<PresetStore> store;
     std::unique_ptr<PortNameStore> portNames;
     std::unique_ptr<RecallSequencer> sequencer;
     std::unique_ptr<PresetsPage> page;
+    QList<FileChooser::Request> fileRequests;
 };
 
 void TestPresetsPage::init()
@@ -177,6 +165,15 @@ void TestPresetsPage::cleanup()
 {
     page.reset();
     sequencer.reset();
+    fileRequests.clear();
+}
+
+void TestPresetsPage::handFile(const QString& path)
+{
+    page->setFileChooser([this, path](QWidget*, const FileChooser::Request& request) {
+        fileRequests.append(request);
+        return path;
+    });
 }
 
 QStringList TestPresetsPage::listedNames() const
@@ -297,10 +294,15 @@ void TestPresetsPage::exportAndImportCarryThePreset()
     // A file of its own, so that the file dialog has nothing to ask about an existing one.
     const QString path = env.workDir() + "/" + QTest::currentDataTag() + ".json";
     QFile::remove(path);
-    clickWith(*page, "exportBtn", {chooseFile(path)});
+    handFile(path);
+    clickWith(*page, "exportBtn", {});
     QCOMPARE(PresetFile::read(path).preset, saved);
+    // The dialog suggested a file named after the preset.
+    QCOMPARE(fileRequests.size(), 1);
+    QCOMPARE(fileRequests.first().purpose, FileChooser::Purpose::Save);
+    QCOMPARE(QFileInfo(fileRequests.first().start).fileName(), QStringLiteral("Lecture.json"));
 
-    QList<Answer> answers{chooseFile(path)};
+    QList<Answer> answers;
     QString firstQuestion;
     if (replacing) {
         // Another routing under the same name; the import asks before it replaces that one.
@@ -335,7 +337,8 @@ void TestPresetsPage::importRefusesAMalformedFile()
     file.write(R"({"format": "QVKControl routing preset", "version": 2})");
     file.close();
     QString message;
-    clickWith(*page, "importBtn", {chooseFile(path), readMessage(&message)});
+    handFile(path);
+    clickWith(*page, "importBtn", {readMessage(&message)});
     QCOMPARE(message,
              QStringLiteral("broken.json is not imported. The preset format version 2 is not supported; "
                             "this program reads version 1."));

@@ -11,7 +11,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 
 EdidSettingDilog::EdidSettingDilog(int port, QWidget* parent)
     : FramelessDialog(parent), ui(std::make_unique<Ui::EdidSettingDilog>()), port(port)
@@ -33,6 +32,11 @@ EdidSettingDilog::EdidSettingDilog(int port, QWidget* parent)
 
 EdidSettingDilog::~EdidSettingDilog() = default;
 
+void EdidSettingDilog::setFileChooser(FileChooser::Function chooser)
+{
+    fileChooser = std::move(chooser);
+}
+
 void EdidSettingDilog::copyEdid()
 {
     if (!CommandGate::allows(ui->btnApply))
@@ -42,8 +46,11 @@ void EdidSettingDilog::copyEdid()
 
 void EdidSettingDilog::browse()
 {
-    const QString path = QFileDialog::getOpenFileName(this, tr("请选择更新文件"), QStringLiteral("/"),
-                                                      tr("支持文件 (*.bin);; 所有文件(*.*);;"));
+    FileChooser::Request request;
+    request.title = tr("请选择更新文件");
+    request.start = QStringLiteral("/");
+    request.filter = tr("支持文件 (*.bin);; 所有文件(*.*);;");
+    const QString path = fileChooser(this, request);
     if (!path.isEmpty())
         ui->lineEdit_UpdataUrl->setText(path);
 }

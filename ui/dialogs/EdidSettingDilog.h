@@ -1,6 +1,7 @@
 // The EDID of one input: copied from one of the switcher's outputs, or uploaded from a file.
 #pragma once
 
+#include "FileChooser.h"
 #include "FramelessDialog.h"
 
 #include <memory>
@@ -16,6 +17,8 @@ class EdidSettingDilog : public FramelessDialog
 public:
     explicit EdidSettingDilog(int port, QWidget* parent = nullptr);
     ~EdidSettingDilog() override;
+    // Where Browse gets its file; the file dialog unless set.
+    void setFileChooser(FileChooser::Function chooser);
 
 private slots:
     void on_btnClose_clicked();
@@ -30,6 +33,7 @@ private:
     void showOutcome(int id, bool succeeded, const QString& reason);
 
     std::unique_ptr<Ui::EdidSettingDilog> ui;
+    FileChooser::Function fileChooser = &FileChooser::dialog;
     int port = -1;
     // The link's id of the upload this dialog started and follows; 0 while there is none.
     int uploadId = 0;

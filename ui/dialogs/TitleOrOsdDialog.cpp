@@ -13,7 +13,6 @@
 #include <QColorDialog>
 #include <QDebug>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QIntValidator>
@@ -328,11 +327,18 @@ void TitleOrOsdDialog::on_btnClose_clicked()
 
 // ---- Bitmaps and their uploads
 
+void TitleOrOsdDialog::setFileChooser(FileChooser::Function chooser)
+{
+    fileChooser = std::move(chooser);
+}
+
 void TitleOrOsdDialog::on_BrowserBtn_clicked()
 {
-    const QString path = QFileDialog::getOpenFileName(
-        this, tr("请选择图片路径"), QStringLiteral("/"),
-        tr("支持图片文件 (*.bmp *.png *.jpg *.jpeg *.tga *.tiff);; 所有文件(*.*);;"));
+    FileChooser::Request request;
+    request.title = tr("请选择图片路径");
+    request.start = QStringLiteral("/");
+    request.filter = tr("支持图片文件 (*.bmp *.png *.jpg *.jpeg *.tga *.tiff);; 所有文件(*.*);;");
+    const QString path = fileChooser(this, request);
     ui->imagePathEdit->setText(path);
 }
 

@@ -1,6 +1,7 @@
 // The display settings of the caption or of one input's OSD logo, and the bitmap uploads of either.
 #pragma once
 
+#include "FileChooser.h"
 #include "FramelessDialog.h"
 #include "OsdSettings.h"
 #include "OverlayBitmap.h"
@@ -28,6 +29,8 @@ public:
     // port -1: the caption; any other value: the OSD logo of that input.
     explicit TitleOrOsdDialog(int port, QWidget* parent = nullptr);
     ~TitleOrOsdDialog() override;
+    // Where Browse gets its file; the file dialog unless set.
+    void setFileChooser(FileChooser::Function chooser);
 
     void setTitle(const QString& text);
     // Shows the record in the display controls without sending any command.
@@ -75,6 +78,7 @@ private:
     void forgetLastOutcome();
 
     std::unique_ptr<Ui::TitleOrOsdDialog> ui;
+    FileChooser::Function fileChooser = &FileChooser::dialog;
     bool isOsd = false;
     QButtonGroup* directionGroup = nullptr;
     int osdPort = -1;

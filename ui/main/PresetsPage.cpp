@@ -15,7 +15,6 @@
 
 #include <QDir>
 #include <QEvent>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QRegularExpression>
@@ -270,6 +269,11 @@ void PresetsPage::on_deleteBtn_clicked()
 
 // ---- Files
 
+void PresetsPage::setFileChooser(FileChooser::Function chooser)
+{
+    fileChooser = std::move(chooser);
+}
+
 void PresetsPage::on_exportBtn_clicked()
 {
     const QString name = selectedName();
@@ -285,14 +289,16 @@ void PresetsPage::on_exportBtn_clicked()
     // A name may hold characters no file system takes.
     QString fileName = name;
     fileName.replace(QRegularExpression(QStringLiteral("[\\\\/:*?\"<>|]")), QStringLiteral("_"));
+    FileChooser::Request request;
+    request.purpose = FileChooser::Purpose::Save;
+    request.title = title;
+    request.start = QDir(lastFolder).filePath(fileName + QStringLiteral(".json"));
+    request.filter = tr("Routing presets (*.json)");
+    request.defaultSuffix = QStringLiteral("json");
     // Without a parent, as every dialog of the program: the page's style sheet stays off it.
-    QFileDialog dialog(nullptr, title, QDir(lastFolder).filePath(fileName + QStringLiteral(".json")),
-                       tr("Routing presets (*.json)"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(QStringLiteral("json"));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    const QString path = fileChooser(nullptr, request);
+    if (path.isEmpty())
         return;
-    const QString path = dialog.selectedFiles().first();
     lastFolder = QFileInfo(path).absolutePath();
     if (!PresetFile::save(path, *preset, name, &problem)) {
         MsgDlg::showMessage(title, problem);
@@ -304,12 +310,13 @@ void PresetsPage::on_exportBtn_clicked()
 void PresetsPage::on_importBtn_clicked()
 {
     const QString title = tr("Import preset");
-    QFileDialog dialog(nullptr, title, lastFolder, tr("Routing presets (*.json)"));
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    FileChooser::Request request;
+    request.title = title;
+    request.start = lastFolder;
+    request.filter = tr("Routing presets (*.json)");
+    const QString path = fileChooser(nullptr, request);
+    if (path.isEmpty())
         return;
-    const QString path = dialog.selectedFiles().first();
     lastFolder = QFileInfo(path).absolutePath();
     const PresetFile::Parsed parsed = PresetFile::read(path);
     if (!parsed.error.isEmpty()) {

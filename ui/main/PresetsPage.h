@@ -2,6 +2,7 @@
 // current routing under a name, recalling, renaming, deleting, exporting and importing presets.
 #pragma once
 
+#include "FileChooser.h"
 #include "RecallOutcome.h"
 #include "RoutingPreset.h"
 
@@ -31,6 +32,8 @@ public:
 
     // Lists the stored presets again, keeping the selection where it can.
     void refreshList();
+    // Where export and import get their file; the file dialog unless set.
+    void setFileChooser(FileChooser::Function chooser);
 
 signals:
     // The operator chose to take an imported file's port names: they are to be stored and shown
@@ -66,4 +69,5 @@ private:
     RecallSequencer* sequencer;
     QString recalling; // the preset being recalled, empty while none is
     QString lastFolder;
+    FileChooser::Function fileChooser = &FileChooser::dialog;
 };
