@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
@@ -16,24 +17,84 @@
 
 namespace {
 
-constexpr int waitMs = 10000;
+int waitMs = 10000;
 
-// Polls until widget() yields something, then runs action on it once.
-template <typename T> QPointer<QTimer> whenFound(std::function<T*()> widget, std::function<void(T*)> action)
+// Closes what a test opened and left: a dialog by rejecting it, so that its exec() returns.
+void closeLeftOpen(QWidget* widget)
 {
+    if (auto* dialog = qobject_cast<QDialog*>(widget))
+        dialog->reject();
+    else
+        widget->close();
+}
+
+// Fails the test that asked with what, or only says so once that test has ended.
+void giveUp(const QByteArray& testFunction, const QString& what)
+{
+    const QByteArray message = what.toUtf8();
+    const char* current = QTest::currentTestFunction();
+    if (current && testFunction == current)
+        QTest::qFail(message.constData(), __FILE__, __LINE__);
+    else
+        qWarning("%s (in %s)", message.constData(), testFunction.constData());
+}
+
+// Watches what the action was given until it has gone; one still open after the deadline fails
+// the test and is closed, so that the test program goes on.
+template <typename T> void watchClosing(T* found, const QString& name, const QByteArray& testFunction)
+{
+    if (!found->isVisible())
+        return;
+    QPointer<T> watched(found);
+    auto* watch = new QTimer;
+    watch->setInterval(10);
+    QElapsedTimer since;
+    since.start();
+    QObject::connect(watch, &QTimer::timeout, [watch, watched, name, testFunction, since] {
+        if (!watched || !watched->isVisible()) {
+            watch->deleteLater();
+            return;
+        }
+        if (since.elapsed() < waitMs)
+            return;
+        watch->stop();
+        watch->deleteLater();
+        giveUp(testFunction, QStringLiteral("%1 was still open %2 ms after the test answered it")
+                                 .arg(name, QString::number(waitMs)));
+        closeLeftOpen(watched);
+    });
+    watch->start();
+}
+
+// Polls until widget() yields something, then runs action on it once. Gives up after the
+// deadline when nothing appeared.
+template <typename T>
+QPointer<QTimer> whenFound(const QString& name, std::function<T*()> widget, std::function<void(T*)> action)
+{
+    const QByteArray testFunction = QTest::currentTestFunction();
     auto* poll = new QTimer;
     poll->setInterval(10);
-    QObject::connect(poll, &QTimer::timeout, [poll, widget, action] {
+    QElapsedTimer since;
+    since.start();
+    QObject::connect(poll, &QTimer::timeout, [poll, name, widget, action, testFunction, since] {
         T* found = widget();
-        if (!found)
+        if (!found) {
+            if (since.elapsed() < waitMs)
+                return;
+            poll->stop();
+            poll->deleteLater();
+            giveUp(testFunction,
+                   QStringLiteral("%1 did not appear within %2 ms").arg(name, QString::number(waitMs)));
             return;
+        }
         poll->stop();
         poll->deleteLater();
         action(found);
         // A check that failed inside the action may have left the popup or dialog open; the
         // test goes on to report the failure instead of waiting for an operator.
         if (QTest::currentTestFailed() && found->isVisible())
-            found->close();
+            closeLeftOpen(found);
+        watchClosing(found, name, testFunction);
     });
     poll->start();
     return poll;
@@ -41,9 +102,15 @@ template <typename T> QPointer<QTimer> whenFound(std::function<T*()> widget, std
 
 } // namespace
 
+void DialogDriver::setDeadline(int milliseconds)
+{
+    waitMs = milliseconds;
+}
+
 QPointer<QTimer> DialogDriver::whenModal(const QString& className, std::function<void(QDialog*)> action)
 {
     return whenFound<QDialog>(
+        className,
         [className]() -> QDialog* {
             auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
             return dialog && dialog->inherits(className.toLatin1().constData()) && dialog->isVisible()
@@ -56,6 +123,7 @@ QPointer<QTimer> DialogDriver::whenModal(const QString& className, std::function
 QPointer<QTimer> DialogDriver::whenMenu(std::function<void(QMenu*)> action)
 {
     return whenFound<QMenu>(
+        QStringLiteral("the menu"),
         []() -> QMenu* {
             auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
             return menu && menu->isVisible() ? menu : nullptr;

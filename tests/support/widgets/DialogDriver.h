@@ -20,11 +20,16 @@ class QWidget;
 class DialogDriver
 {
 public:
+    // How long the waits below last before they give up; 10 s unless set.
+    static void setDeadline(int milliseconds);
+
     // Runs action on the first modal dialog of class className that appears, from inside its
     // own event loop. The returned poll deletes itself once it has run; deleting it stops the
-    // waiting.
+    // waiting. A dialog that has not appeared by the deadline, or that is still open that long after
+    // the action, fails the test that asked (and is closed), so that no test waits for ever.
     static QPointer<QTimer> whenModal(const QString& className, std::function<void(QDialog*)> action);
-    // Runs action on the next popup menu that opens, from inside its own event loop.
+    // Runs action on the next popup menu that opens, from inside its own event loop, with the
+    // same deadlines.
     static QPointer<QTimer> whenMenu(std::function<void(QMenu*)> action);
 
     // The texts of a menu's entries in order, a sub-menu by its title.
