@@ -1,6 +1,7 @@
 // Entry point of QVKControl: where its files are, log, main window with its login gate, centring,
 // event loop.
 #include "AppPaths.h"
+#include "DeviceSession.h"
 #include "FontSubstitutes.h"
 #include "LogHandler.h"
 #include "MessageDistance.h"
@@ -35,7 +36,8 @@ int main(int argc, char* argv[])
 
     int result = 0;
     {
-        Widget window;
+        DeviceSession session;
+        Widget window(&session);
         if (window.loginCancelled())
             return 0;
 

@@ -1,16 +1,31 @@
-// The program's picture of the switcher.
+// The program's picture of one switcher.
 #include "DoviruState.h"
 
-#include <QMutex>
+namespace {
 
-DoviruState* DoviruState::instance()
+// Stores value in field; true when that changed it.
+template <typename T> bool assign(T& field, const T& value)
 {
-    static QMutex mutex;
-    static DoviruState* state = nullptr;
-    QMutexLocker lock(&mutex);
-    if (!state)
-        state = new DoviruState;
-    return state;
+    if (field == value)
+        return false;
+    field = value;
+    return true;
+}
+
+template <typename T> bool assignEntry(QMap<int, T>& map, int key, const T& value)
+{
+    const auto found = map.constFind(key);
+    if (found != map.constEnd() && *found == value)
+        return false;
+    map.insert(key, value);
+    return true;
+}
+
+} // namespace
+
+DoviruState::DoviruState(QObject* parent) : QObject(parent)
+{
+    qRegisterMetaType<LinkState>();
 }
 
 QString DoviruState::deviceIp() const
@@ -20,7 +35,8 @@ QString DoviruState::deviceIp() const
 
 void DoviruState::setDeviceIp(const QString& value)
 {
-    ip = value;
+    if (assign(ip, value))
+        emit addressChangedSig();
 }
 
 int DoviruState::devicePort() const
@@ -30,7 +46,19 @@ int DoviruState::devicePort() const
 
 void DoviruState::setDevicePort(int value)
 {
-    port = value;
+    if (assign(port, value))
+        emit addressChangedSig();
+}
+
+QString DoviruState::reportedIp() const
+{
+    return reportedAddress;
+}
+
+void DoviruState::setReportedIp(const QString& value)
+{
+    if (assign(reportedAddress, value))
+        emit networkChangedSig();
 }
 
 QString DoviruState::macAddress() const
@@ -40,7 +68,8 @@ QString DoviruState::macAddress() const
 
 void DoviruState::setMacAddress(const QString& value)
 {
-    mac = value;
+    if (assign(mac, value))
+        emit networkChangedSig();
 }
 
 QString DoviruState::gateway() const
@@ -50,7 +79,8 @@ QString DoviruState::gateway() const
 
 void DoviruState::setGateway(const QString& value)
 {
-    gatewayText = value;
+    if (assign(gatewayText, value))
+        emit networkChangedSig();
 }
 
 QString DoviruState::subnetMask() const
@@ -60,7 +90,8 @@ QString DoviruState::subnetMask() const
 
 void DoviruState::setSubnetMask(const QString& value)
 {
-    subnet = value;
+    if (assign(subnet, value))
+        emit networkChangedSig();
 }
 
 int DoviruState::nineOutputs() const
@@ -70,7 +101,8 @@ int DoviruState::nineOutputs() const
 
 void DoviruState::setNineOutputs(int value)
 {
-    nine = value;
+    if (assign(nine, value))
+        emit modelChangedSig(nine != 0);
 }
 
 QString DoviruState::modelText() const
@@ -80,7 +112,8 @@ QString DoviruState::modelText() const
 
 void DoviruState::setModelText(const QString& text)
 {
-    model = text;
+    if (assign(model, text))
+        emit versionsChangedSig();
 }
 
 QString DoviruState::mcuVersionText() const
@@ -90,7 +123,8 @@ QString DoviruState::mcuVersionText() const
 
 void DoviruState::setMcuVersionText(const QString& value)
 {
-    mcuText = value;
+    if (assign(mcuText, value))
+        emit versionsChangedSig();
 }
 
 QString DoviruState::fpgaVersionText() const
@@ -100,7 +134,8 @@ QString DoviruState::fpgaVersionText() const
 
 void DoviruState::setFpgaVersionText(const QString& value)
 {
-    fpgaText = value;
+    if (assign(fpgaText, value))
+        emit versionsChangedSig();
 }
 
 QMap<int, int> DoviruState::videoRoutes() const
@@ -110,7 +145,14 @@ QMap<int, int> DoviruState::videoRoutes() const
 
 void DoviruState::setVideoRoutes(const QMap<int, int>& value)
 {
-    video = value;
+    if (assign(video, value))
+        emit videoRoutesChangedSig();
+}
+
+void DoviruState::setVideoRoute(int output, int source)
+{
+    if (assignEntry(video, output, source))
+        emit videoRoutesChangedSig();
 }
 
 QMap<int, int> DoviruState::audioRoutes() const
@@ -120,7 +162,14 @@ QMap<int, int> DoviruState::audioRoutes() const
 
 void DoviruState::setAudioRoutes(const QMap<int, int>& value)
 {
-    audio = value;
+    if (assign(audio, value))
+        emit audioRoutesChangedSig();
+}
+
+void DoviruState::setAudioRoute(int output, int source)
+{
+    if (assignEntry(audio, output, source))
+        emit audioRoutesChangedSig();
 }
 
 QMap<int, int> DoviruState::irRoutes() const
@@ -130,47 +179,14 @@ QMap<int, int> DoviruState::irRoutes() const
 
 void DoviruState::setIrRoutes(const QMap<int, int>& value)
 {
-    ir = value;
+    if (assign(ir, value))
+        emit irRoutesChangedSig();
 }
 
-QMap<int, QString> DoviruState::inputResolutions() const
+void DoviruState::setIrRoute(int output, int source)
 {
-    return inResolutions;
-}
-
-void DoviruState::setInputResolutions(const QMap<int, QString>& value)
-{
-    inResolutions = value;
-}
-
-QMap<int, QString> DoviruState::outputResolutions() const
-{
-    return outResolutions;
-}
-
-void DoviruState::setOutputResolutions(const QMap<int, QString>& value)
-{
-    outResolutions = value;
-}
-
-QMap<int, bool> DoviruState::inputSignals() const
-{
-    return signalsPresent;
-}
-
-void DoviruState::setInputSignals(const QMap<int, bool>& value)
-{
-    signalsPresent = value;
-}
-
-QMap<int, int> DoviruState::volumes() const
-{
-    return volumeMap;
-}
-
-void DoviruState::setVolumes(const QMap<int, int>& value)
-{
-    volumeMap = value;
+    if (assignEntry(ir, output, source))
+        emit irRoutesChangedSig();
 }
 
 int DoviruState::spliceLayout() const
@@ -180,7 +196,66 @@ int DoviruState::spliceLayout() const
 
 void DoviruState::setSpliceLayout(int value)
 {
+    if (layoutReported && layout == value)
+        return;
+    layoutReported = true;
     layout = value;
+    emit spliceLayoutChangedSig(layout);
+}
+
+QMap<int, QString> DoviruState::inputResolutions() const
+{
+    return inResolutions;
+}
+
+void DoviruState::setInputResolutions(const QMap<int, QString>& value)
+{
+    if (assign(inResolutions, value))
+        emit inputResolutionsChangedSig();
+}
+
+QMap<int, QString> DoviruState::outputResolutions() const
+{
+    return outResolutions;
+}
+
+void DoviruState::setOutputResolutions(const QMap<int, QString>& value)
+{
+    if (assign(outResolutions, value))
+        emit outputResolutionsChangedSig();
+}
+
+QMap<int, bool> DoviruState::inputSignals() const
+{
+    return signalsPresent;
+}
+
+void DoviruState::setInputSignals(const QMap<int, bool>& value)
+{
+    if (assign(signalsPresent, value))
+        emit inputSignalsChangedSig();
+}
+
+QMap<int, int> DoviruState::volumes() const
+{
+    return volumeMap;
+}
+
+void DoviruState::setVolumes(const QMap<int, int>& value)
+{
+    if (assign(volumeMap, value))
+        emit volumesChangedSig();
+}
+
+void DoviruState::setVolume(int port, int value)
+{
+    if (assignEntry(volumeMap, port, value))
+        emit volumesChangedSig();
+}
+
+int DoviruState::volume(int port)
+{
+    return volumeMap.insert(port, volumeMap.value(port, 0)).value();
 }
 
 QMap<int, OsdSettings> DoviruState::osdSettings() const
@@ -190,7 +265,14 @@ QMap<int, OsdSettings> DoviruState::osdSettings() const
 
 void DoviruState::setOsdSettings(const QMap<int, OsdSettings>& value)
 {
-    osd = value;
+    if (assign(osd, value))
+        emit overlaysChangedSig();
+}
+
+void DoviruState::setOsdSetting(int input, const OsdSettings& settings)
+{
+    if (assignEntry(osd, input, settings))
+        emit overlaysChangedSig();
 }
 
 OsdSettings DoviruState::captionSettings() const
@@ -200,20 +282,17 @@ OsdSettings DoviruState::captionSettings() const
 
 void DoviruState::setCaptionSettings(const OsdSettings& value)
 {
-    caption = value;
+    if (assign(caption, value))
+        emit overlaysChangedSig();
 }
 
-void DoviruState::setVideoRoute(int output, int source)
+LinkState DoviruState::linkState() const
 {
-    video.insert(output, source);
+    return link;
 }
 
-int DoviruState::volume(int port)
+void DoviruState::setLinkState(LinkState value)
 {
-    return volumeMap.insert(port, volumeMap.value(port, 0)).value();
-}
-
-void DoviruState::setOsdSetting(int input, const OsdSettings& settings)
-{
-    osd.insert(input, settings);
+    if (assign(link, value))
+        emit linkStateChangedSig(link);
 }

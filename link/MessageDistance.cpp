@@ -13,10 +13,7 @@
 namespace {
 
 const quint16 filePort = 6666;
-const int retryInterval = 2000;
 const int chunkSize = 500;
-// How long a chunk's answer or the verdict may take.
-const int replyTimeout = 10000;
 const char* const ackText = "<ACK_1>\r\n";
 const char* const closingCommand = "{param=Done}";
 // A received block is logged up to this many bytes; a switcher streaming garbage must not fill
@@ -40,16 +37,6 @@ bool isConnected(const QTcpSocket& socket)
 
 } // namespace
 
-MessageDistance* MessageDistance::instance()
-{
-    static QMutex mutex;
-    static MessageDistance* link = nullptr;
-    QMutexLocker lock(&mutex);
-    if (!link)
-        link = new MessageDistance;
-    return link;
-}
-
 void MessageDistance::setMessagePresenter(MessagePresenter messagePresenter)
 {
     presenter() = std::move(messagePresenter);
@@ -63,7 +50,8 @@ void MessageDistance::presentMessage(const QString& title, const QString& text)
         qDebug() << title << text;
 }
 
-MessageDistance::MessageDistance() : QThread(nullptr)
+MessageDistance::MessageDistance(const LinkTimings& timings, QObject* parent)
+    : QThread(parent), linkTimings(timings)
 {
     std::fill(std::begin(lastOfKind), std::end(lastOfKind), -1);
     // The order of these connections is the order in which handlers of one event run.
@@ -72,11 +60,11 @@ MessageDistance::MessageDistance() : QThread(nullptr)
     connect(&fileSocket, &QTcpSocket::errorOccurred, this, &MessageDistance::fileLost);
     connect(&fileSocket, &QTcpSocket::disconnected, this, &MessageDistance::fileLost);
     reconnectTimer = new QTimer(this);
-    reconnectTimer->setInterval(retryInterval);
+    reconnectTimer->setInterval(linkTimings.retryIntervalMs);
     reconnectTimer->setSingleShot(false);
     connect(reconnectTimer, &QTimer::timeout, this, &MessageDistance::retryConnections);
     connect(&fileSocket, &QTcpSocket::connected, this, [this] {
-        SocketLiveness::apply(fileSocket);
+        SocketLiveness::apply(fileSocket, linkTimings.liveness);
         connectionUp();
     });
     connect(&fileSocket, &QTcpSocket::readyRead, this, &MessageDistance::handleUploadReply);
@@ -85,20 +73,20 @@ MessageDistance::MessageDistance() : QThread(nullptr)
     connect(&controlSocket, &QTcpSocket::connected, this, [this] {
         // Whatever the previous connection left half-received belongs to no reply of this one.
         clearReceiveBuffer();
-        SocketLiveness::apply(controlSocket);
+        SocketLiveness::apply(controlSocket, linkTimings.liveness);
         connectionUp();
     });
     connect(&controlSocket, &QTcpSocket::connected, this, &MessageDistance::connectSuccessFulSig);
 
     replyWatchdog = new QTimer(this);
-    replyWatchdog->setInterval(replyTimeout);
+    replyWatchdog->setInterval(linkTimings.uploadReplyTimeoutMs);
     replyWatchdog->setSingleShot(true);
     connect(replyWatchdog, &QTimer::timeout, this, [this] {
         if (uploadState == UploadState::AwaitingVerdict) {
-            qDebug() << "upload fail! no acknowledgement within" << replyTimeout << "ms";
+            qDebug() << "upload fail! no acknowledgement within" << linkTimings.uploadReplyTimeoutMs << "ms";
             resendClosingCommand();
         } else {
-            qDebug() << "upload fail! no reply to a chunk within" << replyTimeout << "ms";
+            qDebug() << "upload fail! no reply to a chunk within" << linkTimings.uploadReplyTimeoutMs << "ms";
         }
         finishUpload(false);
     });
@@ -108,6 +96,11 @@ MessageDistance::MessageDistance() : QThread(nullptr)
 
 MessageDistance::~MessageDistance()
 {
+    // A socket still open would report its end to a half-destroyed link.
+    for (QTcpSocket* socket : {&controlSocket, &fileSocket}) {
+        disconnect(socket, nullptr, this, nullptr);
+        socket->abort();
+    }
     {
         QMutexLocker lock(&bufferLock);
         stopRequested = true;

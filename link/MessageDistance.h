@@ -19,6 +19,7 @@
 #include <atomic>
 #include <functional>
 
+#include "LinkTimings.h"
 #include "ReplyFramer.h"
 #include "ReplyParser.h"
 
@@ -31,8 +32,11 @@ public:
     // without a presenter the message only reaches the log.
     using MessagePresenter = std::function<void(const QString& title, const QString& text)>;
 
-    static MessageDistance* instance();
+    explicit MessageDistance(const LinkTimings& timings = LinkTimings(), QObject* parent = nullptr);
+    ~MessageDistance() override;
     static void setMessagePresenter(MessagePresenter presenter);
+
+    const LinkTimings& timings() const { return linkTimings; }
 
     void connectToDevice(const QString& host, int port);
     void closeConnections();
@@ -84,7 +88,8 @@ public:
     // upload succeeds once the last chunk is answered.
     //
     // One upload runs at a time; a later one waits, whole, until the running one has its outcome.
-    // An upload fails when a chunk or the closing goes 10 s without an answer, when the verdict is
+    // An upload fails when a chunk or the closing goes without an answer for the upload reply
+    // timeout of the timings (10 s unless set), when the verdict is
     // not the acknowledgement (the closing is then sent once more, with no verdict awaited), and
     // when either connection is lost or connectToDevice() is called; a failed upload leaves
     // nothing behind that a later connection could send.
@@ -147,8 +152,6 @@ private:
         int sent = 0; // bytes of data written so far
     };
 
-    MessageDistance();
-    ~MessageDistance() override;
     void controlLost();
     void fileLost();
     void connectionUp();
@@ -170,6 +173,7 @@ private:
     void reportOutcome(const Upload& upload, bool succeeded);
     static void presentMessage(const QString& title, const QString& text);
 
+    const LinkTimings linkTimings;
     // The control connection's bytes not yet consumed by the parse loop; guarded by bufferLock.
     ReplyFramer rxBuffer;
     QTcpSocket controlSocket;

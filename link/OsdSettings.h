@@ -13,4 +13,13 @@ struct OsdSettings
     bool backgroundOn = false;
     QString backgroundColor = QStringLiteral("255,255,255");
     QString moveDirection = QStringLiteral("left");
+
+    bool operator==(const OsdSettings& other) const
+    {
+        return displayOn == other.displayOn && speed == other.speed && textColor == other.textColor &&
+               positionX == other.positionX && positionY == other.positionY &&
+               backgroundOn == other.backgroundOn && backgroundColor == other.backgroundColor &&
+               moveDirection == other.moveDirection;
+    }
+    bool operator!=(const OsdSettings& other) const { return !(*this == other); }
 };

@@ -1,12 +1,14 @@
 // Sends a routing sequence paced, asks for the status and checks the switcher's report.
 #include "RecallSequencer.h"
 
+#include "DeviceSession.h"
 #include "MessageDistance.h"
 #include "ReplyDecoder.h"
 
 #include <QDebug>
 
-RecallSequencer::RecallSequencer(MessageDistance* link, QObject* parent) : QObject(parent), link(link)
+RecallSequencer::RecallSequencer(DeviceSession* session, QObject* parent)
+    : QObject(parent), session(session), link(session->link())
 {
     qRegisterMetaType<RecallOutcome>();
     paceTimer.setSingleShot(true);
@@ -28,7 +30,7 @@ bool RecallSequencer::canStart(QString* refusal) const
         *refusal = tr("A recall is running; wait for its outcome.");
         return false;
     }
-    if (!link->isControlConnected()) {
+    if (!session->isConnected()) {
         *refusal = tr("The switcher is not connected, so nothing was sent. Wait until the title says "
                       "connected, then try again.");
         return false;

@@ -14,6 +14,7 @@
 
 #include <optional>
 
+class DeviceSession;
 class MessageDistance;
 
 class RecallSequencer : public QObject
@@ -29,7 +30,7 @@ public:
     // How long the switcher may take to answer the status request.
     static constexpr int DefaultReportTimeoutMs = 5000;
 
-    explicit RecallSequencer(MessageDistance* link, QObject* parent = nullptr);
+    explicit RecallSequencer(DeviceSession* session, QObject* parent = nullptr);
 
     // Starts sending the steps: the first at once, each further one an interval after the one
     // before; once the switcher has been quiet for an interval (at least MinimumQuietMs) after
@@ -70,6 +71,7 @@ private:
     void connectionLost();
     void finish(RecallOutcome::End end);
 
+    DeviceSession* session;
     MessageDistance* link;
     Phase phase = Phase::Idle;
     QVector<RoutingModel::RoutingStep> steps;

@@ -27,7 +27,7 @@ bool setOption(Handle handle, int level, int name, int value)
 
 } // namespace
 
-bool SocketLiveness::apply(QAbstractSocket& socket)
+bool SocketLiveness::apply(QAbstractSocket& socket, const Options& options)
 {
     socket.setSocketOption(QAbstractSocket::KeepAliveOption, 1);
     const qintptr descriptor = socket.socketDescriptor();
@@ -36,21 +36,21 @@ bool SocketLiveness::apply(QAbstractSocket& socket)
     const Handle handle = Handle(descriptor);
     bool ok = true;
 #if defined(TCP_KEEPIDLE)
-    ok = setOption(handle, IPPROTO_TCP, TCP_KEEPIDLE, idleSeconds) && ok;
+    ok = setOption(handle, IPPROTO_TCP, TCP_KEEPIDLE, options.idleSeconds) && ok;
 #elif defined(TCP_KEEPALIVE)
-    ok = setOption(handle, IPPROTO_TCP, TCP_KEEPALIVE, idleSeconds) && ok;
+    ok = setOption(handle, IPPROTO_TCP, TCP_KEEPALIVE, options.idleSeconds) && ok;
 #endif
 #if defined(TCP_KEEPINTVL)
-    ok = setOption(handle, IPPROTO_TCP, TCP_KEEPINTVL, intervalSeconds) && ok;
+    ok = setOption(handle, IPPROTO_TCP, TCP_KEEPINTVL, options.intervalSeconds) && ok;
 #endif
 #if defined(TCP_KEEPCNT)
-    ok = setOption(handle, IPPROTO_TCP, TCP_KEEPCNT, probeCount) && ok;
+    ok = setOption(handle, IPPROTO_TCP, TCP_KEEPCNT, options.probeCount) && ok;
 #endif
 #if defined(TCP_USER_TIMEOUT)
-    ok = setOption(handle, IPPROTO_TCP, TCP_USER_TIMEOUT, userTimeoutMs) && ok;
+    ok = setOption(handle, IPPROTO_TCP, TCP_USER_TIMEOUT, options.userTimeoutMs) && ok;
 #elif defined(TCP_MAXRT)
     // Whole seconds on Windows.
-    ok = setOption(handle, IPPROTO_TCP, TCP_MAXRT, userTimeoutMs / 1000) && ok;
+    ok = setOption(handle, IPPROTO_TCP, TCP_MAXRT, options.userTimeoutMs / 1000) && ok;
 #endif
     return ok;
 }

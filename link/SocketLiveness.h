@@ -4,20 +4,26 @@
 
 class QAbstractSocket;
 
+// A silent peer is probed after idleSeconds, then every intervalSeconds; after probeCount
+// unanswered probes, or once sent data has waited userTimeoutMs for its acknowledgement, the
+// connection fails.
+struct SocketLivenessOptions
+{
+    int idleSeconds = 4;
+    int intervalSeconds = 1;
+    int probeCount = 3;
+    int userTimeoutMs = 5000;
+};
+
 class SocketLiveness
 {
 public:
-    // A silent peer is probed after idleSeconds, then every intervalSeconds; after probeCount
-    // unanswered probes, or once sent data has waited userTimeoutMs for its acknowledgement, the
-    // connection fails. On Linux the user timeout also bounds the probes: an idle dead peer is
-    // noticed after about 5 s, one that a command went to about 5 s after that command, so never
-    // later than about 10 s after it fell silent.
-    static constexpr int idleSeconds = 4;
-    static constexpr int intervalSeconds = 1;
-    static constexpr int probeCount = 3;
-    static constexpr int userTimeoutMs = 5000;
+    // On Linux the user timeout also bounds the probes: with the default options an idle dead
+    // peer is noticed after about 5 s, one that a command went to about 5 s after that command,
+    // so never later than about 10 s after it fell silent.
+    using Options = SocketLivenessOptions;
 
     // Call once the socket is connected: Qt 5 drops options set on a socket that is not open.
     // Returns false when the platform refused one of them.
-    static bool apply(QAbstractSocket& socket);
+    static bool apply(QAbstractSocket& socket, const Options& options = Options());
 };

@@ -168,16 +168,6 @@ void ConfigStore::setCurrentUser(const QString& name)
     currentUserName = name;
 }
 
-int ConfigStore::linkState() const
-{
-    return currentLinkState;
-}
-
-void ConfigStore::setLinkState(int state)
-{
-    currentLinkState = state;
-}
-
 bool ConfigStore::logoEnabled() const
 {
     return logoShown;

@@ -31,8 +31,6 @@ public:
     // Run-time state, never written to the file.
     QString currentUser() const;
     void setCurrentUser(const QString& name);
-    int linkState() const; // 0 disconnected, 1 connecting, 2 connected
-    void setLinkState(int state);
     bool logoEnabled() const;
 
     // Name caches. A lookup of a port without an entry inserts an empty name.
@@ -64,7 +62,6 @@ private:
     bool unconfirmed = false;
     QObject writeCheck;
     QString currentUserName;
-    int currentLinkState = 1;
     const bool logoShown = true;
     QMap<int, QString> inputNameCache;
     QMap<int, QString> inputAudioNameCache;

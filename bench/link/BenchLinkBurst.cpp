@@ -77,7 +77,8 @@ int main(int argc, char* argv[])
         stopPeer();
         return 1;
     }
-    MessageDistance* link = MessageDistance::instance();
+    MessageDistance deviceLink;
+    MessageDistance* link = &deviceLink;
     link->connectToDevice("127.0.0.27", 5027);
     for (int i = 0; i < 50 && !switcher; ++i)
         runFor(100);
@@ -149,6 +150,8 @@ int main(int argc, char* argv[])
             std::printf("burst_%d_over_%d_time_ratio %.2f ratio\n", n, n / 10, linkMs / previous);
         previous = linkMs;
     }
+    // Closed first: a socket still open when the link goes reports its end to a half-destroyed link.
+    link->closeConnections();
     stopPeer();
     return 0;
 }

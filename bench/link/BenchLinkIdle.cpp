@@ -36,11 +36,12 @@ int main(int argc, char* argv[])
         std::printf("idle_setup_failed 1 flag\n");
         return 1;
     }
-    MessageDistance* link = MessageDistance::instance();
-    link->connectToDevice(address.toString(), 5026);
-    for (int i = 0; i < 50 && !(control.hasPendingConnections() && link->isFileConnected()); ++i)
+    // Production timings: their retry and liveness checks are part of the idle cost.
+    MessageDistance link;
+    link.connectToDevice(address.toString(), 5026);
+    for (int i = 0; i < 50 && !(control.hasPendingConnections() && link.isFileConnected()); ++i)
         runFor(100);
-    if (!link->isFileConnected()) {
+    if (!link.isFileConnected()) {
         std::printf("idle_connect_failed 1 flag\n");
         return 1;
     }
@@ -55,5 +56,7 @@ int main(int argc, char* argv[])
     std::printf("idle_wall_time %.2f s\n", wallSeconds);
     std::printf("idle_cpu_time %.1f ms\n", cpuSeconds * 1000.0);
     std::printf("idle_cpu_share %.3f percent_of_one_core\n", 100.0 * cpuSeconds / wallSeconds);
+    // Closed first: a socket still open when the link goes reports its end to a half-destroyed link.
+    link.closeConnections();
     return 0;
 }

@@ -56,7 +56,9 @@ int main(int argc, char* argv[])
         std::printf("liveness_setup_failed 1 flag\n");
         return 1;
     }
-    MessageDistance* link = MessageDistance::instance();
+    // Production timings: their liveness checks are what is measured.
+    MessageDistance deviceLink;
+    MessageDistance* link = &deviceLink;
     bool failed = false;
     bool connected = false;
     QObject::connect(link, &MessageDistance::connectFailureSig, [&] { failed = true; });
@@ -98,5 +100,7 @@ int main(int argc, char* argv[])
         std::printf("%s_over_limit_ratio %.2f ratio\n", name, seconds / limitSeconds);
     }
     std::printf("dead_switcher_notice_limit %.1f s\n", limitSeconds);
+    // Closed first: a socket still open when the link goes reports its end to a half-destroyed link.
+    link->closeConnections();
     return 0;
 }

@@ -2,7 +2,8 @@
 // simulator on loopback, from the press of its upload button to the outcome it shows, against the
 // same picture's conversion plus the link's upload of the same bytes on their own. Medians of
 // alternated runs; prints `name value unit` lines.
-#include "MessageDistance.h"
+#include "CommandGate.h"
+#include "DeviceSession.h"
 #include "OverlayBitmap.h"
 #include "SimulatorProcess.h"
 #include "TitleOrOsdDialog.h"
@@ -73,10 +74,17 @@ int main(int argc, char* argv[])
     MessageDistance::setMessagePresenter([&err](const QString& title, const QString& text) {
         err << "upload failed: " << title << ": " << text << '\n';
     });
-    MessageDistance* link = MessageDistance::instance();
-    link->connectToDevice(address, controlPort);
-    if (!QTest::qWaitFor([link] { return link->isFileConnected(); }, waitMs)) {
-        err << "no file-transfer connection\n";
+    // Production timings: the figures are the program's own.
+    DeviceSession session;
+    MessageDistance* link = session.link();
+    // The dialog sends only while the gate is open, as in the program once connected.
+    CommandGate::instance()->follow(session.state());
+    session.state()->setDeviceIp(address);
+    session.state()->setDevicePort(controlPort);
+    session.connectToDevice();
+    if (!QTest::qWaitFor([&session, link] { return session.isConnected() && link->isFileConnected(); },
+                         waitMs)) {
+        err << "no connection to the simulator\n";
         return 1;
     }
 
@@ -91,7 +99,7 @@ int main(int argc, char* argv[])
     const QString source = QDir(work.path()).filePath(QStringLiteral("caption.png"));
     picture.save(source);
 
-    TitleOrOsdDialog dialog(-1);
+    TitleOrOsdDialog dialog(&session, -1);
     dialog.show();
     if (!QTest::qWaitForWindowExposed(&dialog)) {
         err << "the dialog did not show\n";
@@ -141,6 +149,6 @@ int main(int argc, char* argv[])
     out << QString("overlay_link_upload_time %1 ms\n").arg(median(linkTimes), 0, 'f', 1);
     out << QString("overlay_dialog_ratio %1 x\n").arg(dialogMs / floorMs, 0, 'f', 2);
     out.flush();
-    link->closeConnections();
+    CommandGate::instance()->follow(nullptr);
     return 0;
 }

@@ -3,6 +3,7 @@
 // a command, how many commands wait unanswered at most (what the switcher must buffer), and the
 // routes confirmed; the unpaced recall (0 ms) is the anchor. Medians of alternated runs.
 #include "AppPaths.h"
+#include "DeviceSession.h"
 #include "LogHandler.h"
 #include "MessageDistance.h"
 #include "RecallSequencer.h"
@@ -90,15 +91,18 @@ int main(int argc, char* argv[])
         return 1;
     }
 
-    MessageDistance* link = MessageDistance::instance();
+    DeviceSession session;
+    MessageDistance* link = session.link();
     link->connectToDevice(address, controlPort);
-    for (int i = 0; i < 100 && !link->isControlConnected(); ++i)
+    // Connected, and the status queries of the connection answered: none of their maps may be
+    // taken for the answer to a recall's command.
+    for (int i = 0; i < 100 && session.state()->outputResolutions().isEmpty(); ++i)
         runFor(50);
-    if (!link->isControlConnected()) {
+    if (!session.isConnected() || session.state()->outputResolutions().isEmpty()) {
         std::printf("recall_connect_failed 1 flag\n");
         return 1;
     }
-    RecallSequencer sequencer(link);
+    RecallSequencer sequencer(&session);
 
     // Every command the simulator takes answers with one map, in order: the n-th map after the
     // start answers the n-th command.

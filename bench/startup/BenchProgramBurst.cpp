@@ -3,10 +3,8 @@
 // frames with QJsonDocument alone. Medians of alternated runs.
 #include "BenchSwitcherPeer.h"
 #include "BenchWindowFolder.h"
-#include "ConfigStore.h"
-#include "DoviruState.h"
+#include "DeviceSession.h"
 #include "LogHandler.h"
-#include "MessageDistance.h"
 #include "Widget.h"
 
 #include <QApplication>
@@ -62,9 +60,9 @@ int main(int argc, char* argv[])
         return 1;
     }
 
-    Widget window;
-    if (!BenchWindowFolder::waitUntil(
-            [&] { return ConfigStore::instance()->linkState() == 2 && peer.connected(); }, 10000)) {
+    DeviceSession session;
+    Widget window(&session);
+    if (!BenchWindowFolder::waitUntil([&] { return session.isConnected() && peer.connected(); }, 10000)) {
         std::fprintf(stderr, "the window did not connect\n");
         return 1;
     }
@@ -83,8 +81,8 @@ int main(int argc, char* argv[])
         clock.start();
         peer.send(bytes);
         const int last = 1000 + run;
-        allApplied &= BenchWindowFolder::waitUntil(
-            [&] { return DoviruState::instance()->volumes().value(1) == last; }, 120000);
+        allApplied &=
+            BenchWindowFolder::waitUntil([&] { return session.state()->volumes().value(1) == last; }, 120000);
         program.push_back(clock.nsecsElapsed() / 1e6);
 
         clock.restart();

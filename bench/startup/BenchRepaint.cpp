@@ -1,5 +1,6 @@
 // Benchmark: the time the shown main window takes to bring one changed routing label to the screen.
 #include "BenchWindowFolder.h"
+#include "DeviceSession.h"
 #include "TableItemWidget.h"
 #include "TableWidget.h"
 #include "Widget.h"
@@ -46,7 +47,8 @@ int main(int argc, char* argv[])
     BenchWindowFolder folder(QStringLiteral("127.0.0.77"), 5077);
 
     PaintCounter counter;
-    Widget window;
+    DeviceSession session;
+    Widget window(&session);
     if (!BenchWindowFolder::waitUntil([&] { return window.isVisible() && counter.paints > 0; }, 10000)) {
         std::fprintf(stderr, "the window was not painted\n");
         return 1;

@@ -4,9 +4,8 @@
 #include "BenchSwitcherPeer.h"
 #include "BenchWindowFolder.h"
 #include "ConfigStore.h"
-#include "DoviruState.h"
+#include "DeviceSession.h"
 #include "LogHandler.h"
-#include "MessageDistance.h"
 #include "Widget.h"
 
 #include <QApplication>
@@ -111,19 +110,23 @@ int main(int argc, char* argv[])
         return 1;
     }
 
-    Widget window;
+    DeviceSession session;
+    Widget window(&session);
     // The five refresh queries have arrived once the window is linked.
-    if (!BenchWindowFolder::waitUntil(
-            [&] { return ConfigStore::instance()->linkState() == 2 && peer.receivedBytes() >= 79; }, 10000)) {
+    if (!BenchWindowFolder::waitUntil([&] { return session.isConnected() && peer.receivedBytes() >= 79; },
+                                      10000)) {
         std::fprintf(stderr, "the window did not connect\n");
         return 1;
     }
 
     int videoApplied = 0;
     int volumesApplied = 0;
-    MessageDistance* link = MessageDistance::instance();
-    QObject::connect(link, &MessageDistance::receiveVideoMapSig, &window, [&] { ++videoApplied; });
-    QObject::connect(link, &MessageDistance::receiveVolumnImformationSig, &window, [&] { ++volumesApplied; });
+    int versionsApplied = 0;
+    QObject::connect(&session, &DeviceSession::reportAppliedSig, &window, [&](DeviceSession::Report kind) {
+        videoApplied += kind == DeviceSession::Report::VideoMap;
+        volumesApplied += kind == DeviceSession::Report::Volumes;
+        versionsApplied += kind == DeviceSession::Report::Version;
+    });
 
     QByteArray burst;
     for (int n = 0; n < reports; ++n)
@@ -139,16 +142,16 @@ int main(int argc, char* argv[])
     send(burst);
     // A report superseded by a later one of its kind in the same pass never reaches the window;
     // the state after the burst is that of the last reports.
-    const bool allApplied = BenchWindowFolder::waitUntil(
-        [&] { return DoviruState::instance()->volumes().value(2) == 4242; }, 120000);
+    const bool allApplied =
+        BenchWindowFolder::waitUntil([&] { return session.state()->volumes().value(2) == 4242; }, 120000);
     const double appliedMs = clock.nsecsElapsed() / 1e6;
     const double longestStall = stalls.stop();
 
     // The window's state is that of the last reports of each kind.
     const int lastVideo = reports - 2;
     const int lastVolume = reports - 1;
-    const bool stateMatches = DoviruState::instance()->videoRoutes().value(1) == (lastVideo + 1) % 8 + 1 &&
-                              DoviruState::instance()->volumes().value(1) == lastVolume % 101;
+    const bool stateMatches = session.state()->videoRoutes().value(1) == (lastVideo + 1) % 8 + 1 &&
+                              session.state()->volumes().value(1) == lastVolume % 101;
 
     print("burst_reports", reports, "reports");
     print("burst_reports_delivered", videoApplied + volumesApplied, "reports");
@@ -157,8 +160,6 @@ int main(int argc, char* argv[])
     print("burst_longest_event_loop_stall", longestStall, "ms");
 
     // A version reply repeats the model; a burst of them must leave the window usable.
-    int versionsApplied = 0;
-    QObject::connect(link, &MessageDistance::receiveVersionSig, &window, [&] { ++versionsApplied; });
     QByteArray versions;
     for (int n = 0; n < versionReplies; ++n)
         versions += versionReply(n);
@@ -181,7 +182,7 @@ int main(int argc, char* argv[])
         strange += strangeAudioReport(n);
     send(strange);
     BenchWindowFolder::waitUntil(
-        [&] { return DoviruState::instance()->audioRoutes().value(1) == 100000 + reports - 1; }, 120000);
+        [&] { return session.state()->audioRoutes().value(1) == 100000 + reports - 1; }, 120000);
     print("name_cache_entries_before", cacheBefore, "entries");
     print("name_cache_entries_after_strange_reports", nameCacheEntries(), "entries");
 

@@ -1,6 +1,7 @@
 // The program's start-up as its entry point runs it, in the application folder given as the
 // argument, reporting when the main window is shown and when the link is up.
 #include "AppPaths.h"
+#include "DeviceSession.h"
 #include "FirstPaintProbe.h"
 #include "LogHandler.h"
 #include "MessageDistance.h"
@@ -32,7 +33,9 @@ int main(int argc, char* argv[])
         if (exitWhenPainted)
             QApplication::quit();
     });
-    Widget window;
+    // As the entry point holds them: production timings, the session outliving the window.
+    DeviceSession session;
+    Widget window(&session);
     if (window.loginCancelled())
         return 3;
     QRect frame = window.frameGeometry();
@@ -40,7 +43,7 @@ int main(int argc, char* argv[])
     window.move(frame.topLeft());
 
     QTimer::singleShot(0, [] { ProbeReport::line("shown"); });
-    QObject::connect(MessageDistance::instance(), &MessageDistance::connectSuccessFulSig, &window, [] {
+    QObject::connect(session.link(), &MessageDistance::connectSuccessFulSig, &window, [] {
         ProbeReport::line("connected");
         // Long enough for the switcher's answers to the refresh queries to be shown.
         QTimer::singleShot(500, [] {

@@ -164,7 +164,8 @@ int main(int argc, char* argv[])
     MessageDistance::setMessagePresenter([&err](const QString& title, const QString& text) {
         err << "upload failed: " << title << ": " << text << '\n';
     });
-    MessageDistance* link = MessageDistance::instance();
+    MessageDistance deviceLink;
+    MessageDistance* link = &deviceLink;
     link->connectToDevice(address, controlPort);
     if (!QTest::qWaitFor([link]() { return link->isFileConnected(); }, waitMs)) {
         err << "no file-transfer connection\n";

@@ -5,6 +5,7 @@
 #include "PacketDrop.h"
 #include "SimulatorProcess.h"
 #include "TestEnvironment.h"
+#include "TestTimings.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,8 +21,10 @@ const QString otherAddress = "127.0.0.112";
 // The switcher whose packets are dropped; nothing else uses it.
 const QString deadAddress = "127.0.0.131";
 constexpr quint16 controlPort = 5000;
+// Many retry periods of the test timings.
 constexpr int waitMs = 10000;
-// Longer than the link's 10 s upload watchdog, and than it takes to notice a dead switcher.
+// Far longer than the upload watchdog of the test timings, and than it takes to notice a dead
+// switcher.
 constexpr int faultWaitMs = 30000;
 
 const char* const closing = "{param=Done}";
@@ -56,7 +59,7 @@ class TestLinkFaultsWithSimulator : public QObject
 private slots:
     void initTestCase();
     void init();
-    void cleanupTestCase();
+    void cleanup();
     void queuedUploadsAreStoredWholeInTurn();
     void silentFilePortFailsTheUpload();
     void wrongVerdictFailsOnceThenUploadsSucceed();
@@ -66,12 +69,13 @@ private slots:
     void deadSwitcherIsNoticedAndFoundAgain();
 
 private:
-    // Starts a simulator with these options on host and connects the link to it.
-    std::unique_ptr<SimulatorProcess> startSimulator(const QString& host, const QStringList& options = {});
+    // Starts a simulator with these options on host and connects a link of these timings to it.
+    std::unique_ptr<SimulatorProcess> startSimulator(const QString& host, const QStringList& options = {},
+                                                     const LinkTimings& timings = TestTimings::link());
     bool outcomeArrived(int id) const;
 
     TestEnvironment environment;
-    MessageDistance* link = nullptr;
+    std::unique_ptr<MessageDistance> link;
     QMap<int, bool> outcomes;
     QStringList messages;
     int successes = 0;
@@ -84,11 +88,6 @@ void TestLinkFaultsWithSimulator::initTestCase()
              qPrintable(SimulatorProcess::executablePath()));
     MessageDistance::setMessagePresenter(
         [this](const QString& title, const QString& text) { messages.append(title + ": " + text); });
-    link = MessageDistance::instance();
-    connect(link, &MessageDistance::uploadFinishedSig, this,
-            [this](int id, bool succeeded) { outcomes.insert(id, succeeded); });
-    connect(link, &MessageDistance::connectSuccessFulSig, this, [this]() { ++successes; });
-    connect(link, &MessageDistance::connectFailureSig, this, [this]() { ++failures; });
 }
 
 void TestLinkFaultsWithSimulator::init()
@@ -97,20 +96,31 @@ void TestLinkFaultsWithSimulator::init()
     messages.clear();
 }
 
-void TestLinkFaultsWithSimulator::cleanupTestCase()
+void TestLinkFaultsWithSimulator::cleanup()
 {
+    if (!link)
+        return;
+    // Closed first: a socket still open when the link goes reports its end to a half-destroyed link.
     link->closeConnections();
+    link.reset();
 }
 
 std::unique_ptr<SimulatorProcess> TestLinkFaultsWithSimulator::startSimulator(const QString& host,
-                                                                              const QStringList& options)
+                                                                              const QStringList& options,
+                                                                              const LinkTimings& timings)
 {
     auto sim = std::make_unique<SimulatorProcess>(host, controlPort, options);
     if (!sim->start()) {
         qWarning("%s", qPrintable(sim->output()));
         return nullptr;
     }
+    link = std::make_unique<MessageDistance>(timings);
+    connect(link.get(), &MessageDistance::uploadFinishedSig, this,
+            [this](int id, bool succeeded) { outcomes.insert(id, succeeded); });
+    connect(link.get(), &MessageDistance::connectSuccessFulSig, this, [this]() { ++successes; });
+    connect(link.get(), &MessageDistance::connectFailureSig, this, [this]() { ++failures; });
     successes = 0;
+    failures = 0;
     link->connectToDevice(host, controlPort);
     if (!QTest::qWaitFor([this]() { return successes > 0 && link->isFileConnected(); }, waitMs)) {
         return nullptr;
@@ -223,8 +233,8 @@ void TestLinkFaultsWithSimulator::droppingSwitcherIsRetriedForEver()
     QVERIFY(sim);
     // As the main window does on every connection: a query, which the switcher answers and then
     // drops the connection.
-    const QMetaObject::Connection query =
-        connect(link, &MessageDistance::connectSuccessFulSig, this, [this]() { link->requestVersion(); });
+    const QMetaObject::Connection query = connect(link.get(), &MessageDistance::connectSuccessFulSig, this,
+                                                  [this]() { link->requestVersion(); });
     successes = 0;
     link->requestVersion();
     QTRY_VERIFY_WITH_TIMEOUT(successes >= 3, 4 * waitMs);
@@ -239,7 +249,13 @@ void TestLinkFaultsWithSimulator::deadSwitcherIsNoticedAndFoundAgain()
     if (!unavailable.isEmpty()) {
         QSKIP(qPrintable("packets cannot be dropped: " + unavailable));
     }
-    const auto sim = startSimulator(deadAddress);
+    // Short liveness checks: the silence is noticed in about two seconds rather than five.
+    LinkTimings timings = TestTimings::link();
+    timings.liveness.idleSeconds = 1;
+    timings.liveness.intervalSeconds = 1;
+    timings.liveness.probeCount = 2;
+    timings.liveness.userTimeoutMs = 2000;
+    const auto sim = startSimulator(deadAddress, {}, timings);
     QVERIFY(sim);
     failures = 0;
     QVERIFY(packets.drop());

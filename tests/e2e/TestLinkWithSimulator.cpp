@@ -3,6 +3,7 @@
 #include "MessageDistance.h"
 #include "SimulatorProcess.h"
 #include "TestEnvironment.h"
+#include "TestTimings.h"
 
 #include <QColor>
 #include <QDir>
@@ -18,7 +19,7 @@ namespace {
 
 const QString address = "127.0.0.42";
 constexpr quint16 controlPort = 5000;
-// Several retry periods of the link (2000 ms), so that a reconnect is never cut short.
+// Many retry periods of the test timings, so that a reconnect is never cut short.
 constexpr int waitMs = 10000;
 
 const char* const uploadAnnounce = "{param=Upload_OSD3}";
@@ -87,6 +88,7 @@ class TestLinkWithSimulator : public QObject
 private slots:
     void initTestCase();
     void init();
+    void cleanup();
     void cleanupTestCase();
     void refreshRepliesDecode();
     void overlayRepliesCarryRepairedColours();
@@ -99,15 +101,17 @@ private slots:
     void missingAcknowledgementShowsSecondMessage();
 
 private:
-    // Replaces the running simulator by one with these options and connects the link to it.
-    void startSimulator(const QStringList& options, bool expectFilePort = true);
+    // Connects the link to a simulator with these options, started anew unless the running one
+    // has them.
+    void useSimulator(const QStringList& options = {}, bool expectFilePort = true);
     // The latest object of a reply kind that has the key, or an empty object.
     QJsonObject latest(const QString& kind, const QString& key) const;
     bool hasValue(const QString& kind, const QString& key, const QJsonValue& value) const;
 
     TestEnvironment environment;
-    MessageDistance* link = nullptr;
+    std::unique_ptr<MessageDistance> link;
     std::unique_ptr<SimulatorProcess> sim;
+    QStringList simOptions;
     QMap<QString, QList<QJsonObject>> replies;
     QStringList messages;
     int successes = 0;
@@ -121,26 +125,6 @@ void TestLinkWithSimulator::initTestCase()
     previousHandler = qInstallMessageHandler(recordLog);
     MessageDistance::setMessagePresenter(
         [this](const QString& title, const QString& text) { messages.append(title + ": " + text); });
-    link = MessageDistance::instance();
-
-    // Queued to this thread, so that the lists are only touched here.
-    const auto record = [this](const QString& kind) {
-        return [this, kind](const QJsonObject& object) { replies[kind].append(object); };
-    };
-    connect(link, &MessageDistance::receiveVersionSig, this, record("version"));
-    connect(link, &MessageDistance::receiveInputChannelStateSig, this, record("inputState"));
-    connect(link, &MessageDistance::receiveNetWorkImforamtionSig, this, record("network"));
-    connect(link, &MessageDistance::receiveVolumnImformationSig, this, record("volume"));
-    connect(link, &MessageDistance::receiveVideoMapSig, this, record("video"));
-    connect(link, &MessageDistance::receiveAudioMapSig, this, record("audio"));
-    connect(link, &MessageDistance::receiveIrMapSig, this, record("ir"));
-    connect(link, &MessageDistance::receiveInChannelResolutionMapSig, this, record("inResolution"));
-    connect(link, &MessageDistance::receiveOutChannelResolutionMapSig, this, record("outResolution"));
-    connect(link, &MessageDistance::receiveTitleImfSig, this, record("overlay"));
-    connect(link, &MessageDistance::connectSuccessFulSig, this, [this]() { ++successes; });
-    connect(link, &MessageDistance::connectFailureSig, this, [this]() { ++failures; });
-
-    startSimulator({});
 }
 
 void TestLinkWithSimulator::init()
@@ -148,6 +132,33 @@ void TestLinkWithSimulator::init()
     replies.clear();
     messages.clear();
     clearLog();
+    successes = 0;
+    failures = 0;
+    link = std::make_unique<MessageDistance>(TestTimings::link());
+    MessageDistance* source = link.get();
+    // Queued to this thread, so that the lists are only touched here.
+    const auto record = [this](const QString& kind) {
+        return [this, kind](const QJsonObject& object) { replies[kind].append(object); };
+    };
+    connect(source, &MessageDistance::receiveVersionSig, this, record("version"));
+    connect(source, &MessageDistance::receiveInputChannelStateSig, this, record("inputState"));
+    connect(source, &MessageDistance::receiveNetWorkImforamtionSig, this, record("network"));
+    connect(source, &MessageDistance::receiveVolumnImformationSig, this, record("volume"));
+    connect(source, &MessageDistance::receiveVideoMapSig, this, record("video"));
+    connect(source, &MessageDistance::receiveAudioMapSig, this, record("audio"));
+    connect(source, &MessageDistance::receiveIrMapSig, this, record("ir"));
+    connect(source, &MessageDistance::receiveInChannelResolutionMapSig, this, record("inResolution"));
+    connect(source, &MessageDistance::receiveOutChannelResolutionMapSig, this, record("outResolution"));
+    connect(source, &MessageDistance::receiveTitleImfSig, this, record("overlay"));
+    connect(source, &MessageDistance::connectSuccessFulSig, this, [this]() { ++successes; });
+    connect(source, &MessageDistance::connectFailureSig, this, [this]() { ++failures; });
+}
+
+void TestLinkWithSimulator::cleanup()
+{
+    // Closed first: a socket still open when the link goes reports its end to a half-destroyed link.
+    link->closeConnections();
+    link.reset();
 }
 
 void TestLinkWithSimulator::cleanupTestCase()
@@ -156,11 +167,14 @@ void TestLinkWithSimulator::cleanupTestCase()
     qInstallMessageHandler(previousHandler);
 }
 
-void TestLinkWithSimulator::startSimulator(const QStringList& options, bool expectFilePort)
+void TestLinkWithSimulator::useSimulator(const QStringList& options, bool expectFilePort)
 {
-    sim.reset();
-    sim = std::make_unique<SimulatorProcess>(address, controlPort, options);
-    QVERIFY2(sim->start(), qPrintable(sim->output()));
+    if (!sim || !sim->isRunning() || simOptions != options) {
+        sim.reset();
+        sim = std::make_unique<SimulatorProcess>(address, controlPort, options);
+        simOptions = options;
+        QVERIFY2(sim->start(), qPrintable(sim->output()));
+    }
     successes = 0;
     link->connectToDevice(address, controlPort);
     QTRY_VERIFY_WITH_TIMEOUT(successes > 0, waitMs);
@@ -187,7 +201,8 @@ bool TestLinkWithSimulator::hasValue(const QString& kind, const QString& key, co
 
 void TestLinkWithSimulator::refreshRepliesDecode()
 {
-    // The refresh sequence the main window sends whenever the link comes up.
+    useSimulator();
+    // The status queries a session sends whenever its link comes up.
     link->requestVersion();
     link->requestStatus();
     link->requestInputInfo();
@@ -225,6 +240,7 @@ void TestLinkWithSimulator::refreshRepliesDecode()
 
 void TestLinkWithSimulator::overlayRepliesCarryRepairedColours()
 {
+    useSimulator();
     link->requestCaption();
     QTRY_VERIFY_WITH_TIMEOUT(!latest("overlay", "Color").isEmpty(), waitMs);
     const QJsonObject initial = latest("overlay", "Color");
@@ -281,6 +297,7 @@ void TestLinkWithSimulator::routeProducesNewReport()
     QFETCH(QString, key);
     QFETCH(int, source);
 
+    useSimulator();
     link->switchRoute(input, output, kind);
     QTRY_VERIFY_WITH_TIMEOUT(!latest(report, key).isEmpty(), waitMs);
     QCOMPARE(latest(report, key).value(key).toInt(-1), source);
@@ -288,6 +305,7 @@ void TestLinkWithSimulator::routeProducesNewReport()
 
 void TestLinkWithSimulator::reconnectsAfterRestart()
 {
+    useSimulator();
     failures = 0;
     sim->stop();
     QTRY_VERIFY_WITH_TIMEOUT(failures > 0, waitMs);
@@ -303,6 +321,7 @@ void TestLinkWithSimulator::reconnectsAfterRestart()
 
 void TestLinkWithSimulator::uploadStoresIdenticalBytes()
 {
+    useSimulator();
     const QByteArray data = pattern(1200);
     link->uploadFile(uploadAnnounce, data, closing);
     QVERIFY2(sim->waitForOutput("stored  1200 bytes", waitMs), qPrintable(sim->output()));
@@ -316,7 +335,7 @@ void TestLinkWithSimulator::uploadStoresIdenticalBytes()
 
 void TestLinkWithSimulator::splitRepliesStillDecode()
 {
-    startSimulator({"--split", "3"});
+    useSimulator({"--split", "3"});
     link->requestVersion();
     link->requestCaption();
     link->requestResolution();
@@ -329,7 +348,7 @@ void TestLinkWithSimulator::splitRepliesStillDecode()
 
 void TestLinkWithSimulator::refusedFilePortShowsFirstMessage()
 {
-    startSimulator({"--refuse-file-port"}, false);
+    useSimulator({"--refuse-file-port"}, false);
     QVERIFY(!link->isFileConnected());
     link->uploadFile(uploadAnnounce, pattern(1200), closing);
     QCOMPARE(messages, QStringList{firstMessage()});
@@ -338,7 +357,7 @@ void TestLinkWithSimulator::refusedFilePortShowsFirstMessage()
 
 void TestLinkWithSimulator::missingAcknowledgementShowsSecondMessage()
 {
-    startSimulator({"--no-ack"});
+    useSimulator({"--no-ack"});
     const QByteArray data = pattern(1200);
     link->uploadFile(uploadAnnounce, data, closing);
     QTRY_COMPARE_WITH_TIMEOUT(messages, QStringList{secondMessage()}, waitMs);

@@ -2,12 +2,13 @@
 // the tables, a drop that changes the simulator's routing, losing and regaining the switcher.
 #include "AccountsStore.h"
 #include "ConfigStore.h"
-#include "DoviruState.h"
+#include "DeviceSession.h"
 #include "ListWidget.h"
 #include "SimulatorProcess.h"
 #include "TableItemWidget.h"
 #include "TableWidget.h"
 #include "TestEnvironment.h"
+#include "TestTimings.h"
 #include "Widget.h"
 
 #include <QDragEnterEvent>
@@ -26,7 +27,7 @@ const QString address = QStringLiteral("127.0.0.78");
 // Where the operator moves the switcher from the Setting page.
 const QString movedAddress = QStringLiteral("127.0.0.81");
 constexpr quint16 controlPort = 5000;
-// Several retry periods of the link (2000 ms), so that a reconnect is never cut short.
+// Many retry periods of the test link, so that a reconnect is never cut short.
 constexpr int waitMs = 10000;
 
 const QStringList refreshQueries{QStringLiteral("{param=version}"), QStringLiteral("{param=status}"),
@@ -98,6 +99,8 @@ private slots:
 private:
     TestEnvironment env;
     SimulatorProcess simulator{address, controlPort};
+    // Before the window, so that it outlives the window.
+    std::unique_ptr<DeviceSession> session;
     std::unique_ptr<Widget> window;
 };
 
@@ -108,12 +111,14 @@ void TestMainWindowE2E::initTestCase()
     AccountsStore accounts;
     accounts.loginMode();
     accounts.setLoginMode(1);
-    window = std::make_unique<Widget>();
+    session = std::make_unique<DeviceSession>(TestTimings::link());
+    window = std::make_unique<Widget>(session.get());
 }
 
 void TestMainWindowE2E::cleanupTestCase()
 {
     window.reset();
+    session.reset();
     simulator.stop();
 }
 
@@ -133,7 +138,7 @@ void TestMainWindowE2E::routingReportRelabelsTheTables()
     auto* video = window->findChild<TableWidget*>(QStringLiteral("videoTableWidget"));
     QTRY_COMPARE(cellSource(video, 0, 1), QStringLiteral("[2] Input 2"));
     QCOMPARE(cellSource(video, 2, 2), QStringLiteral("[1] Input 1"));
-    QCOMPARE(DoviruState::instance()->spliceLayout(), 6);
+    QCOMPARE(session->state()->spliceLayout(), 6);
 }
 
 void TestMainWindowE2E::dropChangesTheSimulatorsRouting()
@@ -153,9 +158,9 @@ void TestMainWindowE2E::dropChangesTheSimulatorsRouting()
     auto* audio = window->findChild<TableWidget*>(QStringLiteral("AudioTable"));
     dropEntry(list, ListWidget::HdmiKind, 4, audio, 0, 1);
     QTRY_VERIFY(receivedCommands(simulator).contains(QStringLiteral("{param=104AUDIO2}")));
-    QTRY_COMPARE(DoviruState::instance()->audioRoutes().value(2), 104);
+    QTRY_COMPARE(session->state()->audioRoutes().value(2), 104);
     QCOMPARE(cellSource(audio, 0, 1), QStringLiteral("[4] Input 4"));
-    QCOMPARE(DoviruState::instance()->videoRoutes().value(5), 3);
+    QCOMPARE(session->state()->videoRoutes().value(5), 3);
     tabs->setCurrentIndex(0);
 }
 
@@ -168,11 +173,12 @@ void TestMainWindowE2E::losingAndRegainingTheSwitcher()
         statusText("QVKDoviruControl  User:%3  Ip:%1  Port:%2 disconnected",
                    QStringLiteral("QVKDoviruControl  User:%3  Ip:%1  Port:%2 Disconnected")),
         waitMs);
-    QCOMPARE(ConfigStore::instance()->linkState(), 0);
+    // Read with no event in between: the next retry of the link shows it connecting.
+    QCOMPARE(session->state()->linkState(), LinkState::Disconnected);
 
     QVERIFY2(simulator.start(), qPrintable(simulator.output()));
     QTRY_COMPARE_WITH_TIMEOUT(receivedCommands(simulator).mid(0, 5), refreshQueries, waitMs);
-    QTRY_COMPARE(ConfigStore::instance()->linkState(), 2);
+    QTRY_COMPARE(session->state()->linkState(), LinkState::Connected);
     QTRY_COMPARE(title->text(),
                  statusText("QVKDoviruControl  User:%3   Ip:%1  Port:%2  connected",
                             QStringLiteral("QVKDoviruControl  User:%3   Ip:%1  Port:%2  Connected")));
@@ -194,7 +200,7 @@ void TestMainWindowE2E::movingTheSwitcherFollowsIt()
     // The program follows it there and keeps the address for the next start.
     QTRY_COMPARE_WITH_TIMEOUT(receivedCommands(simulator).mid(receivedCommands(simulator).size() - 5),
                               refreshQueries, waitMs);
-    QTRY_COMPARE(ConfigStore::instance()->linkState(), 2);
+    QTRY_COMPARE(session->state()->linkState(), LinkState::Connected);
     QCOMPARE(QSettings(env.configPath(), QSettings::IniFormat).value("NetWork/Ip").toString(), movedAddress);
     QTRY_COMPARE(window->findChild<QLabel*>(QStringLiteral("connectState"))->text(),
                  statusText("QVKDoviruControl  User:%3   Ip:%1  Port:%2  connected",

@@ -3,12 +3,13 @@
 // refused verdict shows in the dialog and the next upload arrives whole.
 #include "AccountsStore.h"
 #include "BmpFile.h"
+#include "DeviceSession.h"
 #include "DialogDriver.h"
 #include "MessageBoxRecorder.h"
-#include "MessageDistance.h"
 #include "OverlayBitmap.h"
 #include "SimulatorProcess.h"
 #include "TestEnvironment.h"
+#include "TestTimings.h"
 #include "TitleOrOsdDialog.h"
 #include "Widget.h"
 
@@ -55,6 +56,8 @@ private:
     TestEnvironment env;
     // The first upload's closing gets a wrong verdict, as a switcher that could not store it.
     SimulatorProcess simulator{address, controlPort, {QStringLiteral("--wrong-ack-once")}};
+    // Before the window, so that it outlives the window.
+    std::unique_ptr<DeviceSession> session;
     std::unique_ptr<Widget> window;
 };
 
@@ -65,13 +68,15 @@ void TestOverlayUploadE2E::initTestCase()
     AccountsStore accounts;
     accounts.loginMode();
     accounts.setLoginMode(1);
-    window = std::make_unique<Widget>();
-    QTRY_VERIFY_WITH_TIMEOUT(MessageDistance::instance()->isFileConnected(), waitMs);
+    session = std::make_unique<DeviceSession>(TestTimings::link());
+    window = std::make_unique<Widget>(session.get());
+    QTRY_VERIFY_WITH_TIMEOUT(session->link()->isFileConnected(), waitMs);
 }
 
 void TestOverlayUploadE2E::cleanupTestCase()
 {
     window.reset();
+    session.reset();
     simulator.stop();
 }
 
@@ -136,8 +141,8 @@ void TestOverlayUploadE2E::osdLogoPictureArrivesAsConverted()
 
     MessageBoxRecorder boxes;
     // As the signal list's menu opens it for input 3.
-    TitleOrOsdDialog dialog(3);
-    MessageDistance::instance()->requestOsd(3);
+    TitleOrOsdDialog dialog(session.get(), 3);
+    session->link()->requestOsd(3);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     dialog.findChild<QLineEdit*>(QStringLiteral("imagePathEdit"))->setText(source);

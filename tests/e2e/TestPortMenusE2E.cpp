@@ -1,7 +1,7 @@
 // The context menus against the switcher simulator: an EDID file chosen from the signal list's
 // menu arrives intact, a volume round trip, and names that survive a restart of the program.
 #include "AccountsStore.h"
-#include "ConfigStore.h"
+#include "DeviceSession.h"
 #include "DialogDriver.h"
 #include "EdidFile.h"
 #include "ListWidget.h"
@@ -9,6 +9,7 @@
 #include "TableItemWidget.h"
 #include "TableWidget.h"
 #include "TestEnvironment.h"
+#include "TestTimings.h"
 #include "Widget.h"
 
 #include <QDialog>
@@ -22,7 +23,7 @@ namespace {
 
 const QString address = QStringLiteral("127.0.0.165");
 constexpr quint16 controlPort = 5000;
-// Several retry periods of the link (2000 ms), so that a reconnect is never cut short.
+// Many retry periods of the test link, so that a reconnect is never cut short.
 constexpr int waitMs = 10000;
 
 QByteArray edid(int blocks)
@@ -44,7 +45,9 @@ private slots:
     void cleanupTestCase();
 
 private:
+    // A start of the program: a session of its own and the window.
     void startWindow();
+    void stopWindow();
     QPoint entryPoint(int kind, int number) const;
     // Right-clicks at pos of the view and chooses the entry.
     void choose(QAbstractItemView* view, const QPoint& pos, const QString& entry);
@@ -52,6 +55,8 @@ private:
 
     TestEnvironment env;
     SimulatorProcess simulator{address, controlPort};
+    // Before the window, so that it outlives the window.
+    std::unique_ptr<DeviceSession> session;
     std::unique_ptr<Widget> window;
 };
 
@@ -67,17 +72,24 @@ void TestPortMenusE2E::initTestCase()
 
 void TestPortMenusE2E::cleanupTestCase()
 {
-    window.reset();
+    stopWindow();
     simulator.stop();
 }
 
 void TestPortMenusE2E::startWindow()
 {
-    window = std::make_unique<Widget>();
-    QTRY_COMPARE_WITH_TIMEOUT(ConfigStore::instance()->linkState(), 2, waitMs);
+    session = std::make_unique<DeviceSession>(TestTimings::link());
+    window = std::make_unique<Widget>(session.get());
+    QTRY_VERIFY_WITH_TIMEOUT(session->isConnected(), waitMs);
     // The simulator's routing report: output 1 is fed by input 1.
     auto* video = window->findChild<TableWidget*>(QStringLiteral("videoTableWidget"));
     QTRY_VERIFY_WITH_TIMEOUT(!video->itemWidget(0, 0)->inputText().isEmpty(), waitMs);
+}
+
+void TestPortMenusE2E::stopWindow()
+{
+    window.reset();
+    session.reset();
 }
 
 QPoint TestPortMenusE2E::entryPoint(int kind, int number) const
@@ -170,7 +182,7 @@ void TestPortMenusE2E::renamesSurviveARestart()
     // Output 3 is fed by input 3.
     QCOMPARE(video->itemWidget(0, 2)->inputText(), QStringLiteral("[3] Camera"));
 
-    window.reset();
+    stopWindow();
     startWindow();
     video = window->findChild<TableWidget*>(QStringLiteral("videoTableWidget"));
     QCOMPARE(video->itemWidget(0, 1)->outputText(), QStringLiteral("[2] Projector"));

@@ -1,11 +1,12 @@
 // Recalling a routing preset against the switcher simulator: the simulator's routing afterwards, the
 // outcome when routes are ignored or the model differs, and recalls without a connection.
-#include "MessageDistance.h"
+#include "DeviceSession.h"
 #include "RecallSequencer.h"
 #include "ReplyDecoder.h"
 #include "RoutingPreset.h"
 #include "SimulatorProcess.h"
 #include "TestEnvironment.h"
+#include "TestTimings.h"
 
 #include <QJsonDocument>
 #include <QRegularExpression>
@@ -17,8 +18,11 @@
 namespace {
 
 constexpr quint16 controlPort = 5000;
-// Several retry periods of the link (2000 ms), so that a reconnect is never cut short.
+// Many retry periods of the test timings, so that a reconnect is never cut short.
 constexpr int waitMs = 15000;
+// What the session asks on every connection, in order.
+const QStringList statusQueries{"{param=version}", "{param=status}", "{param=inputinfo}", "{param=netInfo}",
+                                "{param=resolution}"};
 
 // Differs from the simulator's start in every route: output o is fed by input o there.
 RoutingPreset sample()
@@ -98,6 +102,7 @@ class TestPresetRecall : public QObject
 
 private slots:
     void initTestCase();
+    void init();
     void cleanup();
     void recallOutcome_data();
     void recallOutcome();
@@ -106,11 +111,14 @@ private slots:
     void oneRecallAtATime();
 
 private:
-    // Starts a simulator of its own on address and connects the link to it.
+    // Starts a simulator of its own on address, connects the session to it and waits until the
+    // simulator has heard the status queries of the connection and, unless silent, the session
+    // has their answers; what the simulator heard so far is then forgotten.
     void startSimulator(const QString& address, const QStringList& options);
     RecallOutcome recall(const RoutingPreset& preset, bool nineOutputs, int intervalMs);
 
     TestEnvironment environment;
+    std::unique_ptr<DeviceSession> session;
     MessageDistance* link = nullptr;
     std::unique_ptr<RecallSequencer> sequencer;
     std::unique_ptr<SimulatorProcess> sim;
@@ -120,14 +128,21 @@ void TestPresetRecall::initTestCase()
 {
     QVERIFY2(QFile::exists(SimulatorProcess::executablePath()),
              qPrintable(SimulatorProcess::executablePath()));
-    link = MessageDistance::instance();
-    sequencer = std::make_unique<RecallSequencer>(link);
+}
+
+void TestPresetRecall::init()
+{
+    session = std::make_unique<DeviceSession>(TestTimings::link());
+    link = session->link();
+    sequencer = std::make_unique<RecallSequencer>(session.get());
 }
 
 void TestPresetRecall::cleanup()
 {
+    sequencer.reset();
+    session.reset();
+    link = nullptr;
     sim.reset();
-    QTRY_VERIFY_WITH_TIMEOUT(!link->isControlConnected(), waitMs);
 }
 
 void TestPresetRecall::startSimulator(const QString& address, const QStringList& options)
@@ -135,8 +150,14 @@ void TestPresetRecall::startSimulator(const QString& address, const QStringList&
     sim = std::make_unique<SimulatorProcess>(address, controlPort, options);
     QVERIFY2(sim->start(), qPrintable(sim->output()));
     link->connectToDevice(address, controlPort);
-    QTRY_VERIFY_WITH_TIMEOUT(link->isControlConnected(), waitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(session->isConnected(), waitMs);
     QTRY_VERIFY_WITH_TIMEOUT(sim->output().contains("control "), waitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(receivedCommands(*sim), statusQueries, waitMs);
+    // The output timings answer the last query; no answer of the connection is left to arrive
+    // during a recall.
+    if (!options.contains("--silent"))
+        QTRY_VERIFY_WITH_TIMEOUT(!session->state()->outputResolutions().isEmpty(), waitMs);
+    sim->clearOutput();
 }
 
 RecallOutcome TestPresetRecall::recall(const RoutingPreset& preset, bool nineOutputs, int intervalMs)
@@ -244,7 +265,7 @@ void TestPresetRecall::recallWhileDisconnectedSendsNothing()
 {
     startSimulator("127.0.0.223", {});
     sim->stop();
-    QTRY_VERIFY_WITH_TIMEOUT(!link->isControlConnected(), waitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!session->isConnected(), waitMs);
 
     const RoutingPreset::RecallPlan plan = sample().recallPlan(true);
     QSignalSpy progress(sequencer.get(), &RecallSequencer::progressSig);
@@ -256,25 +277,32 @@ void TestPresetRecall::recallWhileDisconnectedSendsNothing()
     QVERIFY(!sequencer->isRunning());
     QVERIFY(progress.isEmpty());
 
-    // Once the switcher is back, the first command it hears is the one sent after the refusal.
+    // Once the switcher is back, the first commands it hears are the status queries of the new
+    // connection and the one sent after the refusal.
     QVERIFY2(sim->restart(), qPrintable(sim->output()));
-    QTRY_VERIFY_WITH_TIMEOUT(link->isControlConnected(), waitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(session->isConnected(), waitMs);
     link->requestVersion();
-    QTRY_VERIFY_WITH_TIMEOUT(!receivedCommands(*sim).isEmpty(), waitMs);
-    QCOMPARE(receivedCommands(*sim), QStringList{"{param=version}"});
+    QTRY_VERIFY_WITH_TIMEOUT(receivedCommands(*sim).size() > statusQueries.size(), waitMs);
+    QCOMPARE(receivedCommands(*sim), statusQueries + QStringList{"{param=version}"});
 }
 
 void TestPresetRecall::lostConnectionStopsTheRecall()
 {
-    startSimulator("127.0.0.224", {"--drop-after", "10"});
+    // The connection's five status queries, then ten commands of the recall.
+    startSimulator("127.0.0.224", {"--drop-after", "15"});
     const RecallOutcome outcome = recall(sample(), true, 10);
     QCOMPARE(outcome.end, RecallOutcome::ConnectionLost);
     QVERIFY2(outcome.commandsSent >= 10 && outcome.commandsSent < 37, qPrintable(outcome.summary()));
     QCOMPARE(outcome.summary(), QStringLiteral("Connection lost after %1 of 37 commands; the recall stopped")
                                     .arg(outcome.commandsSent));
     QVERIFY(!sequencer->isRunning());
-    // What the switcher heard of the recall is what reached it before the connection closed.
-    QCOMPARE(receivedCommands(*sim).size(), 10);
+    // What the switcher heard of the recall is what reached it before the connection closed; the
+    // next connection starts with its status queries.
+    const auto heardOfTheRecall = [this] {
+        const QStringList commands = receivedCommands(*sim);
+        return commands.mid(0, commands.indexOf(statusQueries.first()));
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(heardOfTheRecall().size(), 10, waitMs);
 }
 
 void TestPresetRecall::oneRecallAtATime()

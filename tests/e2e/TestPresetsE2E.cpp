@@ -3,9 +3,8 @@
 // the splice tab, and an import whose port names the views then show.
 #include "AccountsStore.h"
 #include "CommandGate.h"
-#include "ConfigStore.h"
+#include "DeviceSession.h"
 #include "DialogDriver.h"
-#include "DoviruState.h"
 #include "ListWidget.h"
 #include "OfflineVeil.h"
 #include "PortNameStore.h"
@@ -15,6 +14,7 @@
 #include "TableItemWidget.h"
 #include "TableWidget.h"
 #include "TestEnvironment.h"
+#include "TestTimings.h"
 #include "Widget.h"
 
 #include <QDialog>
@@ -30,7 +30,7 @@ namespace {
 
 const QString address = QStringLiteral("127.0.0.228");
 constexpr quint16 controlPort = 5000;
-// Several retry periods of the link (2000 ms), so that a reconnect is never cut short.
+// Many retry periods of the test link, so that a reconnect is never cut short.
 constexpr int waitMs = 10000;
 
 QStringList receivedCommands(const SimulatorProcess& simulator)
@@ -101,6 +101,8 @@ private:
 
     TestEnvironment env;
     SimulatorProcess simulator{address, controlPort};
+    // Before the window, so that it outlives the window.
+    std::unique_ptr<DeviceSession> session;
     std::unique_ptr<Widget> window;
 };
 
@@ -111,17 +113,19 @@ void TestPresetsE2E::initTestCase()
     AccountsStore accounts;
     accounts.loginMode();
     accounts.setLoginMode(1);
-    window = std::make_unique<Widget>();
-    QTRY_COMPARE_WITH_TIMEOUT(ConfigStore::instance()->linkState(), 2, waitMs);
+    session = std::make_unique<DeviceSession>(TestTimings::link());
+    window = std::make_unique<Widget>(session.get());
+    QTRY_VERIFY_WITH_TIMEOUT(session->isConnected(), waitMs);
     // The simulator starts with output o fed by input o (input 1 for output 9).
     QTRY_COMPARE_WITH_TIMEOUT(child<TableWidget>("videoTableWidget")->itemWidget(0, 1)->inputText(),
                               QStringLiteral("[2] Input 2"), waitMs);
-    QTRY_COMPARE_WITH_TIMEOUT(DoviruState::instance()->irRoutes().value(9), 1, waitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(session->state()->irRoutes().value(9), 1, waitMs);
 }
 
 void TestPresetsE2E::cleanupTestCase()
 {
     window.reset();
+    session.reset();
     simulator.stop();
 }
 
@@ -162,7 +166,7 @@ void TestPresetsE2E::recallBringsTheSavedRoutingBack()
                             [](QDialog* dialog) { typeName(dialog, QStringLiteral("Start")); });
     DialogDriver::click(window.get(), QStringLiteral("saveBtn"));
     QCOMPARE(child<QTableWidget>("presetTable")->item(0, 0)->text(), QStringLiteral("Start"));
-    const QMap<int, int> savedVideo = DoviruState::instance()->videoRoutes();
+    const QMap<int, int> savedVideo = session->state()->videoRoutes();
 
     // Another routing: input 4 everywhere.
     showTab("VideoTabWidget");
@@ -200,7 +204,7 @@ void TestPresetsE2E::recallBringsTheSavedRoutingBack()
     QCOMPARE(sent.first(), QStringLiteral("{param=mode6}"));
     QCOMPARE(sent.at(1), QStringLiteral("{param=1VIDEO1}"));
     QCOMPARE(sent.last(), QStringLiteral("{param=status}"));
-    QCOMPARE(DoviruState::instance()->videoRoutes(), savedVideo);
+    QCOMPARE(session->state()->videoRoutes(), savedVideo);
     QCOMPARE(video->itemWidget(0, 1)->inputText(), QStringLiteral("[2] Input 2"));
 }
 

@@ -3,9 +3,12 @@
 #include "MessageDistance.h"
 #include "PacketDrop.h"
 #include "ScriptedPeer.h"
+#include "TestTimings.h"
 
 #include <QElapsedTimer>
 #include <QtTest>
+
+#include <memory>
 
 namespace {
 
@@ -15,6 +18,18 @@ const quint16 controlPort = 5130;
 const int noticeWait = 30000;
 const int retryWait = 10000;
 
+// Short liveness checks, so that the silence is noticed in about two seconds rather than five;
+// without them it would take minutes all the same.
+LinkTimings livenessTimings()
+{
+    LinkTimings timings = TestTimings::link();
+    timings.liveness.idleSeconds = 1;
+    timings.liveness.intervalSeconds = 1;
+    timings.liveness.probeCount = 2;
+    timings.liveness.userTimeoutMs = 2000;
+    return timings;
+}
+
 } // namespace
 
 class TestLinkLiveness : public QObject
@@ -23,11 +38,13 @@ class TestLinkLiveness : public QObject
 
 private slots:
     void initTestCase();
+    void init();
+    void cleanup();
     void deadSwitcherIsNoticed_data();
     void deadSwitcherIsNoticed();
 
 private:
-    MessageDistance* link = nullptr;
+    std::unique_ptr<MessageDistance> link;
     PacketDrop packets{address};
     ScriptedPeer switcher;
     ScriptedPeer filePort;
@@ -39,15 +56,31 @@ void TestLinkLiveness::initTestCase()
     const QString unavailable = packets.unavailableReason();
     if (!unavailable.isEmpty())
         QSKIP(qPrintable("packets cannot be dropped: " + unavailable));
-    link = MessageDistance::instance();
-    connect(link, &MessageDistance::connectFailureSig, this, [this] { events.append("failure"); });
-    connect(link, &MessageDistance::connectSuccessFulSig, this, [this] { events.append("success"); });
-    connect(link, &MessageDistance::connectingSig, this, [this] { events.append("connecting"); });
     QVERIFY(switcher.listen(address, controlPort));
     QVERIFY(filePort.listen(address, 6666));
+}
+
+void TestLinkLiveness::init()
+{
+    link = std::make_unique<MessageDistance>(livenessTimings());
+    connect(link.get(), &MessageDistance::connectFailureSig, this, [this] { events.append("failure"); });
+    connect(link.get(), &MessageDistance::connectSuccessFulSig, this, [this] { events.append("success"); });
+    connect(link.get(), &MessageDistance::connectingSig, this, [this] { events.append("connecting"); });
+    // The connection of the previous case may still count as the peer's client until its end
+    // arrives; only a new one is this link's.
+    const int controls = switcher.connectionCount();
+    const int files = filePort.connectionCount();
     link->connectToDevice(address, controlPort);
-    QTRY_VERIFY(switcher.isClientConnected() && filePort.isClientConnected());
+    QTRY_VERIFY(switcher.connectionCount() > controls && switcher.isClientConnected());
+    QTRY_VERIFY(filePort.connectionCount() > files && filePort.isClientConnected());
     QTRY_VERIFY(link->isFileConnected());
+}
+
+void TestLinkLiveness::cleanup()
+{
+    // Closed first: a socket still open when the link goes reports its end to a half-destroyed link.
+    link->closeConnections();
+    link.reset();
 }
 
 void TestLinkLiveness::deadSwitcherIsNoticed_data()

@@ -2,10 +2,12 @@
 #include "LogCapture.h"
 #include "MessageDistance.h"
 #include "ScriptedPeer.h"
+#include "TestTimings.h"
 
 #include <QtTest>
 
 #include <functional>
+#include <memory>
 
 using Command = std::function<void(MessageDistance*)>;
 Q_DECLARE_METATYPE(Command)
@@ -23,12 +25,14 @@ class TestMessageDistanceCommands : public QObject
 
 private slots:
     void initTestCase();
+    void init();
+    void cleanup();
     void commandTexts_data();
     void commandTexts();
     void sendLogsEveryText();
 
 private:
-    MessageDistance* link = nullptr;
+    std::unique_ptr<MessageDistance> link;
     ScriptedPeer switcher;
     ScriptedPeer filePort;
 };
@@ -37,11 +41,25 @@ void TestMessageDistanceCommands::initTestCase()
 {
     QVERIFY(switcher.listen(address, controlPort));
     QVERIFY(filePort.listen(address, 6666));
-    link = MessageDistance::instance();
-    QSignalSpy connected(link, &MessageDistance::connectSuccessFulSig);
+}
+
+void TestMessageDistanceCommands::init()
+{
+    link = std::make_unique<MessageDistance>(TestTimings::link());
+    QSignalSpy connected(link.get(), &MessageDistance::connectSuccessFulSig);
+    // The connection of the previous case may still count as the peer's client until its end
+    // arrives; only a new one is this link's.
+    const int controls = switcher.connectionCount();
     link->connectToDevice(address, controlPort);
     QTRY_COMPARE(connected.size(), 1);
-    QTRY_VERIFY(switcher.isClientConnected());
+    QTRY_VERIFY(switcher.connectionCount() > controls && switcher.isClientConnected());
+}
+
+void TestMessageDistanceCommands::cleanup()
+{
+    // Closed first: a socket still open when the link goes reports its end to a half-destroyed link.
+    link->closeConnections();
+    link.reset();
 }
 
 void TestMessageDistanceCommands::commandTexts_data()
@@ -163,7 +181,7 @@ void TestMessageDistanceCommands::commandTexts()
     QFETCH(QByteArray, sent);
 
     switcher.clearReceived();
-    command(link);
+    command(link.get());
     // A command that sends nothing shows only by what follows it.
     link->sendCommand("{param=next}");
     QTRY_COMPARE(switcher.received(), sent + "{param=next}");

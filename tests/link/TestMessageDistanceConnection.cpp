@@ -2,11 +2,13 @@
 #include "LogCapture.h"
 #include "MessageDistance.h"
 #include "ScriptedPeer.h"
+#include "TestTimings.h"
 
 #include <QTcpServer>
 #include <QtTest>
 
 #include <atomic>
+#include <memory>
 
 namespace {
 
@@ -16,6 +18,7 @@ const QString liveAddress = "127.0.0.23";
 // A switcher of its own for the retry cases.
 const QString flakyAddress = "127.0.0.102";
 const quint16 controlPort = 5022;
+// Many retry periods of the test timings.
 const int retryWait = 10000;
 
 // Accepts every connection and resets it at once, from a thread of its own as a switcher would,
@@ -70,7 +73,8 @@ class TestMessageDistanceConnection : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase();
+    void init();
+    void cleanup();
     void noSwitcherCyclesThroughRetries();
     void refusedFilePortStillConnects();
     void reconnectWhileConnectedStartsAfresh();
@@ -82,18 +86,26 @@ private slots:
 private:
     void connectLive();
 
-    MessageDistance* link = nullptr;
+    std::unique_ptr<MessageDistance> link;
     QStringList events;
     ScriptedPeer switcher;
     ScriptedPeer filePort;
 };
 
-void TestMessageDistanceConnection::initTestCase()
+void TestMessageDistanceConnection::init()
 {
-    link = MessageDistance::instance();
-    connect(link, &MessageDistance::connectFailureSig, this, [this] { events.append("failure"); });
-    connect(link, &MessageDistance::connectSuccessFulSig, this, [this] { events.append("success"); });
-    connect(link, &MessageDistance::connectingSig, this, [this] { events.append("connecting"); });
+    events.clear();
+    link = std::make_unique<MessageDistance>(TestTimings::link());
+    connect(link.get(), &MessageDistance::connectFailureSig, this, [this] { events.append("failure"); });
+    connect(link.get(), &MessageDistance::connectSuccessFulSig, this, [this] { events.append("success"); });
+    connect(link.get(), &MessageDistance::connectingSig, this, [this] { events.append("connecting"); });
+}
+
+void TestMessageDistanceConnection::cleanup()
+{
+    // Closed first: a socket still open when the link goes reports its end to a half-destroyed link.
+    link->closeConnections();
+    link.reset();
 }
 
 void TestMessageDistanceConnection::connectLive()
@@ -103,8 +115,11 @@ void TestMessageDistanceConnection::connectLive()
     if (!filePort.port())
         QVERIFY(filePort.listen(liveAddress, 6666));
     events.clear();
+    // The connection of an earlier case may still count as the peer's client until its end
+    // arrives; only a new one is this link's.
+    const int controls = switcher.connectionCount();
     link->connectToDevice(liveAddress, controlPort);
-    QTRY_VERIFY(switcher.isClientConnected());
+    QTRY_VERIFY(switcher.connectionCount() > controls && switcher.isClientConnected());
     QTRY_VERIFY(link->isFileConnected());
     QTRY_VERIFY(events.contains("success"));
 }
@@ -124,9 +139,9 @@ void TestMessageDistanceConnection::refusedFilePortStillConnects()
     link->connectToDevice(deadAddress, controlPort);
     events.clear();
     QTRY_COMPARE(events.count("success"), 1);
-    // Whether the retry timer keeps running depends on which answer came first; either way the
-    // control connection stays up and is not reported again.
-    QTest::qWait(2500);
+    // The refused file-transfer port is retried; over two retries the control connection stays
+    // up and is not reported again.
+    QTRY_VERIFY_WITH_TIMEOUT(events.count("connecting") >= 2, retryWait);
     QCOMPARE(events.count("success"), 1);
     QCOMPARE(events.count("failure"), 0);
     QCOMPARE(controlOnly.connectionCount(), 1);
@@ -138,7 +153,7 @@ void TestMessageDistanceConnection::reconnectWhileConnectedStartsAfresh()
     connectLive();
     const int connectionsBefore = switcher.connectionCount();
     QJsonObject network;
-    connect(link, &MessageDistance::receiveNetWorkImforamtionSig, this,
+    connect(link.get(), &MessageDistance::receiveNetWorkImforamtionSig, this,
             [&network](const QJsonObject& object) { network = object; });
     // The start of a reply from the old connection must not join what the new one sends.
     link->receiveDataSlot("{\"ip\":\"1");
@@ -150,7 +165,7 @@ void TestMessageDistanceConnection::reconnectWhileConnectedStartsAfresh()
     QTRY_VERIFY(link->isFileConnected());
     switcher.send("\"x\"}{\"ip\":\"2\"}");
     QTRY_COMPARE(network.value("ip").toString(), QString("2"));
-    disconnect(link, &MessageDistance::receiveNetWorkImforamtionSig, this, nullptr);
+    disconnect(link.get(), &MessageDistance::receiveNetWorkImforamtionSig, this, nullptr);
 }
 
 void TestMessageDistanceConnection::closeConnectionsReconnectsLater()
@@ -206,7 +221,7 @@ void TestMessageDistanceConnection::retriedConnectionStartsWithAnEmptyBuffer()
     link->connectToDevice(flakyAddress, controlPort);
     QTRY_VERIFY(control.isClientConnected() && file.isClientConnected());
     QJsonObject network;
-    connect(link, &MessageDistance::receiveNetWorkImforamtionSig, this,
+    connect(link.get(), &MessageDistance::receiveNetWorkImforamtionSig, this,
             [&network](const QJsonObject& object) { network = object; });
 
     // Half a reply, then the connection breaks; the link's own retry connects again.
@@ -218,7 +233,7 @@ void TestMessageDistanceConnection::retriedConnectionStartsWithAnEmptyBuffer()
     QTRY_VERIFY_WITH_TIMEOUT(events.contains("success") && control.isClientConnected(), retryWait);
     control.send("{\"ip\":\"2\"}");
     QTRY_COMPARE(network.value("ip").toString(), QString("2"));
-    disconnect(link, &MessageDistance::receiveNetWorkImforamtionSig, this, nullptr);
+    disconnect(link.get(), &MessageDistance::receiveNetWorkImforamtionSig, this, nullptr);
 }
 
 QTEST_GUILESS_MAIN(TestMessageDistanceConnection)

@@ -10,6 +10,8 @@
 #include <QJsonDocument>
 #include <QtTest>
 
+#include <memory>
+
 namespace {
 
 const QByteArray endMarker = "{\"type\":\"end\"}";
@@ -46,8 +48,8 @@ class TestMessageDistanceReplies : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void init();
+    void cleanup();
     void replies_data();
     void replies();
     void repliesReachTheirReceiversInTheGuiThread_data();
@@ -63,36 +65,38 @@ private:
     // Feeds the reads, then a marker reply, and returns what arrived before the marker.
     QStringList deliver(const QByteArrayList& reads);
 
-    MessageDistance* link = nullptr;
+    std::unique_ptr<MessageDistance> link;
     QStringList arrived;
 };
 
-void TestMessageDistanceReplies::initTestCase()
+void TestMessageDistanceReplies::init()
 {
-    link = MessageDistance::instance();
+    arrived.clear();
+    // Never connected: the replies are fed straight into the receive path.
+    link = std::make_unique<MessageDistance>();
     QVERIFY(link->isRunning());
     // The context object lives in this thread, so every reply reaches it as a queued call.
     const auto record = [this](const char* name) {
         return [this, name](const QJsonObject& object) { arrived.append(describe(name, object)); };
     };
-    connect(link, &MessageDistance::receiveVersionSig, this, record("version"));
-    connect(link, &MessageDistance::receiveCheckStateSig, this, record("checkState"));
-    connect(link, &MessageDistance::receiveInputChannelStateSig, this, record("inputState"));
-    connect(link, &MessageDistance::receiveNetWorkImforamtionSig, this, record("network"));
-    connect(link, &MessageDistance::receiveVolumnImformationSig, this, record("volume"));
-    connect(link, &MessageDistance::receiveVideoMapSig, this, record("videoMap"));
-    connect(link, &MessageDistance::receiveAudioMapSig, this, record("audioMap"));
-    connect(link, &MessageDistance::receiveIrMapSig, this, record("irMap"));
-    connect(link, &MessageDistance::receiveInChannelResolutionMapSig, this, record("inResolution"));
-    connect(link, &MessageDistance::receiveOutChannelResolutionMapSig, this, record("outResolution"));
-    connect(link, &MessageDistance::receiveTitleImfSig, this, record("overlay"));
-    connect(link, &MessageDistance::receiveOsdImfSig, this,
+    connect(link.get(), &MessageDistance::receiveVersionSig, this, record("version"));
+    connect(link.get(), &MessageDistance::receiveCheckStateSig, this, record("checkState"));
+    connect(link.get(), &MessageDistance::receiveInputChannelStateSig, this, record("inputState"));
+    connect(link.get(), &MessageDistance::receiveNetWorkImforamtionSig, this, record("network"));
+    connect(link.get(), &MessageDistance::receiveVolumnImformationSig, this, record("volume"));
+    connect(link.get(), &MessageDistance::receiveVideoMapSig, this, record("videoMap"));
+    connect(link.get(), &MessageDistance::receiveAudioMapSig, this, record("audioMap"));
+    connect(link.get(), &MessageDistance::receiveIrMapSig, this, record("irMap"));
+    connect(link.get(), &MessageDistance::receiveInChannelResolutionMapSig, this, record("inResolution"));
+    connect(link.get(), &MessageDistance::receiveOutChannelResolutionMapSig, this, record("outResolution"));
+    connect(link.get(), &MessageDistance::receiveTitleImfSig, this, record("overlay"));
+    connect(link.get(), &MessageDistance::receiveOsdImfSig, this,
             [this](int, const QJsonObject& object) { arrived.append(describe("osd", object)); });
 }
 
-void TestMessageDistanceReplies::init()
+void TestMessageDistanceReplies::cleanup()
 {
-    arrived.clear();
+    link.reset();
 }
 
 QStringList TestMessageDistanceReplies::deliver(const QByteArrayList& reads)
@@ -222,9 +226,9 @@ void TestMessageDistanceReplies::repliesReachTheirReceiversInTheGuiThread()
     const int signal = link->metaObject()->indexOfSignal(signature);
     QVERIFY(signal >= 0);
     const int slot = recorder.metaObject()->indexOfSlot("record()");
-    QVERIFY(QMetaObject::connect(link, signal, &recorder, slot, Qt::DirectConnection));
+    QVERIFY(QMetaObject::connect(link.get(), signal, &recorder, slot, Qt::DirectConnection));
     QVERIFY(!deliver({reply}).isEmpty());
-    QMetaObject::disconnect(link, signal, &recorder, slot);
+    QMetaObject::disconnect(link.get(), signal, &recorder, slot);
     QVERIFY(!recorder.inGuiThread.isEmpty());
     QVERIFY(!recorder.inGuiThread.contains(false));
 }

@@ -3,11 +3,13 @@
 #include "LogCapture.h"
 #include "MessageDistance.h"
 #include "ScriptedPeer.h"
+#include "TestTimings.h"
 
 #include <QEventLoop>
 #include <QtTest>
 
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -18,8 +20,9 @@ const quint16 controlPort = 5024;
 const QByteArray done = "{param=Done}";
 const QByteArray ack = "<ACK_1>\r\n";
 const QByteArray probe = "{param=probe}";
+// Many retry periods of the test timings.
 const int retryWait = 10000;
-// Longer than the link's 10 s watchdog.
+// Far longer than the upload watchdog of the test timings.
 const int watchdogWait = 30000;
 const QString failureReason = "传输文件过程网络发生错误！请重新上传";
 const QString transferFailure = "NetWork Error: " + failureReason;
@@ -71,7 +74,7 @@ private:
     void reply(const QByteArray& text = "OK");
     QByteArray commands() const;
 
-    MessageDistance* link = nullptr;
+    std::unique_ptr<MessageDistance> link;
     ScriptedPeer switcher;
     ScriptedPeer filePort;
     LogCapture* log = nullptr;
@@ -92,18 +95,8 @@ void TestMessageDistanceUpload::initTestCase()
         if (hook)
             hook();
     });
-    link = MessageDistance::instance();
-    connect(link, &MessageDistance::uploadFinishedSig, this,
-            [this](int id, bool succeeded, const QString& reason) {
-                outcomes.append(succeeded ? QString("%1 ok").arg(id)
-                                          : QString("%1 failed: %2").arg(id).arg(reason));
-            });
-    connect(link, &MessageDistance::uploadProgressSig, this, [this](int id, qint64 sent, qint64 total) {
-        progress.append(QString("%1 %2/%3").arg(id).arg(sent).arg(total));
-    });
     QVERIFY(switcher.listen(address, controlPort));
     QVERIFY(filePort.listen(address, 6666));
-    connectMain();
 }
 
 void TestMessageDistanceUpload::connectMain()
@@ -121,6 +114,15 @@ void TestMessageDistanceUpload::connectMain()
 
 void TestMessageDistanceUpload::init()
 {
+    link = std::make_unique<MessageDistance>(TestTimings::link());
+    connect(link.get(), &MessageDistance::uploadFinishedSig, this,
+            [this](int id, bool succeeded, const QString& reason) {
+                outcomes.append(succeeded ? QString("%1 ok").arg(id)
+                                          : QString("%1 failed: %2").arg(id).arg(reason));
+            });
+    connect(link.get(), &MessageDistance::uploadProgressSig, this, [this](int id, qint64 sent, qint64 total) {
+        progress.append(QString("%1 %2/%3").arg(id).arg(sent).arg(total));
+    });
     connectMain();
     log = new LogCapture;
     switcher.clearReceived();
@@ -138,6 +140,9 @@ void TestMessageDistanceUpload::cleanup()
     QTest::qWait(0);
     delete log;
     log = nullptr;
+    // Closed first: a socket still open when the link goes reports its end to a half-destroyed link.
+    link->closeConnections();
+    link.reset();
 }
 
 void TestMessageDistanceUpload::settle()
@@ -542,7 +547,7 @@ void TestMessageDistanceUpload::messageComesAfterTheStateIsSettled()
             if (switcher.received().endsWith(done))
                 filePort.send(ack);
         });
-        connect(link, &MessageDistance::uploadFinishedSig, &loop, [&](int id, bool succeeded) {
+        connect(link.get(), &MessageDistance::uploadFinishedSig, &loop, [&](int id, bool succeeded) {
             retrySucceeded = id == retried && succeeded;
             loop.quit();
         });

@@ -29,9 +29,8 @@ RoutingPreset sample(bool nine)
     return preset;
 }
 
-void setState(const RoutingPreset& preset)
+void setState(DoviruState* state, const RoutingPreset& preset)
 {
-    DoviruState* state = DoviruState::instance();
     state->setNineOutputs(preset.nineOutputs ? 1 : 0);
     state->setSpliceLayout(preset.spliceLayout);
     QMap<int, int> video{{0, preset.spliceLayout}}; // the "mode" key of the report lands on port 0
@@ -67,13 +66,14 @@ private slots:
 void TestRoutingPreset::captureTakesTheReportedRoutesAndTheNamesInForce()
 {
     const RoutingPreset reported = sample(true);
-    setState(reported);
+    DoviruState state;
+    setState(&state, reported);
     RoutingPreset::PortNames caches;
     // The caches also hold the empty entries of mere look-ups and names of ports the model lacks.
     caches.videoInputs = {{0, ""}, {1, "Camera"}, {2, "Lectern"}, {3, ""}, {12, "Nowhere"}};
     caches.outputs = {{1, "Projector"}, {10, "Output 10"}};
     QString problem;
-    const auto preset = RoutingPreset::capture(*DoviruState::instance(), caches, &problem);
+    const auto preset = RoutingPreset::capture(state, caches, &problem);
     QVERIFY2(preset, qPrintable(problem));
     QCOMPARE(*preset, reported);
 }
@@ -92,8 +92,9 @@ void TestRoutingPreset::captureWaitsForEveryOutputsReport()
 {
     QFETCH(QString, missing);
     QFETCH(int, port);
-    setState(sample(true));
-    DoviruState* state = DoviruState::instance();
+    DoviruState deviceState;
+    DoviruState* state = &deviceState;
+    setState(state, sample(true));
     if (missing == "video") {
         QMap<int, int> routes = state->videoRoutes();
         routes.remove(port);

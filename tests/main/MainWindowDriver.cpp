@@ -77,25 +77,10 @@ void MainWindowDriver::settle()
     }
 }
 
-bool MainWindowDriver::deliver(ScriptedPeer& peer, const QByteArray& replies)
+bool MainWindowDriver::deliver(const DoviruState* state, ScriptedPeer& peer, const QByteArray& replies)
 {
     static int round = 0;
     const QString token = QStringLiteral("sync%1").arg(++round);
     peer.send(replies + QStringLiteral(R"({"out99":"%1"})").arg(token).toUtf8());
-    return QTest::qWaitFor([&] { return DoviruState::instance()->outputResolutions().value(99) == token; });
-}
-
-void MainWindowDriver::resetDeviceState()
-{
-    DoviruState* state = DoviruState::instance();
-    state->setNineOutputs(1);
-    state->setSpliceLayout(6);
-    state->setModelText(QString());
-    state->setVideoRoutes({});
-    state->setAudioRoutes({});
-    state->setIrRoutes({});
-    state->setInputSignals({});
-    state->setVolumes({});
-    state->setOutputResolutions({});
-    state->setInputResolutions({});
+    return QTest::qWaitFor([&] { return state->outputResolutions().value(99) == token; });
 }

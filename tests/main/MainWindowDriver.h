@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+class DoviruState;
 class ListWidget;
 class QDialog;
 class ScriptedPeer;
@@ -32,11 +33,8 @@ public:
     // Lets posted layout and show events run, so geometries are those on screen.
     static void settle();
 
-    // Sends reply frames as the switcher would and waits until the window has handled them all:
+    // Sends reply frames as the switcher would and waits until the session has applied them all:
     // replies are handled in the order they arrive, so once an output-timing report sent after
     // them has reached the device state, so have they. False when it never did.
-    static bool deliver(ScriptedPeer& peer, const QByteArray& replies);
-
-    // The device state of a fresh process, before the switcher's first report.
-    static void resetDeviceState();
+    static bool deliver(const DoviruState* state, ScriptedPeer& peer, const QByteArray& replies);
 };

@@ -2,10 +2,12 @@
 // and the user management button of the Setting page.
 #include "AccountsStore.h"
 #include "ConfigStore.h"
+#include "DeviceSession.h"
 #include "MainWindowDriver.h"
 #include "ScriptedPeer.h"
 #include "StoreConfig.h"
 #include "TestEnvironment.h"
+#include "TestTimings.h"
 #include "Usermanagerdialog.h"
 #include "Widget.h"
 
@@ -81,7 +83,8 @@ void TestMainWindowAccounts::initialAdminPasswordIsMentionedOncePerStart()
     MainWindowDriver::whenModal(QStringLiteral("LoginDialog"), [](QDialog* dialog) {
         MainWindowDriver::logIn(dialog, QStringLiteral("ADMIN"), initialPassword);
     });
-    Widget window;
+    DeviceSession session(TestTimings::link());
+    Widget window(&session);
     QVERIFY(!window.loginCancelled());
     QCOMPARE(boxes.texts.size(), 1);
     QVERIFY2(boxes.texts[0].contains(QStringLiteral("User Management")), qPrintable(boxes.texts[0]));
@@ -99,7 +102,8 @@ void TestMainWindowAccounts::initialAdminPasswordIsMentionedOncePerStart()
 void TestMainWindowAccounts::userManagementButtonRunsTheDialog()
 {
     setLoginMode(1);
-    Widget window;
+    DeviceSession session(TestTimings::link());
+    Widget window(&session);
     window.findChild<QTabWidget*>(QStringLiteral("tabWidget"))
         ->setCurrentWidget(window.findChild<QWidget*>(QStringLiteral("SettingTabWidget")));
     QStringList listed;

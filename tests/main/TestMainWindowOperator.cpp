@@ -5,6 +5,7 @@
 #include "CellFocusFrame.h"
 #include "CheckPushButton.h"
 #include "ConfigStore.h"
+#include "DeviceSession.h"
 #include "DialogDriver.h"
 #include "DoviruState.h"
 #include "EdidSettingDilog.h"
@@ -22,6 +23,7 @@
 #include "TableItemWidget.h"
 #include "TableWidget.h"
 #include "TestEnvironment.h"
+#include "TestTimings.h"
 #include "VolumnSettingDialog.h"
 #include "Widget.h"
 
@@ -58,7 +60,7 @@ template <typename T> T* child(QWidget* window, const QString& name)
 
 // What the operator sees of the routing: every cell's source label, the checked layout button, and
 // what the device state records.
-QStringList routingShown(QWidget* window)
+QStringList routingShown(QWidget* window, const DoviruState* state)
 {
     QStringList shown;
     for (TableWidget* table : window->findChildren<TableWidget*>()) {
@@ -76,7 +78,6 @@ QStringList routingShown(QWidget* window)
     const auto* group = window->findChild<CheckPushButton*>(QStringLiteral("SingleLayoutBtn"))->group();
     shown << (group && group->checkedButton() ? group->checkedButton()->objectName()
                                               : QStringLiteral("none"));
-    DoviruState* state = DoviruState::instance();
     shown << QStringLiteral("layout %1").arg(state->spliceLayout());
     for (const auto& routes : {state->videoRoutes(), state->audioRoutes(), state->irRoutes()}) {
         QStringList pairs;
@@ -225,6 +226,7 @@ private:
 
     TestEnvironment env;
     ScriptedPeer peer;
+    std::unique_ptr<DeviceSession> session;
     std::unique_ptr<Widget> window;
 };
 
@@ -241,15 +243,12 @@ void TestMainWindowOperator::initTestCase()
     names.setPortName(1, longOutput, OutputName);
 }
 
-void TestMainWindowOperator::init()
-{
-    MainWindowDriver::resetDeviceState();
-    ConfigStore::instance()->setLinkState(1);
-}
+void TestMainWindowOperator::init() {}
 
 void TestMainWindowOperator::cleanup()
 {
     window.reset();
+    session.reset();
     MainWindowDriver::settle();
     peer.dropClient();
     peer.clearReceived();
@@ -260,9 +259,10 @@ void TestMainWindowOperator::startConnected()
 {
     env.writeConfig(host, peer.port());
     const int connectionsBefore = peer.connectionCount();
-    window = std::make_unique<Widget>();
+    session = std::make_unique<DeviceSession>(TestTimings::link());
+    window = std::make_unique<Widget>(session.get());
     QTRY_VERIFY(peer.connectionCount() > connectionsBefore);
-    QTRY_COMPARE(ConfigStore::instance()->linkState(), 2);
+    QTRY_VERIFY(session->isConnected());
     QTRY_COMPARE(peer.received(), queries);
     peer.clearReceived();
     MainWindowDriver::settle();
@@ -271,14 +271,15 @@ void TestMainWindowOperator::startConnected()
 void TestMainWindowOperator::startOffline()
 {
     env.writeConfig(unreachableHost, unreachablePort);
-    window = std::make_unique<Widget>();
-    QTRY_COMPARE(ConfigStore::instance()->linkState(), 0);
+    session = std::make_unique<DeviceSession>(TestTimings::link());
+    window = std::make_unique<Widget>(session.get());
+    QTRY_COMPARE(session->state()->linkState(), LinkState::Disconnected);
     MainWindowDriver::settle();
 }
 
 void TestMainWindowOperator::deliver(const QByteArray& replies)
 {
-    QVERIFY(MainWindowDriver::deliver(peer, replies));
+    QVERIFY(MainWindowDriver::deliver(session->state(), peer, replies));
 }
 
 // ---- Offline
@@ -346,16 +347,14 @@ void TestMainWindowOperator::offlineGesturesAreRefusedAndSendNothing()
 
     startOffline();
     // Routes the switcher reported before the link went, so that a clear has something to take.
-    DoviruState* state = DoviruState::instance();
+    DoviruState* state = session->state();
     state->setVideoRoutes({{5, 3}});
     state->setAudioRoutes({{5, 3}, {105, 103}});
     state->setIrRoutes({{5, 2}});
-    for (int view : {0, 1, 3, 4})
-        window->refreshRoutingView(view);
     child<QTabWidget>(window.get(), QStringLiteral("tabWidget"))->setCurrentIndex(tab);
     MainWindowDriver::settle();
     child<QLineEdit>(window.get(), QStringLiteral("IpEdit"))->setText(QStringLiteral("127.0.0.9"));
-    const QStringList before = routingShown(window.get());
+    const QStringList before = routingShown(window.get(), session->state());
 
     bool asked = false;
     // A question box would mean the factory reset got past the gate.
@@ -387,7 +386,7 @@ void TestMainWindowOperator::offlineGesturesAreRefusedAndSendNothing()
     QTRY_VERIFY(QToolTip::isVisible());
     QCOMPARE(QToolTip::text(), refusal);
     MainWindowDriver::settle();
-    QCOMPARE(routingShown(window.get()), before);
+    QCOMPARE(routingShown(window.get(), session->state()), before);
     QCOMPARE(log.recordsStartingWith(QStringLiteral("send:")), QStringList());
     QVERIFY(!asked);
     QVERIFY(!list->armedEntry());
@@ -429,20 +428,20 @@ void TestMainWindowOperator::offlineDialogsSendNothing()
         before = dialogShown(opened.get());
     };
     if (dialog == QLatin1String("pattern")) {
-        open(new GraphicsTestDialog(3, true));
+        open(new GraphicsTestDialog(session.get(), 3, true));
         auto* button = opened->findChild<QRadioButton*>(QStringLiteral("radioButton_RGB_bars"));
         clickAt(button, QPoint(5, button->height() / 2));
     } else if (dialog == QLatin1String("timing")) {
-        open(new ResolutionSetDialog(2, -1));
+        open(new ResolutionSetDialog(session.get(), 2, -1));
         DialogDriver::chooseEntry(opened->findChild<QComboBox*>(QStringLiteral("comBoxResolution")),
                                   QStringLiteral("1280x720x60Hz"));
     } else if (dialog == QLatin1String("volume")) {
-        open(new VolumnSettingDialog(3));
+        open(new VolumnSettingDialog(session.get(), 3));
         auto* slider = opened->findChild<QSlider*>(QStringLiteral("volumnSplider"));
         slider->setFocus();
         QTest::keyClick(slider, Qt::Key_PageUp);
     } else if (dialog == QLatin1String("copy") || dialog == QLatin1String("upload")) {
-        open(new EdidSettingDilog(3));
+        open(new EdidSettingDilog(session.get(), 3));
         auto* button =
             opened->findChild<QPushButton*>(dialog == QLatin1String("copy") ? "btnApply" : "UploadBtn");
         clickAt(button, button->rect().center());
@@ -476,13 +475,13 @@ void TestMainWindowOperator::connectingLiftsTheVeils()
     for (OfflineVeil* veil : window->findChildren<OfflineVeil*>())
         QVERIFY2(veil->isHidden(), qPrintable(veil->parentWidget()->objectName()));
     peer.dropClient();
-    QTRY_COMPARE(ConfigStore::instance()->linkState(), 0);
+    QTRY_COMPARE(session->state()->linkState(), LinkState::Disconnected);
     auto* refresh = child<QPushButton>(window.get(), QStringLiteral("refrenshBtn"));
     QVERIFY(!refresh->findChild<OfflineVeil*>()->isHidden());
     clickAt(refresh, refresh->rect().center());
     QTRY_VERIFY(QToolTip::isVisible());
     // The link comes back by itself; the refusal goes with the veils.
-    QTRY_COMPARE_WITH_TIMEOUT(ConfigStore::instance()->linkState(), 2, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(session->isConnected(), 10000);
     for (OfflineVeil* veil : window->findChildren<OfflineVeil*>())
         QVERIFY(veil->isHidden());
     QTRY_VERIFY(!QToolTip::isVisible());
@@ -745,7 +744,7 @@ void TestMainWindowOperator::aboutPageShowsTheModelOnceReported()
     QCOMPARE(model->text(), QString());
     deliver(R"({"type":"QVK0808","MCU":"V1.3.0","FPGA":"V2.1.4"})");
     QCOMPARE(model->text(), QStringLiteral("QVK0808"));
-    QCOMPARE(DoviruState::instance()->modelText(), QStringLiteral("QVK0808"));
+    QCOMPARE(session->state()->modelText(), QStringLiteral("QVK0808"));
     // A reply that names no model leaves the one shown.
     deliver(R"({"type":"qvk0809","MCU":"V1.3.0"})");
     QCOMPARE(model->text(), QStringLiteral("QVK0808"));

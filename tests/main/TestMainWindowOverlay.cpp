@@ -1,9 +1,11 @@
 // The caption button of the Setting page, and Qt's own dialogs speaking the interface language.
 #include "AccountsStore.h"
+#include "DeviceSession.h"
 #include "DialogDriver.h"
 #include "MainWindowDriver.h"
 #include "ScriptedPeer.h"
 #include "TestEnvironment.h"
+#include "TestTimings.h"
 #include "TitleOrOsdDialog.h"
 #include "Widget.h"
 
@@ -112,7 +114,8 @@ void TestMainWindowOverlay::captionButtonOpensTheCaptionDialog()
     QFETCH(QString, channel);
 
     env.writeConfig(host, peer.port(), language);
-    Widget window;
+    DeviceSession session(TestTimings::link());
+    Widget window(&session);
     QTRY_VERIFY(peer.received().contains("{param=resolution}"));
     peer.clearReceived();
 
@@ -131,7 +134,8 @@ void TestMainWindowOverlay::captionButtonOpensTheCaptionDialog()
 void TestMainWindowOverlay::qtDialogsFollowALanguageSwitch()
 {
     env.writeConfig(host, peer.port(), 0);
-    Widget window;
+    DeviceSession session(TestTimings::link());
+    Widget window(&session);
     const QString chinese = QStringLiteral("添加到自定义颜色(&A)");
     const QString english = QStringLiteral("&Add to Custom Colors");
     QVERIFY2(openCaptionDialog(&window).colourDialogButtons.contains(chinese),

@@ -3,14 +3,15 @@
 #include "AccountsStore.h"
 #include "CheckPushButton.h"
 #include "ConfigStore.h"
+#include "DeviceSession.h"
 #include "DoviruState.h"
 #include "ListWidget.h"
 #include "MainWindowDriver.h"
 #include "ScriptedPeer.h"
-#include "SigManager.h"
 #include "TableItemWidget.h"
 #include "TableWidget.h"
 #include "TestEnvironment.h"
+#include "TestTimings.h"
 #include "Widget.h"
 
 #include <QJsonDocument>
@@ -73,6 +74,7 @@ private:
 
     TestEnvironment env;
     ScriptedPeer peer;
+    std::unique_ptr<DeviceSession> session;
     std::unique_ptr<Widget> window;
 };
 
@@ -88,13 +90,12 @@ void TestMainWindowRouting::initTestCase()
 void TestMainWindowRouting::init()
 {
     // What the device state holds before the switcher's first report.
-    MainWindowDriver::resetDeviceState();
-    ConfigStore::instance()->setLinkState(1);
 
     const int connectionsBefore = peer.connectionCount();
-    window = std::make_unique<Widget>();
+    session = std::make_unique<DeviceSession>(TestTimings::link());
+    window = std::make_unique<Widget>(session.get());
     QTRY_VERIFY(peer.connectionCount() > connectionsBefore);
-    QTRY_COMPARE(ConfigStore::instance()->linkState(), 2);
+    QTRY_VERIFY(session->isConnected());
     QTRY_COMPARE(peer.received(), queries);
     peer.clearReceived();
 }
@@ -102,13 +103,14 @@ void TestMainWindowRouting::init()
 void TestMainWindowRouting::cleanup()
 {
     window.reset();
+    session.reset();
     MainWindowDriver::settle();
     peer.dropClient();
 }
 
 void TestMainWindowRouting::deliver(const QByteArray& replies)
 {
-    QVERIFY(MainWindowDriver::deliver(peer, replies));
+    QVERIFY(MainWindowDriver::deliver(session->state(), peer, replies));
 }
 
 void TestMainWindowRouting::versionReplySizesTheTables_data()
@@ -141,7 +143,7 @@ void TestMainWindowRouting::versionReplySizesTheTables()
 
     deliver(reply);
 
-    QCOMPARE(DoviruState::instance()->nineOutputs(), nineOutputs);
+    QCOMPARE(session->state()->nineOutputs(), nineOutputs);
     for (const char* name : {"videoTableWidget", "AudioTable", "audioHDMITable", "InfaredTable"}) {
         auto* table = child<TableWidget>(window.get(), QLatin1String(name));
         QCOMPARE(table->columnCount(), columns);
@@ -192,7 +194,7 @@ void TestMainWindowRouting::videoMapReportsRoutesAndLayout()
 
     deliver(reply);
 
-    DoviruState* state = DoviruState::instance();
+    DoviruState* state = session->state();
     const RouteMap routes = state->videoRoutes();
     for (int out = 1; out <= 8; ++out)
         QCOMPARE(routes.value(out), 9 - out);
@@ -253,10 +255,10 @@ void TestMainWindowRouting::inputResolutionsMarkTheInputsWithSignal()
 {
     // As the switcher writes it, with doubled quotes; "noinput" also makes it an input-state reply,
     // handled first, which the resolution handling then overrides.
-    DoviruState::instance()->setInputSignals({{1, false}, {5, true}});
+    session->state()->setInputSignals({{1, false}, {5, true}});
     deliver(R"({"in1":""1920x1080"","in2":""noinput""})");
 
-    DoviruState* state = DoviruState::instance();
+    DoviruState* state = session->state();
     QMap<int, bool> expected;
     for (int port = 1; port <= 8; ++port)
         expected.insert(port, port == 1);
@@ -280,7 +282,7 @@ void TestMainWindowRouting::inputStateLeavesTheResolutions()
     // Its keys contain "in", so the input-state reply also reaches the resolution handling.
     deliver(R"({"input-1":""false"","input-2":""true""})");
 
-    DoviruState* state = DoviruState::instance();
+    DoviruState* state = session->state();
     QCOMPARE(state->inputSignals(), (QMap<int, bool>{{1, false}, {2, true}}));
     QCOMPARE(state->inputResolutions(),
              (QMap<int, QString>{{1, QStringLiteral("1920x1080")}, {2, QStringLiteral("noinput")}}));
@@ -290,15 +292,18 @@ void TestMainWindowRouting::inputStateCountsOnlyTheTextTrue()
 {
     deliver(R"({"input-1":true,"input-2":""true"","input-3":""false"","bad":""true""})");
     const QMap<int, bool> expected{{1, false}, {2, true}, {3, false}};
-    QCOMPARE(DoviruState::instance()->inputSignals(), expected);
+    QCOMPARE(session->state()->inputSignals(), expected);
 }
 
 void TestMainWindowRouting::volumeReplyReplacesTheVolumes()
 {
-    DoviruState::instance()->setVolumes({{1, 10}, {3, 5}});
-    QSignalSpy announced(SigManager::instance(), &SigManager::Sig_UpdateVolumes);
+    session->state()->setVolumes({{1, 10}, {3, 5}});
+    QSignalSpy announced(session->state(), &DoviruState::volumesChangedSig);
     deliver(R"({"Volume3":40})");
-    QCOMPARE(DoviruState::instance()->volumes(), (RouteMap{{3, 40}}));
+    QCOMPARE(session->state()->volumes(), (RouteMap{{3, 40}}));
+    QCOMPARE(announced.count(), 1);
+    // The same report again changes nothing and says nothing.
+    deliver(R"({"Volume3":40})");
     QCOMPARE(announced.count(), 1);
 }
 
@@ -307,7 +312,7 @@ void TestMainWindowRouting::captionReplyOverwritesEveryField()
     // The raw form with bare values, and without "Move_dir".
     deliver(R"({"Switch":true,"Color":255,0,0,"Bg_switch":false,"Bg_Color":0,0,0,"Speed":4,)"
             R"("Position_x":10,"Position_y":20})");
-    const OsdSettings caption = DoviruState::instance()->captionSettings();
+    const OsdSettings caption = session->state()->captionSettings();
     QVERIFY(caption.displayOn);
     QCOMPARE(caption.speed, 4);
     QCOMPARE(caption.textColor, QStringLiteral("255,0,0"));
@@ -372,7 +377,7 @@ void TestMainWindowRouting::dropsSendTheirRoutes()
     QVERIFY(MainWindowDriver::dropOn(target, row, column, drag.get()));
 
     QCOMPARE(sourceLabel(target, row, column), label);
-    QCOMPARE(DoviruState::instance()->videoRoutes(), videoRoutes);
+    QCOMPARE(session->state()->videoRoutes(), videoRoutes);
     QTRY_COMPARE(peer.received(), commands);
 }
 
@@ -389,7 +394,7 @@ void TestMainWindowRouting::clearingACellSendsSourceZero()
     QTest::mouseDClick(video->viewport(), Qt::LeftButton, {}, cell.center());
 
     QCOMPARE(sourceLabel(video, 1, 1), QString());
-    QCOMPARE(DoviruState::instance()->videoRoutes().value(5), 0);
+    QCOMPARE(session->state()->videoRoutes().value(5), 0);
     QTRY_COMPARE(peer.received(), QByteArray("{param=0VIDEO5}"));
 }
 
@@ -410,7 +415,7 @@ void TestMainWindowRouting::jointDropOnTheEightOutputModelFillsEightScreens()
     for (int out = 1; out <= 8; ++out)
         expected.insert(out, 6);
     expected.insert(0, 6); // the reported mode
-    QCOMPARE(DoviruState::instance()->videoRoutes(), expected);
+    QCOMPARE(session->state()->videoRoutes(), expected);
     for (int c = 0; c < 4; ++c)
         QCOMPARE(sourceLabel(joint, 1, c), QStringLiteral("[6] Input 6"));
 }
@@ -423,7 +428,7 @@ void TestMainWindowRouting::layoutButtonSendsTheModeAndReportDoesNot()
     auto* joint = child<TableWidget>(window.get(), QStringLiteral("JointTableWidget"));
     QCOMPARE(joint->columnCount(), 3);
     QCOMPARE(joint->rowCount(), 2);
-    QCOMPARE(DoviruState::instance()->spliceLayout(), 4);
+    QCOMPARE(session->state()->spliceLayout(), 4);
     QVERIFY(child<CheckPushButton>(window.get(), QStringLiteral("twoRowThreeColBtn"))->isChecked());
     QTRY_COMPARE(peer.received(), QByteArray("{param=mode4}"));
     peer.clearReceived();

@@ -2,6 +2,7 @@
 // tab handlers, the language switch, the re-login and the Setting page's controls.
 #include "AccountsStore.h"
 #include "ConfigStore.h"
+#include "DeviceSession.h"
 #include "DoviruState.h"
 #include "ListWidget.h"
 #include "MainWindowDriver.h"
@@ -10,6 +11,7 @@
 #include "TableItemWidget.h"
 #include "TableWidget.h"
 #include "TestEnvironment.h"
+#include "TestTimings.h"
 #include "Widget.h"
 
 #include <QCheckBox>
@@ -117,6 +119,7 @@ private:
 
     TestEnvironment env;
     ScriptedPeer peer;
+    std::unique_ptr<DeviceSession> session;
 };
 
 void TestMainWindowStartup::initTestCase()
@@ -130,7 +133,7 @@ void TestMainWindowStartup::init()
     // A login in an earlier test stores its user name.
     env.writeConfig(host, peer.port(), 1, QStringLiteral("operator7"));
     // Every window starts from what a fresh process would have.
-    ConfigStore::instance()->setLinkState(1);
+    session = std::make_unique<DeviceSession>(TestTimings::link());
     ConfigStore::instance()->setLanguage(1);
     setLoginMode(1);
 }
@@ -138,6 +141,7 @@ void TestMainWindowStartup::init()
 void TestMainWindowStartup::cleanup()
 {
     MainWindowDriver::settle();
+    session.reset();
     peer.dropClient();
     peer.clearReceived();
 }
@@ -145,11 +149,11 @@ void TestMainWindowStartup::cleanup()
 std::unique_ptr<Widget> TestMainWindowStartup::startConnected()
 {
     const int connectionsBefore = peer.connectionCount();
-    auto window = std::make_unique<Widget>();
+    auto window = std::make_unique<Widget>(session.get());
     // The queries follow the link's success on the window's own connection.
     [&] {
         QTRY_VERIFY(peer.connectionCount() > connectionsBefore);
-        QTRY_COMPARE(ConfigStore::instance()->linkState(), 2);
+        QTRY_VERIFY(session->isConnected());
         QTRY_COMPARE(peer.received(), queries.toUtf8());
     }();
     if (QTest::currentTestFailed())
@@ -162,13 +166,13 @@ void TestMainWindowStartup::loginModeOneConnectsToTheStoredSwitcher()
 {
     // A login dialog here would block the constructor and fail the test by its time-out.
     const int connectionsBefore = peer.connectionCount();
-    Widget window;
+    Widget window(session.get());
 
     QVERIFY(!window.loginCancelled());
     QVERIFY(window.isVisible());
     QCOMPARE(ConfigStore::instance()->currentUser(), QStringLiteral("operator7"));
     QCOMPARE(statusOf(window), englishStatus(connectingSource, QStringLiteral("operator7"), peer.port()));
-    QCOMPARE(ConfigStore::instance()->linkState(), 1);
+    QCOMPARE(session->state()->linkState(), LinkState::Connecting);
     QCOMPARE(child<QTabWidget>(&window, "tabWidget")->currentIndex(), 0);
     QVERIFY(child<QWidget>(&window, "leftContentWidget")->isVisible());
     auto* video = child<TableWidget>(&window, "videoTableWidget");
@@ -178,7 +182,7 @@ void TestMainWindowStartup::loginModeOneConnectsToTheStoredSwitcher()
 
     QTRY_VERIFY(peer.connectionCount() > connectionsBefore);
     QTRY_COMPARE(peer.received(), queries.toUtf8());
-    QTRY_COMPARE(ConfigStore::instance()->linkState(), 2);
+    QTRY_VERIFY(session->isConnected());
     QCOMPARE(statusOf(window), englishStatus(connectedSource, QStringLiteral("operator7"), peer.port()));
 }
 
@@ -193,7 +197,7 @@ void TestMainWindowStartup::loginModeZeroRunsTheLoginDialogFirst()
                 windowShownDuringLogin = true;
         MainWindowDriver::logIn(dialog, QStringLiteral("ADMIN"), adminPassword);
     });
-    Widget window;
+    Widget window(session.get());
 
     QVERIFY(!windowShownDuringLogin);
     QVERIFY(!window.loginCancelled());
@@ -211,7 +215,7 @@ void TestMainWindowStartup::cancellingTheLoginLeavesTheWindowUnshown()
     MainWindowDriver::whenModal(QStringLiteral("LoginDialog"), [](QDialog* dialog) {
         MainWindowDriver::clickChild(dialog, QStringLiteral("btnClose"));
     });
-    Widget window;
+    Widget window(session.get());
     QVERIFY(window.loginCancelled());
     QVERIFY(!window.isVisible());
 }
@@ -232,7 +236,7 @@ void TestMainWindowStartup::connectionSettingsAreReachedFromTheLoginDialog()
         });
         MainWindowDriver::clickChild(login, QStringLiteral("settingBtn"));
     });
-    Widget window;
+    Widget window(session.get());
     QVERIFY(window.loginCancelled());
     QCOMPARE(shownAddress, host);
     QCOMPARE(shownPort, QString::number(peer.port()));
@@ -242,11 +246,11 @@ void TestMainWindowStartup::retryTicksKeepTheConnectedTitle()
 {
     auto window = startConnected();
     QVERIFY(window);
-    QTRY_COMPARE(ConfigStore::instance()->linkState(), 2);
+    QTRY_VERIFY(session->isConnected());
     // Nothing listens on the file-transfer port here, so the link keeps ticking.
-    QSignalSpy ticks(MessageDistance::instance(), &MessageDistance::connectingSig);
+    QSignalSpy ticks(session->link(), &MessageDistance::connectingSig);
     QVERIFY(ticks.wait(10000));
-    QCOMPARE(ConfigStore::instance()->linkState(), 2);
+    QVERIFY(session->isConnected());
     QCOMPARE(statusOf(*window), englishStatus(connectedSource, QStringLiteral("operator7"), peer.port()));
 }
 
@@ -255,7 +259,7 @@ void TestMainWindowStartup::lostLinkShowsTheDisconnectedTitle()
     auto window = startConnected();
     QVERIFY(window);
     peer.dropClient();
-    QTRY_COMPARE(ConfigStore::instance()->linkState(), 0);
+    QTRY_COMPARE(session->state()->linkState(), LinkState::Disconnected);
     QCOMPARE(statusOf(*window), englishStatus(disconnectedSource, QStringLiteral("operator7"), peer.port()));
 }
 
@@ -282,7 +286,7 @@ void TestMainWindowStartup::tabHandlers()
     QFETCH(int, tabBarOffset);
     QFETCH(bool, audioEntriesShown);
 
-    Widget window;
+    Widget window(session.get());
     auto* tabs = child<QTabWidget>(&window, "tabWidget");
     // Through Setting first, so that every row also shows what leaving it restores.
     tabs->tabBar()->setCurrentIndex(tabs->indexOf(child<QWidget>(&window, "SettingTabWidget")));
@@ -339,10 +343,10 @@ void TestMainWindowStartup::languageSwitch()
 
     auto window = startConnected();
     QVERIFY(window);
-    QTRY_COMPARE(ConfigStore::instance()->linkState(), 2);
+    QTRY_VERIFY(session->isConnected());
     if (!connected) {
         peer.dropClient();
-        QTRY_COMPARE(ConfigStore::instance()->linkState(), 0);
+        QTRY_COMPARE(session->state()->linkState(), LinkState::Disconnected);
     }
     auto* selector = child<QComboBox>(window.get(), "languageComboBox");
     // Leave the language first, so that every row is a real change.
@@ -383,7 +387,7 @@ void TestMainWindowStartup::reLoginShowsTheWindowAgain()
 
 void TestMainWindowStartup::cancelledReLoginQuitsTheApplication()
 {
-    Widget window;
+    Widget window(session.get());
     child<QTabWidget>(&window, "tabWidget")->setCurrentWidget(child<QWidget>(&window, "SettingTabWidget"));
     QEventLoop loop;
     bool timedOut = false;
@@ -422,7 +426,7 @@ void TestMainWindowStartup::networkConfirmSendsTheTypedSettings()
     peer.send(
         R"({"ip":"127.0.9.9","gateway":"127.0.1.1","subnet":"255.255.255.0","mac":"00-11-22-33-44-55"})");
     QTRY_COMPARE(child<QLineEdit>(window.get(), "IpEdit")->text(), QStringLiteral("127.0.9.9"));
-    QCOMPARE(DoviruState::instance()->deviceIp(), host);
+    QCOMPARE(session->state()->deviceIp(), host);
     child<QTabWidget>(window.get(), "tabWidget")
         ->setCurrentWidget(child<QWidget>(window.get(), "SettingTabWidget"));
     auto* ip = child<QLineEdit>(window.get(), "IpEdit");
@@ -445,7 +449,7 @@ void TestMainWindowStartup::networkConfirmSendsTheTypedSettings()
     QCOMPARE(peer.received(), command);
     QCOMPARE(ConfigStore::instance()->ip(), address);
     QCOMPARE(QSettings(env.configPath(), QSettings::IniFormat).value("NetWork/Ip").toString(), address);
-    QCOMPARE(DoviruState::instance()->deviceIp(), address);
+    QCOMPARE(session->state()->deviceIp(), address);
     QTRY_VERIFY(statusOf(*window).contains(QStringLiteral("Ip:127.0.1.50")));
 }
 
@@ -469,7 +473,7 @@ void TestMainWindowStartup::incompleteNetworkSettingsAreNotSent()
 
 void TestMainWindowStartup::addressFieldsRefuseWhatCannotBecomeAnAddress()
 {
-    Widget window;
+    Widget window(session.get());
     auto* ip = child<QLineEdit>(&window, "IpEdit");
     QTest::keyClicks(ip, QStringLiteral("19a2.168.1.300"));
     QCOMPARE(ip->text(), QStringLiteral("192.168.1.30"));
@@ -513,7 +517,7 @@ void TestMainWindowStartup::factoryResetAsksFirst()
 
 void TestMainWindowStartup::noLoginBoxWritesTheLoginMode()
 {
-    Widget window;
+    Widget window(session.get());
     auto* box = child<QCheckBox>(&window, "IsNotNeedLoginCheck");
     QVERIFY(box->isChecked());
     child<QTabWidget>(&window, "tabWidget")->setCurrentWidget(child<QWidget>(&window, "SettingTabWidget"));
@@ -527,7 +531,7 @@ void TestMainWindowStartup::noLoginBoxWritesTheLoginMode()
 
 void TestMainWindowStartup::maximiseAndRestore()
 {
-    Widget window;
+    Widget window(session.get());
     MainWindowDriver::settle();
     // The window follows its 1080 by 680 body plus the 15-pixel shadow margin on every side.
     QCOMPARE(window.size(), QSize(1110, 710));

@@ -4,6 +4,7 @@
 #include "AccountsStore.h"
 #include "ConfigStore.h"
 #include "Database.h"
+#include "DeviceSession.h"
 #include "DialogDriver.h"
 #include "DoviruState.h"
 #include "LinkProbe.h"
@@ -15,6 +16,7 @@
 #include "TableItemWidget.h"
 #include "TableWidget.h"
 #include "TestEnvironment.h"
+#include "TestTimings.h"
 #include "Widget.h"
 
 #include <QComboBox>
@@ -124,6 +126,7 @@ private:
 
     TestEnvironment env;
     ScriptedPeer peer;
+    std::unique_ptr<DeviceSession> session;
     std::unique_ptr<Widget> window;
 };
 
@@ -139,7 +142,6 @@ void TestPortMenus::initTestCase()
 
 void TestPortMenus::init()
 {
-    MainWindowDriver::resetDeviceState();
     // Every case starts from the default names.
     PortNameStore names;
     for (const char* table :
@@ -151,11 +153,11 @@ void TestPortMenus::init()
 
 void TestPortMenus::startWindow()
 {
-    ConfigStore::instance()->setLinkState(1);
     const int connectionsBefore = peer.connectionCount();
-    window = std::make_unique<Widget>();
+    session = std::make_unique<DeviceSession>(TestTimings::link());
+    window = std::make_unique<Widget>(session.get());
     QTRY_VERIFY(peer.connectionCount() > connectionsBefore);
-    QTRY_COMPARE(ConfigStore::instance()->linkState(), 2);
+    QTRY_VERIFY(session->isConnected());
     QTRY_COMPARE(peer.received(), queries);
     peer.clearReceived();
     MainWindowDriver::settle();
@@ -164,19 +166,20 @@ void TestPortMenus::startWindow()
 void TestPortMenus::cleanup()
 {
     window.reset();
+    session.reset();
     MainWindowDriver::settle();
     peer.dropClient();
 }
 
 void TestPortMenus::deliver(const QByteArray& replies)
 {
-    QVERIFY(MainWindowDriver::deliver(peer, replies));
+    QVERIFY(MainWindowDriver::deliver(session->state(), peer, replies));
 }
 
 QByteArray TestPortMenus::commands()
 {
     MainWindowDriver::settle();
-    return LinkProbe::takeCommands(peer);
+    return LinkProbe::takeCommands(*session, peer);
 }
 
 void TestPortMenus::showTab(int tab)

@@ -2,8 +2,10 @@
 // renaming, deleting, exporting and importing through the program's dialogs, and recalling.
 #include "CommandGate.h"
 #include "ConfigStore.h"
+#include "DeviceSession.h"
 #include "DialogDriver.h"
 #include "DoviruState.h"
+#include "LinkProbe.h"
 #include "MainWindowDriver.h"
 #include "MessageDistance.h"
 #include "PortNameStore.h"
@@ -13,6 +15,7 @@
 #include "RecallSequencer.h"
 #include "ScriptedPeer.h"
 #include "TestEnvironment.h"
+#include "TestTimings.h"
 
 #include <QDialog>
 #include <QFile>
@@ -28,7 +31,6 @@
 namespace {
 
 const QString peerAddress = QStringLiteral("127.0.0.227");
-constexpr quint16 peerPort = 5227;
 
 // One dialog the operator answers: its class and what they do in it.
 struct Answer
@@ -83,9 +85,8 @@ void clickWith(PresetsPage& page, const QString& button, const QList<Answer>& an
 }
 
 // Output o fed by input o + shift (wrapped), every kind alike.
-void reportRouting(int shift)
+void reportRouting(DoviruState* state, int shift)
 {
-    DoviruState* state = DoviruState::instance();
     state->setNineOutputs(1);
     state->setSpliceLayout(3);
     QMap<int, int> video, audio, infrared;
@@ -135,6 +136,7 @@ private:
     void handFile(const QString& path);
 
     TestEnvironment env;
+    std::unique_ptr<DeviceSession> session;
     std::unique_ptr<PresetStore> store;
     std::unique_ptr<PortNameStore> portNames;
     std::unique_ptr<RecallSequencer> sequencer;
@@ -147,15 +149,17 @@ void TestPresetsPage::init()
     QFile::remove(env.databasePath());
     portNames = std::make_unique<PortNameStore>();
     store = std::make_unique<PresetStore>();
-    sequencer = std::make_unique<RecallSequencer>(MessageDistance::instance());
+    session = std::make_unique<DeviceSession>(TestTimings::link());
+    CommandGate::instance()->follow(session->state());
+    sequencer = std::make_unique<RecallSequencer>(session.get());
     ConfigStore* config = ConfigStore::instance();
     for (int n = 1; n <= 9; ++n) {
         config->setInputName(n, QStringLiteral("Input %1").arg(n));
         config->setInputAudioName(n, QStringLiteral("Audio %1").arg(n));
         config->setOutputName(n, QStringLiteral("Output %1").arg(n));
     }
-    reportRouting(0);
-    page = std::make_unique<PresetsPage>(store.get(), portNames.get(), sequencer.get());
+    reportRouting(session->state(), 0);
+    page = std::make_unique<PresetsPage>(session.get(), store.get(), portNames.get(), sequencer.get());
     page->resize(900, 600);
     page->show();
     QVERIFY(QTest::qWaitForWindowExposed(page.get()));
@@ -165,6 +169,8 @@ void TestPresetsPage::cleanup()
 {
     page.reset();
     sequencer.reset();
+    CommandGate::instance()->follow(nullptr);
+    session.reset();
     fileRequests.clear();
 }
 
@@ -211,7 +217,7 @@ void TestPresetsPage::savingUnderATakenNameAsksFirst()
     QFETCH(QString, answer);
     QFETCH(int, videoOfOutput4);
     clickWith(*page, "saveBtn", {typeName("Lecture")});
-    reportRouting(2);
+    reportRouting(session->state(), 2);
     QString question;
     clickWith(*page, "saveBtn",
               {typeName("Lecture"), {QStringLiteral("MsgDlg"), [&question, answer](QDialog* d) {
@@ -246,7 +252,7 @@ void TestPresetsPage::nameDialogNamesWhatIsWrong()
 
 void TestPresetsPage::savingBeforeTheSwitcherReportedSaysWhy()
 {
-    DoviruState::instance()->setIrRoutes({});
+    session->state()->setIrRoutes({});
     QString message;
     clickWith(*page, "saveBtn", {readMessage(&message)});
     QCOMPARE(
@@ -306,7 +312,7 @@ void TestPresetsPage::exportAndImportCarryThePreset()
     QString firstQuestion;
     if (replacing) {
         // Another routing under the same name; the import asks before it replaces that one.
-        reportRouting(3);
+        reportRouting(session->state(), 3);
         clickWith(*page, "saveBtn", {typeName("Lecture"), click("MsgDlg", "btnYes")});
         QVERIFY(!(stored(*store, "Lecture") == saved));
         answers.append({QStringLiteral("MsgDlg"), [&firstQuestion](QDialog* d) {
@@ -351,15 +357,7 @@ void TestPresetsPage::recallAsksFirstAndShowsTheOutcome()
     clickWith(*page, "saveBtn", {typeName("Lecture")});
     ScriptedPeer switcher;
     ScriptedPeer files;
-    QVERIFY(switcher.listen(peerAddress, peerPort));
-    QVERIFY(files.listen(peerAddress, 6666));
-    MessageDistance* link = MessageDistance::instance();
-    link->connectToDevice(peerAddress, peerPort);
-    QTRY_VERIFY(link->isControlConnected());
-    QTRY_VERIFY(switcher.isClientConnected());
-    // As the main window records it.
-    ConfigStore::instance()->setLinkState(2);
-    CommandGate::instance()->linkStateChanged();
+    QVERIFY(LinkProbe::connectLink(*session, peerAddress, switcher, &files));
     // A switcher that takes every command and never reports.
     sequencer->setReportTimeout(100);
 
@@ -388,16 +386,12 @@ void TestPresetsPage::recallAsksFirstAndShowsTheOutcome()
     QCOMPARE(page->findChild<QLabel*>(QStringLiteral("recallStateLabel"))->text(),
              QStringLiteral("\"Lecture\": The switcher did not report its routing; 36 routes not confirmed"));
     QVERIFY(page->findChild<QPushButton*>(QStringLiteral("recallBtn"))->isEnabled());
-    link->closeConnections();
-    QTRY_VERIFY(!link->isControlConnected());
-    ConfigStore::instance()->setLinkState(0);
-    CommandGate::instance()->linkStateChanged();
 }
 
 void TestPresetsPage::recallWhileDisconnectedSendsNothing()
 {
     clickWith(*page, "saveBtn", {typeName("Lecture")});
-    QVERIFY(!MessageDistance::instance()->isControlConnected());
+    QVERIFY(!session->link()->isControlConnected());
     QSignalSpy running(sequencer.get(), &RecallSequencer::runningChangedSig);
     // Refused with a tip at the button, before any question.
     bool asked = false;

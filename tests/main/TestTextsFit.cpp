@@ -4,7 +4,7 @@
 // whole text.
 #include "AccountsStore.h"
 #include "ConfigStore.h"
-#include "DoviruState.h"
+#include "DeviceSession.h"
 #include "EdidSettingDilog.h"
 #include "ElidedLabel.h"
 #include "FontSubstitutes.h"
@@ -20,6 +20,7 @@
 #include "RoutingPreset.h"
 #include "SimulatorProcess.h"
 #include "TestEnvironment.h"
+#include "TestTimings.h"
 #include "TitleOrOsdDialog.h"
 #include "Usermanagerdialog.h"
 #include "VolumnSettingDialog.h"
@@ -49,13 +50,16 @@ constexpr quint16 controlPort = 5183;
 
 using Opener = std::function<std::unique_ptr<QWidget>()>;
 
+// The one switcher of every window the test opens, as in the program; the test owns it.
+DeviceSession* session = nullptr;
+
 std::unique_ptr<QWidget> mainWindowOnTab(int tab)
 {
     // The switcher's answers fill the status line, the network fields and the About page; the
     // output timings answer the last of the queries.
-    DoviruState::instance()->setOutputResolutions({});
-    auto window = std::make_unique<Widget>();
-    if (!QTest::qWaitFor([] { return !DoviruState::instance()->outputResolutions().isEmpty(); }, 10000))
+    session->state()->setOutputResolutions({});
+    auto window = std::make_unique<Widget>(session);
+    if (!QTest::qWaitFor([] { return !session->state()->outputResolutions().isEmpty(); }, 10000))
         qWarning() << "the simulator's answers did not arrive";
     window->findChild<QTabWidget*>(QStringLiteral("tabWidget"))->setCurrentIndex(tab);
     return window;
@@ -78,7 +82,7 @@ std::unique_ptr<QWidget> userManagement()
 std::unique_ptr<QWidget> loginDialog(bool refused)
 {
     AccountsStore& accounts = accountsStore();
-    auto dialog = std::make_unique<LoginDialog>();
+    auto dialog = std::make_unique<LoginDialog>(session);
     dialog->setAccountsStore(&accounts);
     dialog->show();
     if (refused) {
@@ -98,7 +102,7 @@ QString text(const char* context, const char* source)
 
 std::unique_ptr<QWidget> graphicsTest(bool input)
 {
-    auto dialog = std::make_unique<GraphicsTestDialog>(3, input);
+    auto dialog = std::make_unique<GraphicsTestDialog>(session, 3, input);
     dialog->setTitle(input ? text("PortMenus", "Input Graphics test")
                            : text("PortMenus", "OutPut Graphics test"));
     return dialog;
@@ -106,7 +110,7 @@ std::unique_ptr<QWidget> graphicsTest(bool input)
 
 std::unique_ptr<QWidget> overlayDialog(int port)
 {
-    auto dialog = std::make_unique<TitleOrOsdDialog>(port);
+    auto dialog = std::make_unique<TitleOrOsdDialog>(session, port);
     dialog->setTitle(port == -1 ? text("Widget", "Caption Setting")
                                 : text("PortMenus", "OSD Setting") + QStringLiteral("[Input%1]").arg(port));
     return dialog;
@@ -138,15 +142,15 @@ const QList<QPair<QString, Opener>>& windowsToOpen()
         {"main window, About tab", [] { return mainWindowOnTab(6); }},
         {"login dialog", [] { return loginDialog(false); }},
         {"login dialog, login refused", [] { return loginDialog(true); }},
-        {"connection settings dialog", [] { return std::make_unique<LoginSettingDialog>(); }},
+        {"connection settings dialog", [] { return std::make_unique<LoginSettingDialog>(session); }},
         {"user management dialog", userManagement},
         {"rename dialog", [] { return std::make_unique<RenameDialog>(QStringLiteral("Output 1")); }},
-        {"resolution dialog, output", [] { return std::make_unique<ResolutionSetDialog>(2, -1); }},
-        {"resolution dialog, input", [] { return std::make_unique<ResolutionSetDialog>(-1, 2); }},
+        {"resolution dialog, output", [] { return std::make_unique<ResolutionSetDialog>(session, 2, -1); }},
+        {"resolution dialog, input", [] { return std::make_unique<ResolutionSetDialog>(session, -1, 2); }},
         {"graphics test dialog, output", [] { return graphicsTest(false); }},
         {"graphics test dialog, input", [] { return graphicsTest(true); }},
-        {"EDID dialog", [] { return std::make_unique<EdidSettingDilog>(3); }},
-        {"volume dialog", [] { return std::make_unique<VolumnSettingDialog>(103); }},
+        {"EDID dialog", [] { return std::make_unique<EdidSettingDilog>(session, 3); }},
+        {"volume dialog", [] { return std::make_unique<VolumnSettingDialog>(session, 103); }},
         {"caption dialog", [] { return overlayDialog(-1); }},
         {"OSD dialog", [] { return overlayDialog(3); }},
         {"preset name dialog",
@@ -325,12 +329,14 @@ class TestTextsFit : public QObject
 
 private slots:
     void initTestCase();
+    void cleanupTestCase();
     void everyTextShowsWhole_data();
     void everyTextShowsWhole();
 
 private:
     TestEnvironment env;
     SimulatorProcess simulator{address, controlPort};
+    std::unique_ptr<DeviceSession> switcher;
 };
 
 void TestTextsFit::initTestCase()
@@ -341,8 +347,16 @@ void TestTextsFit::initTestCase()
     AccountsStore accounts;
     accounts.loginMode();
     accounts.setLoginMode(1);
-    DoviruState::instance()->setDeviceIp(address);
-    DoviruState::instance()->setDevicePort(controlPort);
+    switcher = std::make_unique<DeviceSession>(TestTimings::link());
+    session = switcher.get();
+    session->state()->setDeviceIp(address);
+    session->state()->setDevicePort(controlPort);
+}
+
+void TestTextsFit::cleanupTestCase()
+{
+    session = nullptr;
+    switcher.reset();
 }
 
 void TestTextsFit::everyTextShowsWhole_data()

@@ -290,13 +290,10 @@ void TestConfigStore::runTimeStateStartsFresh()
     TestEnvironment env;
     writeFile(env.configPath(), "[User]\nUsername=operator\n");
     ConfigStore store(env.configPath());
-    QCOMPARE(store.linkState(), 1);
     QVERIFY(store.logoEnabled());
     QCOMPARE(store.currentUser(), QString());
     store.setCurrentUser("operator");
-    store.setLinkState(2);
     QCOMPARE(store.currentUser(), QString("operator"));
-    QCOMPARE(store.linkState(), 2);
 
     QCoreApplication::processEvents();
     QCOMPARE(readFile(env.configPath()), QByteArray("[User]\nUsername=operator\n"));

@@ -2,8 +2,7 @@
 // commands it has sent so far.
 #include "LinkProbe.h"
 
-#include "ConfigStore.h"
-#include "MessageDistance.h"
+#include "DeviceSession.h"
 #include "ScriptedPeer.h"
 
 #include <QTest>
@@ -13,27 +12,28 @@ const QByteArray probe("{param=probe}");
 constexpr int waitMs = 10000;
 } // namespace
 
-bool LinkProbe::connectLink(const QString& address, ScriptedPeer& control, ScriptedPeer* file)
+bool LinkProbe::connectLink(DeviceSession& session, const QString& address, ScriptedPeer& control,
+                            ScriptedPeer* file)
 {
     if (!control.listen(address, 0) || (file && !file->listen(address, 6666)))
         return false;
-    MessageDistance* link = MessageDistance::instance();
+    MessageDistance* link = session.link();
     link->connectToDevice(address, control.port());
     const bool connected = QTest::qWaitFor(
         [&] {
-            return control.isClientConnected() &&
+            return control.isClientConnected() && session.isConnected() &&
                    (!file || (link->isFileConnected() && file->isClientConnected()));
         },
         waitMs);
-    // As the main window records it on the link's success: the dialogs send only then.
+    // The status queries every connection starts with are not the test's commands.
     if (connected)
-        ConfigStore::instance()->setLinkState(2);
+        takeCommands(session, control);
     return connected;
 }
 
-QByteArray LinkProbe::takeCommands(ScriptedPeer& control)
+QByteArray LinkProbe::takeCommands(DeviceSession& session, ScriptedPeer& control)
 {
-    MessageDistance::instance()->sendCommand(QString::fromLatin1(probe));
+    session.link()->sendCommand(QString::fromLatin1(probe));
     // Without the probe the commands are incomplete; the caller's comparison shows it.
     if (!QTest::qWaitFor([&] { return control.received().endsWith(probe); }, waitMs))
         qWarning("the switcher did not receive the probe command");

@@ -1,13 +1,14 @@
 // The EDID dialog: copying an output's EDID, choosing a file, and uploading it only when it is an
 // EDID the switcher can take.
+#include "CommandGate.h"
+#include "DeviceSession.h"
 #include "DialogDriver.h"
-#include "DoviruState.h"
 #include "EdidFile.h"
 #include "EdidSettingDilog.h"
 #include "LinkProbe.h"
-#include "MessageDistance.h"
 #include "ScriptedPeer.h"
 #include "TestEnvironment.h"
+#include "TestTimings.h"
 
 #include <QComboBox>
 #include <QFileDialog>
@@ -16,6 +17,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QtTest>
+
+#include <memory>
 
 namespace {
 
@@ -34,6 +37,8 @@ class TestEdidSettingDilog : public QObject
 
 private slots:
     void initTestCase();
+    void init();
+    void cleanup();
     void outputListFollowsTheModel_data();
     void outputListFollowsTheModel();
     void applyCopiesTheChosenOutput();
@@ -43,15 +48,17 @@ private slots:
     void failedUploadIsToldOnce();
     void otherFilesAreRefused_data();
     void otherFilesAreRefused();
-    // Last: it takes the file-transfer connection down.
     void noUploadWithoutTheFileConnection();
 
 private:
     QString writeFile(const QString& name, const QByteArray& data);
+    QByteArray takeCommands() { return LinkProbe::takeCommands(*session, *switcher); }
 
     TestEnvironment env;
-    ScriptedPeer switcher;
-    ScriptedPeer filePort;
+    // Each test its own switcher and session: one that takes a connection down leaves it to itself.
+    std::unique_ptr<ScriptedPeer> switcher;
+    std::unique_ptr<ScriptedPeer> filePort;
+    std::unique_ptr<DeviceSession> session;
     // What the link itself would show in the message box.
     QStringList linkMessages;
 };
@@ -60,7 +67,23 @@ void TestEdidSettingDilog::initTestCase()
 {
     MessageDistance::setMessagePresenter(
         [this](const QString& title, const QString& text) { linkMessages.append(title + ": " + text); });
-    QVERIFY(LinkProbe::connectLink(address, switcher, &filePort));
+}
+
+void TestEdidSettingDilog::init()
+{
+    switcher = std::make_unique<ScriptedPeer>();
+    filePort = std::make_unique<ScriptedPeer>();
+    session = std::make_unique<DeviceSession>(TestTimings::link());
+    CommandGate::instance()->follow(session->state());
+    QVERIFY(LinkProbe::connectLink(*session, address, *switcher, filePort.get()));
+}
+
+void TestEdidSettingDilog::cleanup()
+{
+    CommandGate::instance()->follow(nullptr);
+    session.reset();
+    filePort.reset();
+    switcher.reset();
 }
 
 QString TestEdidSettingDilog::writeFile(const QString& name, const QByteArray& data)
@@ -85,25 +108,24 @@ void TestEdidSettingDilog::outputListFollowsTheModel()
     QFETCH(int, nineOutputs);
     QFETCH(QString, last);
 
-    DoviruState::instance()->setNineOutputs(nineOutputs);
-    EdidSettingDilog dialog(3);
+    session->state()->setNineOutputs(nineOutputs);
+    EdidSettingDilog dialog(session.get(), 3);
     auto* outputs = dialog.findChild<QComboBox*>(QStringLiteral("comBoxOutPutPort"));
     QCOMPARE(dialog.size(), QSize(596, 398));
     QCOMPARE(outputs->itemText(0), QStringLiteral("OutPut Port 1"));
     QCOMPARE(outputs->itemText(outputs->count() - 1), last);
-    DoviruState::instance()->setNineOutputs(1);
 }
 
 void TestEdidSettingDilog::applyCopiesTheChosenOutput()
 {
-    EdidSettingDilog dialog(3);
+    EdidSettingDilog dialog(session.get(), 3);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     DialogDriver::chooseEntry(dialog.findChild<QComboBox*>(QStringLiteral("comBoxOutPutPort")),
                               QStringLiteral("OutPut Port 2"));
     DialogDriver::click(&dialog, QStringLiteral("btnApply"));
     DialogDriver::click(&dialog, QStringLiteral("btnApply"));
-    QCOMPARE(LinkProbe::takeCommands(switcher), QByteArray("{param=Copy_EDID3/2}{param=Copy_EDID3/2}"));
+    QCOMPARE(takeCommands(), QByteArray("{param=Copy_EDID3/2}{param=Copy_EDID3/2}"));
     QVERIFY(dialog.isVisible());
 }
 
@@ -119,7 +141,7 @@ void TestEdidSettingDilog::browsingFillsThePath()
     QFETCH(bool, choose);
 
     const QString chosen = writeFile(QStringLiteral("monitor.bin"), edid(1));
-    EdidSettingDilog dialog(1);
+    EdidSettingDilog dialog(session.get(), 1);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     auto* path = dialog.findChild<QLineEdit*>(QStringLiteral("lineEdit_UpdataUrl"));
@@ -144,7 +166,7 @@ void TestEdidSettingDilog::browsingFillsThePath()
 void TestEdidSettingDilog::edidFileIsUploadedUnchanged()
 {
     const QByteArray data = edid(2);
-    EdidSettingDilog dialog(5);
+    EdidSettingDilog dialog(session.get(), 5);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     auto* upload = dialog.findChild<QPushButton*>(QStringLiteral("UploadBtn"));
@@ -155,36 +177,35 @@ void TestEdidSettingDilog::edidFileIsUploadedUnchanged()
                          writeFile(QStringLiteral("two.bin"), data));
     DialogDriver::click(&dialog, QStringLiteral("UploadBtn"));
 
-    QCOMPARE(LinkProbe::takeCommands(switcher), QByteArray("{param=Update_EDID5}"));
-    QTRY_COMPARE(filePort.received(), data);
+    QCOMPARE(takeCommands(), QByteArray("{param=Update_EDID5}"));
+    QTRY_COMPARE(filePort->received(), data);
     QTRY_COMPARE(status->text(), QStringLiteral("Uploading: 256 of 256 bytes"));
     QVERIFY(progress->isVisible());
     QCOMPARE(progress->value(), 256);
     QVERIFY(!upload->isEnabled());
 
-    filePort.send("OK\r\n");
-    QTRY_COMPARE(switcher.received(), QByteArray("{param=Done}"));
-    switcher.clearReceived();
-    filePort.send("<ACK_1>\r\n");
+    filePort->send("OK\r\n");
+    QTRY_COMPARE(switcher->received(), QByteArray("{param=Done}"));
+    switcher->clearReceived();
+    filePort->send("<ACK_1>\r\n");
     QTRY_COMPARE(status->text(), QStringLiteral("The EDID has been uploaded."));
     QVERIFY(upload->isEnabled());
-    QCOMPARE(LinkProbe::takeCommands(switcher), QByteArray());
+    QCOMPARE(takeCommands(), QByteArray());
     QCOMPARE(linkMessages, QStringList());
-    filePort.clearReceived();
 }
 
 void TestEdidSettingDilog::failedUploadIsToldOnce()
 {
     const QByteArray data = edid(1);
-    EdidSettingDilog dialog(2);
+    EdidSettingDilog dialog(session.get(), 2);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     DialogDriver::retype(&dialog, QStringLiteral("lineEdit_UpdataUrl"),
                          writeFile(QStringLiteral("one.bin"), data));
     DialogDriver::click(&dialog, QStringLiteral("UploadBtn"));
-    QTRY_COMPARE(filePort.received(), data);
-    filePort.send("OK\r\n");
-    QTRY_VERIFY(switcher.received().endsWith("{param=Done}"));
+    QTRY_COMPARE(filePort->received(), data);
+    filePort->send("OK\r\n");
+    QTRY_VERIFY(switcher->received().endsWith("{param=Done}"));
 
     QStringList shown;
     DialogDriver::whenModal(QStringLiteral("MsgDlg"), [&shown](QDialog* box) {
@@ -192,15 +213,13 @@ void TestEdidSettingDilog::failedUploadIsToldOnce()
         DialogDriver::click(box, QStringLiteral("btnOk"));
     });
     // Anything but the acknowledgement is a failed transfer.
-    filePort.send("OK\r\n");
+    filePort->send("OK\r\n");
     auto* status = dialog.findChild<QLabel*>(QStringLiteral("uploadStatus"));
     QTRY_COMPARE(status->text(), QStringLiteral("The EDID upload failed."));
     QCOMPARE(shown.size(), 1);
     QVERIFY(!shown.first().isEmpty());
     QCOMPARE(linkMessages, QStringList());
     QVERIFY(dialog.findChild<QPushButton*>(QStringLiteral("UploadBtn"))->isEnabled());
-    LinkProbe::takeCommands(switcher);
-    filePort.clearReceived();
 }
 
 void TestEdidSettingDilog::otherFilesAreRefused_data()
@@ -236,7 +255,7 @@ void TestEdidSettingDilog::otherFilesAreRefused()
     else if (!name.isEmpty())
         path = writeFile(name, data);
 
-    EdidSettingDilog dialog(4);
+    EdidSettingDilog dialog(session.get(), 4);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     DialogDriver::retype(&dialog, QStringLiteral("lineEdit_UpdataUrl"), path);
@@ -248,15 +267,15 @@ void TestEdidSettingDilog::otherFilesAreRefused()
     });
     DialogDriver::click(&dialog, QStringLiteral("UploadBtn"));
     QVERIFY2(shown.contains(message), qPrintable(shown));
-    QCOMPARE(LinkProbe::takeCommands(switcher), QByteArray());
-    QCOMPARE(filePort.received(), QByteArray());
+    QCOMPARE(takeCommands(), QByteArray());
+    QCOMPARE(filePort->received(), QByteArray());
 }
 
 void TestEdidSettingDilog::noUploadWithoutTheFileConnection()
 {
-    filePort.close();
-    QTRY_VERIFY(!MessageDistance::instance()->isFileConnected());
-    EdidSettingDilog dialog(6);
+    filePort->close();
+    QTRY_VERIFY(!session->link()->isFileConnected());
+    EdidSettingDilog dialog(session.get(), 6);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     DialogDriver::retype(&dialog, QStringLiteral("lineEdit_UpdataUrl"),
@@ -272,7 +291,7 @@ void TestEdidSettingDilog::noUploadWithoutTheFileConnection()
     QCOMPARE(dialog.findChild<QLabel*>(QStringLiteral("uploadStatus"))->text(),
              QStringLiteral("The EDID was not uploaded."));
     QCOMPARE(linkMessages, QStringList());
-    QCOMPARE(LinkProbe::takeCommands(switcher), QByteArray());
+    QCOMPARE(takeCommands(), QByteArray());
 }
 
 QTEST_MAIN(TestEdidSettingDilog)

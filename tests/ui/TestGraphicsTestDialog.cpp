@@ -1,14 +1,19 @@
 // The test pattern dialog: every pattern button sends its number for the dialog's port at once,
 // the Ok and close buttons send nothing.
+#include "CommandGate.h"
+#include "DeviceSession.h"
 #include "DialogDriver.h"
 #include "GraphicsTestDialog.h"
 #include "LinkProbe.h"
 #include "ScriptedPeer.h"
 #include "TestEnvironment.h"
+#include "TestTimings.h"
 
 #include <QLabel>
 #include <QRadioButton>
 #include <QtTest>
+
+#include <memory>
 
 namespace {
 const QString address = QStringLiteral("127.0.0.161");
@@ -19,7 +24,8 @@ class TestGraphicsTestDialog : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase();
+    void init();
+    void cleanup();
     void opensWithNoPatternChosen();
     void patternButtonSendsItsNumber_data();
     void patternButtonSendsItsNumber();
@@ -28,18 +34,31 @@ private slots:
     void okAndCloseSendNothing();
 
 private:
+    QByteArray takeCommands() { return LinkProbe::takeCommands(*session, *switcher); }
+
     TestEnvironment env;
-    ScriptedPeer switcher;
+    std::unique_ptr<ScriptedPeer> switcher;
+    std::unique_ptr<DeviceSession> session;
 };
 
-void TestGraphicsTestDialog::initTestCase()
+void TestGraphicsTestDialog::init()
 {
-    QVERIFY(LinkProbe::connectLink(address, switcher));
+    switcher = std::make_unique<ScriptedPeer>();
+    session = std::make_unique<DeviceSession>(TestTimings::link());
+    CommandGate::instance()->follow(session->state());
+    QVERIFY(LinkProbe::connectLink(*session, address, *switcher));
+}
+
+void TestGraphicsTestDialog::cleanup()
+{
+    CommandGate::instance()->follow(nullptr);
+    session.reset();
+    switcher.reset();
 }
 
 void TestGraphicsTestDialog::opensWithNoPatternChosen()
 {
-    GraphicsTestDialog dialog(2, true);
+    GraphicsTestDialog dialog(session.get(), 2, true);
     dialog.setTitle(QStringLiteral("Input Graphics test"));
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
@@ -51,7 +70,7 @@ void TestGraphicsTestDialog::opensWithNoPatternChosen()
     QCOMPARE(patterns.size(), 12);
     for (const QRadioButton* pattern : patterns)
         QVERIFY2(!pattern->isChecked(), qPrintable(pattern->objectName()));
-    QCOMPARE(LinkProbe::takeCommands(switcher), QByteArray());
+    QCOMPARE(takeCommands(), QByteArray());
 }
 
 void TestGraphicsTestDialog::patternButtonSendsItsNumber_data()
@@ -85,22 +104,22 @@ void TestGraphicsTestDialog::patternButtonSendsItsNumber()
     QFETCH(QString, button);
     QFETCH(QByteArray, sent);
 
-    GraphicsTestDialog dialog(port, isInput);
+    GraphicsTestDialog dialog(session.get(), port, isInput);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     DialogDriver::click(&dialog, button);
-    QCOMPARE(LinkProbe::takeCommands(switcher), sent);
+    QCOMPARE(takeCommands(), sent);
     QVERIFY(dialog.findChild<QRadioButton*>(button)->isChecked());
 }
 
 void TestGraphicsTestDialog::samePatternTwiceSendsTwice()
 {
-    GraphicsTestDialog dialog(3, false);
+    GraphicsTestDialog dialog(session.get(), 3, false);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     DialogDriver::click(&dialog, QStringLiteral("radioButton_RedGrid"));
     DialogDriver::click(&dialog, QStringLiteral("radioButton_RedGrid"));
-    QCOMPARE(LinkProbe::takeCommands(switcher), QByteArray("{param=Out_Pattern3/5}{param=Out_Pattern3/5}"));
+    QCOMPARE(takeCommands(), QByteArray("{param=Out_Pattern3/5}{param=Out_Pattern3/5}"));
 }
 
 void TestGraphicsTestDialog::okAndCloseSendNothing_data()
@@ -116,11 +135,11 @@ void TestGraphicsTestDialog::okAndCloseSendNothing()
     QFETCH(QString, button);
     QFETCH(int, result);
 
-    GraphicsTestDialog dialog(1, true);
+    GraphicsTestDialog dialog(session.get(), 1, true);
     DialogDriver::whenModal(QStringLiteral("GraphicsTestDialog"),
                             [button](QDialog* shown) { DialogDriver::click(shown, button); });
     QCOMPARE(dialog.exec(), result);
-    QCOMPARE(LinkProbe::takeCommands(switcher), QByteArray());
+    QCOMPARE(takeCommands(), QByteArray());
 }
 
 QTEST_MAIN(TestGraphicsTestDialog)

@@ -2,7 +2,7 @@
 #include "AccountsStore.h"
 #include "ConfigStore.h"
 #include "Database.h"
-#include "DoviruState.h"
+#include "DeviceSession.h"
 #include "LogCapture.h"
 #include "LoginDialog.h"
 #include "LoginSettingDialog.h"
@@ -12,6 +12,7 @@
 #include "ProblemRecorder.h"
 #include "ScriptedPeer.h"
 #include "TestEnvironment.h"
+#include "TestTimings.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -80,6 +81,7 @@ class TestLoginDialog : public QObject
 private slots:
     void initTestCase();
     void init();
+    void cleanup();
 
     void freshStartShowsLastUserAndEmptyPassword();
     void loginOutcome_data();
@@ -108,13 +110,18 @@ private:
     static void type(QLineEdit* edit, const QString& text);
     // Presses Login and waits until the link has connected and every check has ended: the
     // link's connection checks the fields again when the dialog is idle.
-    static void login(LoginDialog* dialog);
-    static void pressAndSettle(LoginDialog* dialog, const std::function<void()>& press);
+    void login(LoginDialog* dialog);
+    void pressAndSettle(LoginDialog* dialog, const std::function<void()>& press);
     // The check runs on a worker thread; its result comes by an event.
     static void waitForCheck(LoginDialog* dialog);
+    // Connects the session before any dialog opens, as an earlier login leaves it, so that the
+    // link reports a test makes up find a link that can send.
+    bool connectSession();
 
     TestEnvironment environment;
     ScriptedPeer peer;
+    // Each test its own session: a login that connects elsewhere leaves no link behind.
+    std::unique_ptr<DeviceSession> session;
     std::unique_ptr<AccountsStore> accounts;
     int operatorId = -1;
 };
@@ -147,13 +154,19 @@ void TestLoginDialog::init()
     // A test of the real hash leaves ADMIN with the program's own count.
     QVERIFY(accounts->updateUser(1, QStringLiteral("ADMIN"), AdminPassword));
     ConfigStore::instance()->setUsername(QStringLiteral("ADMIN"));
-    DoviruState::instance()->setDeviceIp(LinkHost);
-    DoviruState::instance()->setDevicePort(LinkPort);
+    session = std::make_unique<DeviceSession>(TestTimings::link());
+    session->state()->setDeviceIp(LinkHost);
+    session->state()->setDevicePort(LinkPort);
+}
+
+void TestLoginDialog::cleanup()
+{
+    session.reset();
 }
 
 std::unique_ptr<LoginDialog> TestLoginDialog::openDialog(AccountsStore* store)
 {
-    auto dialog = std::make_unique<LoginDialog>();
+    auto dialog = std::make_unique<LoginDialog>(session.get());
     dialog->setAccountsStore(store ? store : accounts.get());
     dialog->show();
     return dialog;
@@ -175,7 +188,7 @@ void TestLoginDialog::login(LoginDialog* dialog)
 
 void TestLoginDialog::pressAndSettle(LoginDialog* dialog, const std::function<void()>& press)
 {
-    QSignalSpy connected(MessageDistance::instance(), &MessageDistance::connectSuccessFulSig);
+    QSignalSpy connected(session->link(), &MessageDistance::connectSuccessFulSig);
     press();
     // A connection report starts a check at once when it finds the dialog idle, so once both have
     // been seen nothing more is coming.
@@ -186,6 +199,12 @@ void TestLoginDialog::waitForCheck(LoginDialog* dialog)
 {
     // Generous: a loaded machine may take a while; nothing here measures how long.
     QTRY_VERIFY_WITH_TIMEOUT(!dialog->isChecking(), 60000);
+}
+
+bool TestLoginDialog::connectSession()
+{
+    session->connectToDevice();
+    return QTest::qWaitFor([this] { return session->isConnected(); }, 10000);
 }
 
 void TestLoginDialog::freshStartShowsLastUserAndEmptyPassword()
@@ -451,11 +470,12 @@ void TestLoginDialog::connectionSuccessChecksFieldsAgain()
 
     QFETCH(bool, ticked);
 
+    QVERIFY(connectSession());
     ConfigStore::instance()->setCurrentUser(QStringLiteral("someone before"));
     auto dialog = openDialog();
     type(child<QLineEdit>(dialog.get(), "passwordEdit"), password);
     child<QCheckBox>(dialog.get(), "checkBox_memory")->setChecked(ticked);
-    emit MessageDistance::instance()->connectSuccessFulSig();
+    emit session->link()->connectSuccessFulSig();
     waitForCheck(dialog.get());
 
     QCOMPARE(dialog->result(), accepted ? int(QDialog::Accepted) : int(QDialog::Rejected));
@@ -474,6 +494,7 @@ void TestLoginDialog::connectionSuccessChecksFieldsAgain()
 
 void TestLoginDialog::laterTipReplacesEarlierAndTimerClearsIt()
 {
+    QVERIFY(connectSession());
     auto dialog = openDialog();
     auto* tip = child<QLabel>(dialog.get(), "labelTip");
     auto* timer = dialog->findChild<QTimer*>(QStringLiteral("tipTimer"));
@@ -481,7 +502,7 @@ void TestLoginDialog::laterTipReplacesEarlierAndTimerClearsIt()
     QCOMPARE(timer->interval(), 2000);
     QVERIFY(timer->isSingleShot());
 
-    emit MessageDistance::instance()->connectFailureSig();
+    emit session->link()->connectFailureSig();
     QCOMPARE(tip->text(), ConnectError);
     QVERIFY(timer->isActive());
     // Let some of the first tip's time pass, so that a restart can be told from a running timer.
@@ -490,7 +511,7 @@ void TestLoginDialog::laterTipReplacesEarlierAndTimerClearsIt()
     QVERIFY2(leftOfFirst < 1800, qPrintable(QString::number(leftOfFirst)));
 
     type(child<QLineEdit>(dialog.get(), "passwordEdit"), QStringLiteral("wrong"));
-    emit MessageDistance::instance()->connectSuccessFulSig();
+    emit session->link()->connectSuccessFulSig();
     waitForCheck(dialog.get());
     QCOMPARE(tip->text(), LoginError);
     QVERIFY(tip->isVisible());
@@ -522,7 +543,7 @@ void TestLoginDialog::settingsButtonChangesWhereTheNextLoginConnects()
     });
     QTest::mouseClick(child<QPushButton>(dialog.get(), "settingBtn"), Qt::LeftButton);
     QVERIFY(settingsShown);
-    QCOMPARE(DoviruState::instance()->devicePort(), LinkPort + 1);
+    QCOMPARE(session->state()->devicePort(), LinkPort + 1);
 
     type(child<QLineEdit>(dialog.get(), "passwordEdit"), AdminPassword);
     // Nothing listens on the new port, so no connection comes to wait for.
@@ -566,7 +587,7 @@ void TestLoginDialog::realHashIsCheckedWhileTheWindowResponds()
     // Neither a second login nor an edit of what is being checked.
     QTest::keyClicks(pass, QStringLiteral("x"));
     QTest::keyClick(pass, Qt::Key_Return);
-    emit MessageDistance::instance()->connectSuccessFulSig();
+    emit session->link()->connectSuccessFulSig();
     QCOMPARE(pass->text(), AdminPassword);
     waitForCheck(dialog.get());
     ticker.stop();

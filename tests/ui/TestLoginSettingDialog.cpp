@@ -1,11 +1,14 @@
 // The connection settings dialog: what it shows, what OK stores in the device state, what close keeps.
-#include "DoviruState.h"
+#include "DeviceSession.h"
 #include "LoginSettingDialog.h"
 #include "TestEnvironment.h"
+#include "TestTimings.h"
 
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+
+#include <memory>
 
 namespace {
 const QString StoredHost = QStringLiteral("127.0.0.62");
@@ -19,6 +22,7 @@ class TestLoginSettingDialog : public QObject
 private slots:
     void initTestCase();
     void init();
+    void cleanup();
 
     void showsTheStoredAddress();
     void okStoresTheFields_data();
@@ -32,6 +36,8 @@ private:
     static void type(QLineEdit* edit, const QString& text);
 
     TestEnvironment environment;
+    // Never connected: the dialog only reads and writes the address in its state.
+    std::unique_ptr<DeviceSession> session;
 };
 
 QLineEdit* TestLoginSettingDialog::field(QWidget* dialog, const char* name)
@@ -57,13 +63,19 @@ void TestLoginSettingDialog::initTestCase()
 
 void TestLoginSettingDialog::init()
 {
-    DoviruState::instance()->setDeviceIp(StoredHost);
-    DoviruState::instance()->setDevicePort(StoredPort);
+    session = std::make_unique<DeviceSession>(TestTimings::link());
+    session->state()->setDeviceIp(StoredHost);
+    session->state()->setDevicePort(StoredPort);
+}
+
+void TestLoginSettingDialog::cleanup()
+{
+    session.reset();
 }
 
 void TestLoginSettingDialog::showsTheStoredAddress()
 {
-    LoginSettingDialog dialog;
+    LoginSettingDialog dialog(session.get());
     dialog.show();
     QCOMPARE(field(&dialog, "DeviceIP")->text(), StoredHost);
     QCOMPARE(field(&dialog, "DevicePort")->text(), QString::number(StoredPort));
@@ -93,7 +105,7 @@ void TestLoginSettingDialog::okStoresTheFields()
     QFETCH(QString, portText);
     QFETCH(int, port);
 
-    LoginSettingDialog dialog;
+    LoginSettingDialog dialog(session.get());
     dialog.show();
     type(field(&dialog, "DeviceIP"), host);
     type(field(&dialog, "DevicePort"), portText);
@@ -101,14 +113,14 @@ void TestLoginSettingDialog::okStoresTheFields()
 
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
     QVERIFY(!dialog.isVisible());
-    QCOMPARE(DoviruState::instance()->deviceIp(), host);
-    QCOMPARE(DoviruState::instance()->devicePort(), port);
+    QCOMPARE(session->state()->deviceIp(), host);
+    QCOMPARE(session->state()->devicePort(), port);
 }
 
 void TestLoginSettingDialog::closeKeepsTheStoredAddress()
 {
     {
-        LoginSettingDialog dialog;
+        LoginSettingDialog dialog(session.get());
         dialog.show();
         type(field(&dialog, "DeviceIP"), QStringLiteral("127.0.0.64"));
         type(field(&dialog, "DevicePort"), QStringLiteral("6000"));
@@ -116,10 +128,10 @@ void TestLoginSettingDialog::closeKeepsTheStoredAddress()
         QCOMPARE(dialog.result(), int(QDialog::Rejected));
         QVERIFY(!dialog.isVisible());
     }
-    QCOMPARE(DoviruState::instance()->deviceIp(), StoredHost);
-    QCOMPARE(DoviruState::instance()->devicePort(), StoredPort);
+    QCOMPARE(session->state()->deviceIp(), StoredHost);
+    QCOMPARE(session->state()->devicePort(), StoredPort);
 
-    LoginSettingDialog reopened;
+    LoginSettingDialog reopened(session.get());
     QCOMPARE(field(&reopened, "DeviceIP")->text(), StoredHost);
     QCOMPARE(field(&reopened, "DevicePort")->text(), QString::number(StoredPort));
 }
@@ -134,7 +146,7 @@ void TestLoginSettingDialog::fieldsTakeAtMostTwentyCharacters_data()
 void TestLoginSettingDialog::fieldsTakeAtMostTwentyCharacters()
 {
     QFETCH(QString, name);
-    LoginSettingDialog dialog;
+    LoginSettingDialog dialog(session.get());
     dialog.show();
     QLineEdit* edit = field(&dialog, name.toLatin1().constData());
     type(edit, QStringLiteral("1234567890123456789012345"));

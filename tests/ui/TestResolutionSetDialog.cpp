@@ -1,15 +1,19 @@
 // The resolution dialog: an output's timing is shown and sent when the operator chooses one, an
 // input's detected timing is only shown.
+#include "CommandGate.h"
+#include "DeviceSession.h"
 #include "DialogDriver.h"
-#include "DoviruState.h"
 #include "LinkProbe.h"
 #include "ResolutionSetDialog.h"
 #include "ScriptedPeer.h"
 #include "TestEnvironment.h"
+#include "TestTimings.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QtTest>
+
+#include <memory>
 
 using TimingMap = QMap<int, QString>;
 Q_DECLARE_METATYPE(TimingMap)
@@ -23,7 +27,8 @@ class TestResolutionSetDialog : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase();
+    void init();
+    void cleanup();
     void outputShowsItsTiming_data();
     void outputShowsItsTiming();
     void choosingATimingSendsIt_data();
@@ -34,13 +39,26 @@ private slots:
     void applyAndCloseSendNothing();
 
 private:
+    QByteArray takeCommands() { return LinkProbe::takeCommands(*session, *switcher); }
+
     TestEnvironment env;
-    ScriptedPeer switcher;
+    std::unique_ptr<ScriptedPeer> switcher;
+    std::unique_ptr<DeviceSession> session;
 };
 
-void TestResolutionSetDialog::initTestCase()
+void TestResolutionSetDialog::init()
 {
-    QVERIFY(LinkProbe::connectLink(address, switcher));
+    switcher = std::make_unique<ScriptedPeer>();
+    session = std::make_unique<DeviceSession>(TestTimings::link());
+    CommandGate::instance()->follow(session->state());
+    QVERIFY(LinkProbe::connectLink(*session, address, *switcher));
+}
+
+void TestResolutionSetDialog::cleanup()
+{
+    CommandGate::instance()->follow(nullptr);
+    session.reset();
+    switcher.reset();
 }
 
 void TestResolutionSetDialog::outputShowsItsTiming_data()
@@ -60,8 +78,8 @@ void TestResolutionSetDialog::outputShowsItsTiming()
     QFETCH(TimingMap, timings);
     QFETCH(QString, shown);
 
-    DoviruState::instance()->setOutputResolutions(timings);
-    ResolutionSetDialog dialog(2, -1);
+    session->state()->setOutputResolutions(timings);
+    ResolutionSetDialog dialog(session.get(), 2, -1);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
 
@@ -75,7 +93,7 @@ void TestResolutionSetDialog::outputShowsItsTiming()
     QCOMPARE(list->itemText(22), QStringLiteral("4096x2160x60Hz"));
     QVERIFY(list->isEnabled());
     QCOMPARE(list->currentText(), shown);
-    QCOMPARE(LinkProbe::takeCommands(switcher), QByteArray());
+    QCOMPARE(takeCommands(), QByteArray());
 }
 
 void TestResolutionSetDialog::choosingATimingSendsIt_data()
@@ -96,13 +114,13 @@ void TestResolutionSetDialog::choosingATimingSendsIt()
     QFETCH(QString, stored);
     QFETCH(QString, chosen);
 
-    DoviruState::instance()->setOutputResolutions({{2, stored}});
-    ResolutionSetDialog dialog(2, -1);
+    session->state()->setOutputResolutions({{2, stored}});
+    ResolutionSetDialog dialog(session.get(), 2, -1);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     auto* list = dialog.findChild<QComboBox*>(QStringLiteral("comBoxResolution"));
     DialogDriver::chooseEntry(list, chosen);
-    QCOMPARE(LinkProbe::takeCommands(switcher), QStringLiteral("{param=Port2/%1!}").arg(chosen).toLatin1());
+    QCOMPARE(takeCommands(), QStringLiteral("{param=Port2/%1!}").arg(chosen).toLatin1());
     QVERIFY(dialog.isVisible());
     QCOMPARE(list->currentText(), chosen);
 }
@@ -124,8 +142,8 @@ void TestResolutionSetDialog::inputShowsWhatWasDetected()
     QFETCH(TimingMap, detected);
     QFETCH(QString, shown);
 
-    DoviruState::instance()->setInputResolutions(detected);
-    ResolutionSetDialog dialog(-1, 5);
+    session->state()->setInputResolutions(detected);
+    ResolutionSetDialog dialog(session.get(), -1, 5);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
 
@@ -139,7 +157,7 @@ void TestResolutionSetDialog::inputShowsWhatWasDetected()
     QTest::mouseClick(list, Qt::LeftButton);
     QTest::keyClick(list, Qt::Key_Down);
     QCOMPARE(list->currentText(), shown);
-    QCOMPARE(LinkProbe::takeCommands(switcher), QByteArray());
+    QCOMPARE(takeCommands(), QByteArray());
 }
 
 void TestResolutionSetDialog::applyAndCloseSendNothing_data()
@@ -155,12 +173,12 @@ void TestResolutionSetDialog::applyAndCloseSendNothing()
     QFETCH(QString, button);
     QFETCH(int, result);
 
-    DoviruState::instance()->setOutputResolutions({{2, "1920x1080x60Hz"}});
-    ResolutionSetDialog dialog(2, -1);
+    session->state()->setOutputResolutions({{2, "1920x1080x60Hz"}});
+    ResolutionSetDialog dialog(session.get(), 2, -1);
     DialogDriver::whenModal(QStringLiteral("ResolutionSetDialog"),
                             [button](QDialog* shown) { DialogDriver::click(shown, button); });
     QCOMPARE(dialog.exec(), result);
-    QCOMPARE(LinkProbe::takeCommands(switcher), QByteArray());
+    QCOMPARE(takeCommands(), QByteArray());
 }
 
 QTEST_MAIN(TestResolutionSetDialog)

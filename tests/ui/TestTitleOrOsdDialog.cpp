@@ -2,16 +2,17 @@
 // shown without an answer, one command per action, the colour pickers, and the bitmap uploads with
 // their progress, outcome and messages, checked at a scripted switcher.
 #include "BmpFile.h"
-#include "ConfigStore.h"
+#include "CommandGate.h"
+#include "DeviceSession.h"
 #include "DialogDriver.h"
-#include "DoviruState.h"
 #include "FontSubstitutes.h"
+#include "LinkProbe.h"
 #include "LogCapture.h"
 #include "MessageBoxRecorder.h"
-#include "MessageDistance.h"
 #include "OverlayBitmap.h"
 #include "ScriptedPeer.h"
 #include "TestEnvironment.h"
+#include "TestTimings.h"
 #include "TitleOrOsdDialog.h"
 
 #include <QApplication>
@@ -34,11 +35,11 @@
 #include <QtTest>
 
 #include <functional>
+#include <memory>
 
 namespace {
 
 const QString address = QStringLiteral("127.0.0.240");
-constexpr quint16 controlPort = 5240;
 const QByteArray probe = "{param=probe}";
 const QByteArray done = "{param=Done}";
 const QByteArray ack = "<ACK_1>\r\n";
@@ -216,17 +217,19 @@ private:
     // Operator actions and the commands they send while the switcher is connected; offline, the
     // rows that close the dialog are left out and those refused before anything opens are added.
     void actionRows(bool offline);
-    void connectLink();
     // Lets the link send everything so far and the switcher's answers arrive.
     void settle();
     QByteArray commands() const;
     void open(TitleOrOsdDialog* dialog);
 
     TestEnvironment env;
+    // Each test its own switcher and session: one that takes the file-transfer connection down or
+    // goes offline leaves it to itself.
+    std::unique_ptr<ScriptedPeer> switcher;
+    std::unique_ptr<ScriptedPeer> filePort;
+    std::unique_ptr<FilePortScript> script;
+    std::unique_ptr<DeviceSession> session;
     MessageDistance* link = nullptr;
-    ScriptedPeer switcher;
-    ScriptedPeer filePort;
-    FilePortScript* script = nullptr;
     QStringList linkMessages;
 };
 
@@ -236,53 +239,47 @@ void TestTitleOrOsdDialog::initTestCase()
     FontSubstitutes::install();
     MessageDistance::setMessagePresenter(
         [this](const QString& title, const QString& text) { linkMessages.append(title + ": " + text); });
-    link = MessageDistance::instance();
-    QVERIFY(switcher.listen(address, controlPort));
-    QVERIFY(filePort.listen(address, 6666));
-    script = new FilePortScript(&switcher, &filePort);
-    connectLink();
-}
-
-void TestTitleOrOsdDialog::connectLink()
-{
-    if (switcher.isClientConnected() && filePort.isClientConnected() && link->isFileConnected())
-        return;
-    link->connectToDevice(address, controlPort);
-    QTRY_VERIFY_WITH_TIMEOUT(switcher.isClientConnected() && filePort.isClientConnected(), 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(link->isFileConnected(), 10000);
-    settle();
 }
 
 void TestTitleOrOsdDialog::init()
 {
-    connectLink();
-    DoviruState::instance()->setNineOutputs(1);
-    // Connected, as the main window records it.
-    ConfigStore::instance()->setLinkState(2);
-    script->verdict = ack;
-    script->reset();
-    script->setAnswering(true);
-    switcher.clearReceived();
-    filePort.clearReceived();
+    switcher = std::make_unique<ScriptedPeer>();
+    filePort = std::make_unique<ScriptedPeer>();
+    script = std::make_unique<FilePortScript>(switcher.get(), filePort.get());
+    session = std::make_unique<DeviceSession>(TestTimings::link());
+    link = session->link();
+    session->state()->setNineOutputs(1);
+    CommandGate::instance()->follow(session->state());
     linkMessages.clear();
+    // Connected, with the status queries of the connection taken off.
+    QVERIFY(LinkProbe::connectLink(*session, address, *switcher, filePort.get()));
 }
 
 void TestTitleOrOsdDialog::cleanup()
 {
-    QTRY_VERIFY(!link->isUploading());
-    QCOMPARE(linkMessages, QStringList());
+    const bool idle = QTest::qWaitFor([this] { return !link->isUploading(); });
+    const QStringList messages = linkMessages;
+    // Taken down before the checks, which end the function when they fail.
+    CommandGate::instance()->follow(nullptr);
+    link = nullptr;
+    session.reset();
+    script.reset();
+    filePort.reset();
+    switcher.reset();
+    QVERIFY(idle);
+    QCOMPARE(messages, QStringList());
 }
 
 void TestTitleOrOsdDialog::settle()
 {
     link->sendCommand(QString::fromLatin1(probe));
-    QTRY_VERIFY(switcher.received().endsWith(probe));
+    QTRY_VERIFY(switcher->received().endsWith(probe));
     QCoreApplication::processEvents();
 }
 
 QByteArray TestTitleOrOsdDialog::commands() const
 {
-    return QByteArray(switcher.received()).replace(probe, "");
+    return QByteArray(switcher->received()).replace(probe, "");
 }
 
 void TestTitleOrOsdDialog::open(TitleOrOsdDialog* dialog)
@@ -321,8 +318,8 @@ void TestTitleOrOsdDialog::formInEitherMode()
     QFETCH(QString, size);
     QFETCH(QStringList, channels);
 
-    DoviruState::instance()->setNineOutputs(nine);
-    TitleOrOsdDialog dialog(port);
+    session->state()->setNineOutputs(nine);
+    TitleOrOsdDialog dialog(session.get(), port);
     dialog.setTitle(QStringLiteral("Caption Setting"));
     open(&dialog);
 
@@ -400,7 +397,7 @@ void TestTitleOrOsdDialog::settingsAreShownWithoutSending()
     QFETCH(bool, left);
     QFETCH(bool, right);
 
-    TitleOrOsdDialog dialog(2);
+    TitleOrOsdDialog dialog(session.get(), 2);
     open(&dialog);
     dialog.setSettings(before);
     dialog.setSettings(record);
@@ -423,11 +420,11 @@ void TestTitleOrOsdDialog::settingsAreShownWithoutSending()
 
 void TestTitleOrOsdDialog::switcherReportIsShownWithoutAnswer()
 {
-    TitleOrOsdDialog dialog(-1);
+    TitleOrOsdDialog dialog(session.get(), -1);
     open(&dialog);
     // As the switcher sends it: switch, colour and direction values bare.
-    switcher.send("{\"Switch\":true,\"Speed\":5,\"Color\":255,0,0,\"Position_x\":10,\"Position_y\":20,"
-                  "\"Bg_switch\":false,\"Bg_Color\":0,0,0,\"Move_dir\":right}");
+    switcher->send("{\"Switch\":true,\"Speed\":5,\"Color\":255,0,0,\"Position_x\":10,\"Position_y\":20,"
+                   "\"Bg_switch\":false,\"Bg_Color\":0,0,0,\"Move_dir\":right}");
     QTRY_COMPARE(child<QLabel>(&dialog, "speedLabel")->text(), QStringLiteral("5"));
     QVERIFY(child<QCheckBox>(&dialog, "IsShowCheck")->isChecked());
     QVERIFY(!child<QCheckBox>(&dialog, "BgColorSwitch")->isChecked());
@@ -573,7 +570,7 @@ void TestTitleOrOsdDialog::eachActionSendsOneCommand()
     QFETCH(Action, action);
     QFETCH(QByteArrayList, expected);
 
-    TitleOrOsdDialog dialog(port);
+    TitleOrOsdDialog dialog(session.get(), port);
     open(&dialog);
     dialog.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&dialog));
@@ -601,10 +598,10 @@ void TestTitleOrOsdDialog::offlineActionsAreRefusedAndUndone()
     QFETCH(Action, action);
     QFETCH(QByteArrayList, expected);
 
-    ConfigStore::instance()->setLinkState(0);
+    session->state()->setLinkState(LinkState::Disconnected);
     MessageBoxRecorder boxes;
     LogCapture log;
-    TitleOrOsdDialog dialog(port);
+    TitleOrOsdDialog dialog(session.get(), port);
     open(&dialog);
     dialog.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&dialog));
@@ -614,7 +611,7 @@ void TestTitleOrOsdDialog::offlineActionsAreRefusedAndUndone()
     settle();
 
     QCOMPARE(commands(), QByteArray());
-    QCOMPARE(filePort.received(), QByteArray());
+    QCOMPARE(filePort->received(), QByteArray());
     // The dialog goes on showing what the switcher has.
     QCOMPARE(controlsShown(&dialog), before);
     QCOMPARE(boxes.texts, QStringList());
@@ -650,7 +647,7 @@ void TestTitleOrOsdDialog::colourPickers()
     QFETCH(QByteArray, expected);
     QFETCH(QString, style);
 
-    TitleOrOsdDialog dialog(3);
+    TitleOrOsdDialog dialog(session.get(), 3);
     open(&dialog);
     dialog.setSettings(settings(false, 0, "left"));
     QColor offered;
@@ -701,7 +698,7 @@ void TestTitleOrOsdDialog::uploadIsFollowedToItsEnd()
     QFETCH(QString, outcome);
 
     MessageBoxRecorder boxes;
-    TitleOrOsdDialog dialog(port);
+    TitleOrOsdDialog dialog(session.get(), port);
     open(&dialog);
     QString bitmapPath = OverlayBitmap().textPath();
     const char* uploadButton = "uploadCharBtn";
@@ -746,7 +743,7 @@ void TestTitleOrOsdDialog::uploadIsFollowedToItsEnd()
     QVERIFY(child<QPushButton>(&dialog, "uploadImgBtn")->isEnabled());
     settle();
     QCOMPARE(commands(), announce + done);
-    QCOMPARE(filePort.received(), bitmap);
+    QCOMPARE(filePort->received(), bitmap);
     QCOMPARE(boxes.texts, QStringList());
 }
 
@@ -768,7 +765,7 @@ void TestTitleOrOsdDialog::osdTextLimitOnTheRealBitmaps()
     QFETCH(bool, uploaded);
 
     MessageBoxRecorder boxes;
-    TitleOrOsdDialog dialog(port);
+    TitleOrOsdDialog dialog(session.get(), port);
     open(&dialog);
     const QString text = QStringLiteral("QVK");
     auto* sizes = child<QComboBox>(&dialog, "comboBox_FontSize");
@@ -804,13 +801,13 @@ void TestTitleOrOsdDialog::osdTextLimitOnTheRealBitmaps()
     if (uploaded) {
         QTRY_VERIFY(!dialog.isUploading());
         settle();
-        QCOMPARE(filePort.received(), bitmap);
+        QCOMPARE(filePort->received(), bitmap);
         QCOMPARE(boxes.texts, QStringList());
     } else {
         QTRY_COMPARE(boxes.texts, QStringList{QStringLiteral("错误: 台标字幕文件大小不能超过4K!")});
         settle();
         QCOMPARE(commands(), QByteArray());
-        QCOMPARE(filePort.received(), QByteArray());
+        QCOMPARE(filePort->received(), QByteArray());
         QVERIFY(!dialog.isUploading());
         QCOMPARE(child<QLabel>(&dialog, "uploadStatus")->text(), QString());
         // The bitmap stays on disk.
@@ -841,7 +838,7 @@ void TestTitleOrOsdDialog::conversionProblemsAreToldAndNothingIsSent()
     QFETCH(QString, message);
 
     MessageBoxRecorder boxes;
-    TitleOrOsdDialog dialog(3);
+    TitleOrOsdDialog dialog(session.get(), 3);
     open(&dialog);
     const QDir work(env.workDir());
     QString named;
@@ -877,7 +874,7 @@ void TestTitleOrOsdDialog::conversionProblemsAreToldAndNothingIsSent()
         QCOMPARE(boxes.texts[0], expected);
     settle();
     QCOMPARE(commands(), QByteArray());
-    QCOMPARE(filePort.received(), QByteArray());
+    QCOMPARE(filePort->received(), QByteArray());
     if (!blocked.isEmpty()) {
         QDir(named).removeRecursively();
         QFile::remove(named);
@@ -895,11 +892,11 @@ void TestTitleOrOsdDialog::uploadWithoutFileConnectionIsToldOnce()
 {
     QFETCH(int, port);
 
-    filePort.close();
+    filePort->close();
     QTRY_VERIFY(!link->isFileConnected());
     MessageBoxRecorder boxes;
     {
-        TitleOrOsdDialog dialog(port);
+        TitleOrOsdDialog dialog(session.get(), port);
         open(&dialog);
         QTest::keyClicks(child<QLineEdit>(&dialog, "lineEdit"), QStringLiteral("B"));
         click(&dialog, "uploadCharBtn");
@@ -909,14 +906,12 @@ void TestTitleOrOsdDialog::uploadWithoutFileConnectionIsToldOnce()
         settle();
         QCOMPARE(commands(), QByteArray());
     }
-    QVERIFY(filePort.listen(address, 6666));
-    connectLink();
 }
 
 void TestTitleOrOsdDialog::refusedVerdictIsShownAndTheNextUploadWorks()
 {
     MessageBoxRecorder boxes;
-    TitleOrOsdDialog dialog(-1);
+    TitleOrOsdDialog dialog(session.get(), -1);
     open(&dialog);
     QTest::keyClicks(child<QLineEdit>(&dialog, "lineEdit"), QStringLiteral("Refused"));
     script->verdict = "<ACK_0>\r\n";
@@ -930,8 +925,8 @@ void TestTitleOrOsdDialog::refusedVerdictIsShownAndTheNextUploadWorks()
     QVERIFY(child<QPushButton>(&dialog, "uploadCharBtn")->isEnabled());
 
     settle();
-    switcher.clearReceived();
-    filePort.clearReceived();
+    switcher->clearReceived();
+    filePort->clearReceived();
     script->verdict = ack;
     script->reset();
     click(&dialog, "uploadCharBtn");
@@ -940,14 +935,14 @@ void TestTitleOrOsdDialog::refusedVerdictIsShownAndTheNextUploadWorks()
     QTRY_COMPARE(status->text(), QStringLiteral("The caption has been uploaded."));
     settle();
     QCOMPARE(commands(), "{param=Upload_Subtitle1}" + done);
-    QCOMPARE(filePort.received(), bitmap);
+    QCOMPARE(filePort->received(), bitmap);
     QCOMPARE(boxes.texts.size(), 1);
 }
 
 void TestTitleOrOsdDialog::cancelledBrowseEmptiesThePath()
 {
     MessageBoxRecorder boxes;
-    TitleOrOsdDialog dialog(3);
+    TitleOrOsdDialog dialog(session.get(), 3);
     open(&dialog);
     auto* path = child<QLineEdit>(&dialog, "imagePathEdit");
     path->setText(QDir(env.workDir()).filePath("earlier.png"));

@@ -1,11 +1,12 @@
 // The volume dialog: the volume asked for on opening and shown when reported, and every change
 // the operator makes sent exactly once.
+#include "CommandGate.h"
+#include "DeviceSession.h"
 #include "DialogDriver.h"
-#include "DoviruState.h"
 #include "LinkProbe.h"
 #include "ScriptedPeer.h"
-#include "SigManager.h"
 #include "TestEnvironment.h"
+#include "TestTimings.h"
 #include "VolumnSettingDialog.h"
 
 #include <QApplication>
@@ -13,6 +14,8 @@
 #include <QSlider>
 #include <QStyleOptionSlider>
 #include <QtTest>
+
+#include <memory>
 
 namespace {
 
@@ -89,8 +92,8 @@ class TestVolumnSettingDialog : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void init();
+    void cleanup();
     void openingAsksAndTheReportShows();
     void everyOperatorActionSendsOnce_data();
     void everyOperatorActionSendsOnce();
@@ -103,41 +106,49 @@ private:
     std::unique_ptr<VolumnSettingDialog> openShowing40();
     void report(const QMap<int, int>& volumes);
 
-    TestEnvironment env;
-    ScriptedPeer switcher;
-};
+    QByteArray takeCommands() { return LinkProbe::takeCommands(*session, *switcher); }
 
-void TestVolumnSettingDialog::initTestCase()
-{
-    QVERIFY(LinkProbe::connectLink(address, switcher));
-}
+    TestEnvironment env;
+    // Each test its own switcher and session, so no volume or link state carries over.
+    std::unique_ptr<ScriptedPeer> switcher;
+    std::unique_ptr<DeviceSession> session;
+};
 
 void TestVolumnSettingDialog::init()
 {
-    DoviruState::instance()->setVolumes({});
+    switcher = std::make_unique<ScriptedPeer>();
+    session = std::make_unique<DeviceSession>(TestTimings::link());
+    CommandGate::instance()->follow(session->state());
+    QVERIFY(LinkProbe::connectLink(*session, address, *switcher));
+}
+
+void TestVolumnSettingDialog::cleanup()
+{
+    CommandGate::instance()->follow(nullptr);
+    session.reset();
+    switcher.reset();
 }
 
 void TestVolumnSettingDialog::report(const QMap<int, int>& volumes)
 {
-    // What the main window does with the switcher's volume reply.
-    DoviruState::instance()->setVolumes(volumes);
-    emit SigManager::instance()->Sig_UpdateVolumes();
+    // What the session does with the switcher's volume reply.
+    session->state()->setVolumes(volumes);
 }
 
 std::unique_ptr<VolumnSettingDialog> TestVolumnSettingDialog::openShowing40()
 {
-    auto dialog = std::make_unique<VolumnSettingDialog>(3);
+    auto dialog = std::make_unique<VolumnSettingDialog>(session.get(), 3);
     dialog->show();
     if (!QTest::qWaitForWindowExposed(dialog.get()))
         return nullptr;
     report({{3, 40}, {103, 70}});
-    LinkProbe::takeCommands(switcher);
+    takeCommands();
     return dialog;
 }
 
 void TestVolumnSettingDialog::openingAsksAndTheReportShows()
 {
-    VolumnSettingDialog dialog(3);
+    VolumnSettingDialog dialog(session.get(), 3);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowActive(&dialog));
     auto* slider = dialog.findChild<QSlider*>(QStringLiteral("volumnSplider"));
@@ -146,7 +157,7 @@ void TestVolumnSettingDialog::openingAsksAndTheReportShows()
     QCOMPARE(dialog.size(), QSize(552, 206));
     QCOMPARE(slider->value(), 0);
     QCOMPARE(label->text(), QStringLiteral("0"));
-    QCOMPARE(LinkProbe::takeCommands(switcher), QByteArray("{param=Get_Volume}"));
+    QCOMPARE(takeCommands(), QByteArray("{param=Get_Volume}"));
 
     report({{3, 40}, {103, 70}});
     QCOMPARE(slider->value(), 40);
@@ -154,7 +165,7 @@ void TestVolumnSettingDialog::openingAsksAndTheReportShows()
     // A port the report leaves out reads as 0.
     report({{103, 70}});
     QCOMPARE(slider->value(), 0);
-    QCOMPARE(LinkProbe::takeCommands(switcher), QByteArray());
+    QCOMPARE(takeCommands(), QByteArray());
 }
 
 void TestVolumnSettingDialog::everyOperatorActionSendsOnce_data()
@@ -187,7 +198,7 @@ void TestVolumnSettingDialog::everyOperatorActionSendsOnce()
         volume = slider->value();
     }
     QCOMPARE(slider->value(), volume);
-    QCOMPARE(LinkProbe::takeCommands(switcher), QStringLiteral("{param=Volume3/%1}").arg(volume).toLatin1());
+    QCOMPARE(takeCommands(), QStringLiteral("{param=Volume3/%1}").arg(volume).toLatin1());
     QCOMPARE(dialog->findChild<QLabel*>(QStringLiteral("volumnLabel"))->text(), QString::number(volume));
 }
 
@@ -205,7 +216,7 @@ void TestVolumnSettingDialog::reportLeavesAHeldSliderAlone()
     report({{3, 10}});
     QCOMPARE(slider->value(), held);
     QTest::mouseRelease(slider, Qt::LeftButton, Qt::NoModifier, handle + QPoint(50, 0));
-    QCOMPARE(LinkProbe::takeCommands(switcher), QStringLiteral("{param=Volume3/%1}").arg(held).toLatin1());
+    QCOMPARE(takeCommands(), QStringLiteral("{param=Volume3/%1}").arg(held).toLatin1());
 
     // Released, the slider follows the switcher again.
     report({{3, 10}});
@@ -225,11 +236,11 @@ void TestVolumnSettingDialog::okAndCloseSendNothing()
     QFETCH(QString, button);
     QFETCH(int, result);
 
-    VolumnSettingDialog dialog(103);
+    VolumnSettingDialog dialog(session.get(), 103);
     DialogDriver::whenModal(QStringLiteral("VolumnSettingDialog"),
                             [button](QDialog* shown) { DialogDriver::click(shown, button); });
     QCOMPARE(dialog.exec(), result);
-    QCOMPARE(LinkProbe::takeCommands(switcher), QByteArray("{param=Get_Volume}"));
+    QCOMPARE(takeCommands(), QByteArray("{param=Get_Volume}"));
 }
 
 QTEST_MAIN(TestVolumnSettingDialog)

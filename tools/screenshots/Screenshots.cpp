@@ -9,10 +9,10 @@
 #include "AccountsStore.h"
 #include "AppPaths.h"
 #include "ConfigStore.h"
+#include "DeviceSession.h"
 #include "FontSubstitutes.h"
 #include "ListWidget.h"
 #include "LogHandler.h"
-#include "MessageDistance.h"
 #include "PortNameStore.h"
 #include "RecallOutcomeDialog.h"
 #include "RoutingPreset.h"
@@ -502,7 +502,8 @@ int main(int argc, char* argv[])
         click(login, "settingBtn");
     });
 
-    Widget window;
+    DeviceSession session;
+    Widget window(&session);
     if (window.loginCancelled())
         return 1;
     // The switcher's answers to the refresh queries fill the tables.
@@ -558,8 +559,8 @@ int main(int argc, char* argv[])
     QApplication::sendEvent(list, &escape);
 
     // The switcher goes away: the link tries a port where nothing listens.
-    MessageDistance::instance()->connectToDevice(QStringLiteral("127.0.0.1"), 1);
-    for (int i = 0; i < 50 && ConfigStore::instance()->linkState() == 2; ++i)
+    session.link()->connectToDevice(QStringLiteral("127.0.0.1"), 1);
+    for (int i = 0; i < 50 && session.isConnected(); ++i)
         wait(100);
     wait(300);
     save(&window, QStringLiteral("offline-video"));

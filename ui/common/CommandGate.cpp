@@ -1,7 +1,7 @@
 // Whether commands can reach the switcher now, and what the operator is told when they cannot.
 #include "CommandGate.h"
 
-#include "ConfigStore.h"
+#include "DoviruState.h"
 #include "OfflineVeil.h"
 
 #include <QApplication>
@@ -9,10 +9,6 @@
 #include <QMutex>
 #include <QToolTip>
 #include <QWidget>
-
-namespace {
-constexpr int Connected = 2;
-} // namespace
 
 CommandGate* CommandGate::instance()
 {
@@ -32,7 +28,8 @@ CommandGate::CommandGate()
 
 bool CommandGate::isOpen()
 {
-    return ConfigStore::instance()->linkState() == Connected && !instance()->held;
+    const CommandGate* gate = instance();
+    return gate->state && gate->state->linkState() == LinkState::Connected && !gate->held;
 }
 
 bool CommandGate::allows(QWidget* origin, const QPoint& at)
@@ -106,9 +103,18 @@ void CommandGate::setHeld(bool hold)
     emit openChanged(isOpen());
 }
 
+void CommandGate::follow(DoviruState* followed)
+{
+    if (state)
+        disconnect(state, nullptr, this, nullptr);
+    state = followed;
+    if (state)
+        connect(state, &DoviruState::linkStateChangedSig, this, &CommandGate::linkStateChanged);
+    linkStateChanged();
+}
+
 void CommandGate::linkStateChanged()
 {
-    // Also set directly (tests, a new window after an old one's link), so every report is passed on.
     const bool open = isOpen();
     if (open) {
         // A refusal still on screen would now be wrong.

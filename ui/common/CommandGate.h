@@ -7,9 +7,10 @@
 #include <QString>
 #include <QTimer>
 
+class DoviruState;
 class QWidget;
 
-// The gate is open while the control link is connected (ConfigStore::linkState() 2) and no paced
+// The gate is open while the followed switcher's link is connected and no paced
 // routing sequence (a preset's recall) holds it.
 //
 // Every control that sends a command asks allows() first and sends nothing, and changes no view,
@@ -39,8 +40,8 @@ public:
     // Greys the widget while the gate is closed; withText also writes closedText() in its middle.
     static void greyWhileClosed(QWidget* widget, bool withText = false);
 
-    // The link state in ConfigStore has changed; the status line reports every change here.
-    void linkStateChanged();
+    // The switcher whose link state opens and closes the gate; none keeps it closed.
+    void follow(DoviruState* state);
     // A paced routing sequence starts (true) or has ended (false): while it runs nothing else may
     // send, and the greyed views say why.
     void setHeld(bool held);
@@ -49,17 +50,19 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 signals:
-    // After every report of the link state; the value may repeat.
+    // After every change of the link state or the hold; the value may repeat.
     void openChanged(bool open);
 
 private:
     CommandGate();
+    void linkStateChanged();
     void showRefusal(QWidget* origin, const QPoint& at);
     void showPendingRefusal();
 
     // A tip waiting for the mouse button to come up: a tip shown while it is held would go again
     // with its release (the second click of a double click that clears a cell).
     QPointer<QWidget> pendingOrigin;
+    QPointer<DoviruState> state;
     bool held = false;
     QPoint pendingAt;
     QTimer pendingFallback;

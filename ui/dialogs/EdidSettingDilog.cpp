@@ -2,6 +2,7 @@
 #include "EdidSettingDilog.h"
 
 #include "CommandGate.h"
+#include "DeviceSession.h"
 #include "DoviruState.h"
 #include "EdidCheck.h"
 #include "MessageDistance.h"
@@ -12,20 +13,20 @@
 #include <QDir>
 #include <QFile>
 
-EdidSettingDilog::EdidSettingDilog(int port, QWidget* parent)
-    : FramelessDialog(parent), ui(std::make_unique<Ui::EdidSettingDilog>()), port(port)
+EdidSettingDilog::EdidSettingDilog(DeviceSession* session, int port, QWidget* parent)
+    : FramelessDialog(parent), session(session), ui(std::make_unique<Ui::EdidSettingDilog>()), port(port)
 {
     ui->setupUi(this);
     setupFrameless(ui->widget, Kind::ToolWindow);
 
-    const int outputs = DoviruState::instance()->nineOutputs() != 0 ? 9 : 8;
+    const int outputs = session->state()->nineOutputs() != 0 ? 9 : 8;
     // The output number is the entry's index plus 1; the text is the switcher's own term.
     for (int output = 1; output <= outputs; ++output)
         ui->comBoxOutPutPort->addItem(QStringLiteral("OutPut Port %1").arg(output));
 
     connect(ui->btnApply, &QPushButton::clicked, this, &EdidSettingDilog::copyEdid);
     connect(ui->BrowserBtn, &QPushButton::clicked, this, &EdidSettingDilog::browse);
-    MessageDistance* link = MessageDistance::instance();
+    MessageDistance* link = session->link();
     connect(link, &MessageDistance::uploadProgressSig, this, &EdidSettingDilog::showProgress);
     connect(link, &MessageDistance::uploadFinishedSig, this, &EdidSettingDilog::showOutcome);
 }
@@ -41,7 +42,7 @@ void EdidSettingDilog::copyEdid()
 {
     if (!CommandGate::allows(ui->btnApply))
         return;
-    MessageDistance::instance()->copyEdid(port, ui->comBoxOutPutPort->currentIndex() + 1);
+    session->link()->copyEdid(port, ui->comBoxOutPutPort->currentIndex() + 1);
 }
 
 void EdidSettingDilog::browse()
@@ -108,8 +109,8 @@ void EdidSettingDilog::on_UploadBtn_clicked()
     if (data.isEmpty())
         return;
     // The dialog follows its upload: the link leaves telling the operator to it while it is open.
-    const int id = MessageDistance::instance()->uploadFile(QStringLiteral("{param=Update_EDID%1}").arg(port),
-                                                           data, QStringLiteral("{param=Done}"), this);
+    const int id = session->link()->uploadFile(QStringLiteral("{param=Update_EDID%1}").arg(port), data,
+                                               QStringLiteral("{param=Done}"), this);
     if (id == 0) {
         ui->uploadStatus->setText(tr("The EDID was not uploaded."));
         MsgDlg::showMessage(tr("error"),

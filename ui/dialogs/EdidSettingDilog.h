@@ -6,6 +6,8 @@
 
 #include <memory>
 
+class DeviceSession;
+
 namespace Ui {
 class EdidSettingDilog;
 }
@@ -15,7 +17,7 @@ class EdidSettingDilog : public FramelessDialog
     Q_OBJECT
 
 public:
-    explicit EdidSettingDilog(int port, QWidget* parent = nullptr);
+    EdidSettingDilog(DeviceSession* session, int port, QWidget* parent = nullptr);
     ~EdidSettingDilog() override;
     // Where Browse gets its file; the file dialog unless set.
     void setFileChooser(FileChooser::Function chooser);
@@ -32,6 +34,7 @@ private:
     void showProgress(int id, qint64 sent, qint64 total);
     void showOutcome(int id, bool succeeded, const QString& reason);
 
+    DeviceSession* session;
     std::unique_ptr<Ui::EdidSettingDilog> ui;
     FileChooser::Function fileChooser = &FileChooser::dialog;
     int port = -1;

@@ -2,6 +2,7 @@
 #include "GraphicsTestDialog.h"
 
 #include "CommandGate.h"
+#include "DeviceSession.h"
 #include "MessageDistance.h"
 
 #include "ui_GraphicsTestDialog.h"
@@ -25,8 +26,9 @@ enum Pattern
 };
 } // namespace
 
-GraphicsTestDialog::GraphicsTestDialog(int port, bool isInput, QWidget* parent)
-    : FramelessDialog(parent), ui(std::make_unique<Ui::GraphicsTestDialog>()), port(port), isInput(isInput)
+GraphicsTestDialog::GraphicsTestDialog(DeviceSession* session, int port, bool isInput, QWidget* parent)
+    : FramelessDialog(parent), session(session), ui(std::make_unique<Ui::GraphicsTestDialog>()), port(port),
+      isInput(isInput)
 {
     ui->setupUi(this);
     setupFrameless(ui->widget, Kind::TopLevel);
@@ -58,7 +60,7 @@ void GraphicsTestDialog::sendPattern(int pattern, bool checked)
         return;
     }
     sentButton = button;
-    MessageDistance* link = MessageDistance::instance();
+    MessageDistance* link = session->link();
     if (isInput)
         link->setInputPattern(port, pattern);
     else

@@ -8,6 +8,8 @@
 
 #include <memory>
 
+class DeviceSession;
+
 namespace Ui {
 class GraphicsTestDialog;
 }
@@ -17,7 +19,7 @@ class GraphicsTestDialog : public FramelessDialog
     Q_OBJECT
 
 public:
-    GraphicsTestDialog(int port, bool isInput, QWidget* parent = nullptr);
+    GraphicsTestDialog(DeviceSession* session, int port, bool isInput, QWidget* parent = nullptr);
     ~GraphicsTestDialog() override;
 
     void setTitle(const QString& title);
@@ -41,6 +43,7 @@ private slots:
 private:
     void sendPattern(int pattern, bool checked);
 
+    DeviceSession* session;
     std::unique_ptr<Ui::GraphicsTestDialog> ui;
     int port;
     bool isInput;

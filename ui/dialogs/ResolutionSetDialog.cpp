@@ -3,6 +3,7 @@
 #include "ResolutionSetDialog.h"
 
 #include "CommandGate.h"
+#include "DeviceSession.h"
 #include "DoviruState.h"
 #include "MessageDistance.h"
 
@@ -23,8 +24,9 @@ const QString noInput = QStringLiteral("noinput");
 
 } // namespace
 
-ResolutionSetDialog::ResolutionSetDialog(int outputPort, int inputPort, QWidget* parent)
-    : FramelessDialog(parent), ui(std::make_unique<Ui::ResolutionSetDialog>())
+ResolutionSetDialog::ResolutionSetDialog(DeviceSession* session, int outputPort, int inputPort,
+                                         QWidget* parent)
+    : FramelessDialog(parent), session(session), ui(std::make_unique<Ui::ResolutionSetDialog>())
 {
     ui->setupUi(this);
     setupFrameless(ui->widget, Kind::ToolWindow);
@@ -34,7 +36,7 @@ ResolutionSetDialog::ResolutionSetDialog(int outputPort, int inputPort, QWidget*
         list->addItem(QLatin1String(timing));
     connect(list, qOverload<int>(&QComboBox::activated), this, &ResolutionSetDialog::sendTiming);
 
-    const DoviruState* state = DoviruState::instance();
+    const DoviruState* state = session->state();
     if (outputPort == -1) {
         list->addItem(noInput);
         ui->resolutionlb->setText(tr("[InChannel%1]").arg(inputPort));
@@ -76,7 +78,7 @@ void ResolutionSetDialog::sendTiming()
         return;
     }
     shownIndex = list->currentIndex();
-    MessageDistance::instance()->setOutputTiming(outputPort, list->currentText());
+    session->link()->setOutputTiming(outputPort, list->currentText());
 }
 
 void ResolutionSetDialog::on_btnClose_clicked()

@@ -6,6 +6,8 @@
 
 #include <memory>
 
+class DeviceSession;
+
 namespace Ui {
 class ResolutionSetDialog;
 }
@@ -16,7 +18,7 @@ class ResolutionSetDialog : public FramelessDialog
 
 public:
     // Opened for an output with (port, -1), for an input with (-1, port).
-    ResolutionSetDialog(int outputPort, int inputPort, QWidget* parent = nullptr);
+    ResolutionSetDialog(DeviceSession* session, int outputPort, int inputPort, QWidget* parent = nullptr);
     ~ResolutionSetDialog() override;
 
 private slots:
@@ -26,6 +28,7 @@ private slots:
 private:
     void sendTiming();
 
+    DeviceSession* session;
     std::unique_ptr<Ui::ResolutionSetDialog> ui;
     int outputPort = -1;
     int shownIndex = -1;

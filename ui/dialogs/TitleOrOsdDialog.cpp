@@ -2,6 +2,7 @@
 #include "TitleOrOsdDialog.h"
 
 #include "CommandGate.h"
+#include "DeviceSession.h"
 #include "DoviruState.h"
 #include "MessageDistance.h"
 #include "MsgDlg.h"
@@ -32,8 +33,9 @@ QString colourText(const QColor& colour)
 
 } // namespace
 
-TitleOrOsdDialog::TitleOrOsdDialog(int port, QWidget* parent)
-    : FramelessDialog(parent), ui(std::make_unique<Ui::TitleOrOsdDialog>()), isOsd(port != -1), osdPort(port)
+TitleOrOsdDialog::TitleOrOsdDialog(DeviceSession* session, int port, QWidget* parent)
+    : FramelessDialog(parent), session(session), ui(std::make_unique<Ui::TitleOrOsdDialog>()),
+      isOsd(port != -1), osdPort(port)
 {
     ui->setupUi(this);
     ui->speedSplider->installEventFilter(this);
@@ -52,7 +54,7 @@ TitleOrOsdDialog::TitleOrOsdDialog(int port, QWidget* parent)
     connect(ui->positionyEdit, &QLineEdit::editingFinished, this, &TitleOrOsdDialog::sendPosition);
     connect(directionGroup, &QButtonGroup::idToggled, this, &TitleOrOsdDialog::directionButtonClicked);
     connect(ui->speedSplider, &QSlider::valueChanged, this, &TitleOrOsdDialog::sendSpeedByKeyOrWheel);
-    MessageDistance* link = MessageDistance::instance();
+    MessageDistance* link = session->link();
     connect(link, &MessageDistance::receiveTitleImfSig, this, &TitleOrOsdDialog::receiveOverlay);
     connect(link, &MessageDistance::uploadProgressSig, this, &TitleOrOsdDialog::showProgress);
     connect(link, &MessageDistance::uploadFinishedSig, this, &TitleOrOsdDialog::showOutcome);
@@ -85,7 +87,7 @@ TitleOrOsdDialog::TitleOrOsdDialog(int port, QWidget* parent)
 
     if (!isOsd) {
         ui->comboBox_Channel->clear();
-        const int outputs = DoviruState::instance()->nineOutputs() != 0 ? 9 : 8;
+        const int outputs = session->state()->nineOutputs() != 0 ? 9 : 8;
         for (int output = 1; output <= outputs; ++output)
             ui->comboBox_Channel->addItem(tr("Out%1").arg(output), output);
     }
@@ -201,7 +203,7 @@ void TitleOrOsdDialog::on_speedSplider_sliderReleased()
     }
     const int value = ui->speedSplider->value();
     ui->speedLabel->setText(QString::number(value));
-    MessageDistance::instance()->setOverlaySpeed(value);
+    session->link()->setOverlaySpeed(value);
 }
 
 void TitleOrOsdDialog::sendSpeedByKeyOrWheel(int value)
@@ -214,7 +216,7 @@ void TitleOrOsdDialog::sendSpeedByKeyOrWheel(int value)
         return;
     }
     ui->speedLabel->setText(QString::number(value));
-    MessageDistance::instance()->setOverlaySpeed(value);
+    session->link()->setOverlaySpeed(value);
 }
 
 void TitleOrOsdDialog::on_IsShowCheck_toggled(bool checked)
@@ -224,7 +226,7 @@ void TitleOrOsdDialog::on_IsShowCheck_toggled(bool checked)
         ui->IsShowCheck->setChecked(!checked);
         return;
     }
-    MessageDistance::instance()->setOverlayShown(checked);
+    session->link()->setOverlayShown(checked);
 }
 
 void TitleOrOsdDialog::on_BgColorSwitch_toggled(bool checked)
@@ -234,7 +236,7 @@ void TitleOrOsdDialog::on_BgColorSwitch_toggled(bool checked)
         ui->BgColorSwitch->setChecked(!checked);
         return;
     }
-    MessageDistance::instance()->setOverlayBackground(checked);
+    session->link()->setOverlayBackground(checked);
 }
 
 void TitleOrOsdDialog::directionButtonClicked(int id, bool bSet)
@@ -247,7 +249,7 @@ void TitleOrOsdDialog::directionButtonClicked(int id, bool bSet)
         return;
     }
     shownDirection = id;
-    MessageDistance::instance()->setOverlayDirection(id);
+    session->link()->setOverlayDirection(id);
 }
 
 void TitleOrOsdDialog::sendPosition()
@@ -268,7 +270,7 @@ void TitleOrOsdDialog::sendPosition()
     }
     shownX = ui->positionxEdit->text();
     shownY = ui->positionyEdit->text();
-    MessageDistance::instance()->setOverlayPosition(shownX.toInt(), shownY.toInt());
+    session->link()->setOverlayPosition(shownX.toInt(), shownY.toInt());
 }
 
 QColor TitleOrOsdDialog::pickColour()
@@ -291,7 +293,7 @@ void TitleOrOsdDialog::on_ColorSetting_clicked()
     if (!colour.isValid())
         return;
     showColour(ui->ColorSetting, colour);
-    MessageDistance::instance()->setOverlayTextColor(colour);
+    session->link()->setOverlayTextColor(colour);
 }
 
 void TitleOrOsdDialog::on_BgColorSetting_clicked()
@@ -302,7 +304,7 @@ void TitleOrOsdDialog::on_BgColorSetting_clicked()
     if (!colour.isValid())
         return;
     showColour(ui->BgColorSetting, colour);
-    MessageDistance::instance()->setOverlayBackgroundColor(colour);
+    session->link()->setOverlayBackgroundColor(colour);
 }
 
 void TitleOrOsdDialog::on_EraseBtn_clicked()
@@ -310,9 +312,9 @@ void TitleOrOsdDialog::on_EraseBtn_clicked()
     if (!CommandGate::allows(ui->EraseBtn))
         return;
     if (isOsd)
-        MessageDistance::instance()->eraseOsd();
+        session->link()->eraseOsd();
     else
-        MessageDistance::instance()->eraseCaption();
+        session->link()->eraseCaption();
 }
 
 void TitleOrOsdDialog::on_OkBtn_clicked()
@@ -411,7 +413,7 @@ void TitleOrOsdDialog::upload(const QString& path, bool osdText)
         return;
     }
 
-    MessageDistance* link = MessageDistance::instance();
+    MessageDistance* link = session->link();
     QString announce;
     if (isOsd) {
         announce = QStringLiteral("{param=Upload_OSD%1}").arg(osdPort);

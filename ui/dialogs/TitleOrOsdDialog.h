@@ -13,6 +13,8 @@
 class QButtonGroup;
 class QToolButton;
 
+class DeviceSession;
+
 namespace Ui {
 class TitleOrOsdDialog;
 }
@@ -27,7 +29,7 @@ class TitleOrOsdDialog : public FramelessDialog
 
 public:
     // port -1: the caption; any other value: the OSD logo of that input.
-    explicit TitleOrOsdDialog(int port, QWidget* parent = nullptr);
+    TitleOrOsdDialog(DeviceSession* session, int port, QWidget* parent = nullptr);
     ~TitleOrOsdDialog() override;
     // Where Browse gets its file; the file dialog unless set.
     void setFileChooser(FileChooser::Function chooser);
@@ -77,6 +79,7 @@ private:
     void setUploadButtonsEnabled(bool enabled);
     void forgetLastOutcome();
 
+    DeviceSession* session;
     std::unique_ptr<Ui::TitleOrOsdDialog> ui;
     FileChooser::Function fileChooser = &FileChooser::dialog;
     bool isOsd = false;

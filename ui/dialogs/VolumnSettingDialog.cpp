@@ -3,16 +3,16 @@
 #include "VolumnSettingDialog.h"
 
 #include "CommandGate.h"
+#include "DeviceSession.h"
 #include "DoviruState.h"
 #include "MessageDistance.h"
-#include "SigManager.h"
 
 #include "ui_VolumnSettingDialog.h"
 
 #include <QMouseEvent>
 
-VolumnSettingDialog::VolumnSettingDialog(int port, QWidget* parent)
-    : FramelessDialog(parent), ui(std::make_unique<Ui::VolumnSettingDialog>()), port(port)
+VolumnSettingDialog::VolumnSettingDialog(DeviceSession* session, int port, QWidget* parent)
+    : FramelessDialog(parent), session(session), ui(std::make_unique<Ui::VolumnSettingDialog>()), port(port)
 {
     ui->setupUi(this);
     ui->volumnSplider->installEventFilter(this);
@@ -22,9 +22,9 @@ VolumnSettingDialog::VolumnSettingDialog(int port, QWidget* parent)
 
     // Offline there is nothing to ask; the operator learns why on a change.
     if (CommandGate::isOpen())
-        MessageDistance::instance()->requestVolume();
-    connect(SigManager::instance(), &SigManager::Sig_UpdateVolumes, this,
-            &VolumnSettingDialog::showReportedVolume, Qt::DirectConnection);
+        session->link()->requestVolume();
+    connect(session->state(), &DoviruState::volumesChangedSig, this, &VolumnSettingDialog::showReportedVolume,
+            Qt::DirectConnection);
     connect(ui->volumnSplider, &QSlider::actionTriggered, this, &VolumnSettingDialog::sendStep);
 }
 
@@ -36,7 +36,7 @@ void VolumnSettingDialog::showReportedVolume()
     // operator's value, and the switcher's answer to it comes back here.
     if (mouseHeld || ui->volumnSplider->isSliderDown())
         return;
-    const int value = DoviruState::instance()->volume(port);
+    const int value = session->state()->volume(port);
     const QSignalBlocker blocker(ui->volumnSplider);
     ui->volumnSplider->setValue(value);
     ui->volumnLabel->setText(QString::number(value));
@@ -61,7 +61,7 @@ void VolumnSettingDialog::sendVolume(int value)
 {
     if (!CommandGate::allows(ui->volumnSplider)) {
         // The slider shows the volume the switcher has, not one it never got.
-        const int kept = DoviruState::instance()->volume(port);
+        const int kept = session->state()->volume(port);
         const QSignalBlocker blocker(ui->volumnSplider);
         ui->volumnSplider->setValue(kept);
         ui->volumnSplider->setSliderPosition(kept);
@@ -69,7 +69,9 @@ void VolumnSettingDialog::sendVolume(int value)
         return;
     }
     ui->volumnLabel->setText(QString::number(value));
-    MessageDistance::instance()->setVolume(port, value);
+    session->link()->setVolume(port, value);
+    // Until the switcher reports otherwise; a report that differs moves the slider back.
+    session->state()->setVolume(port, value);
 }
 
 bool VolumnSettingDialog::eventFilter(QObject* watched, QEvent* event)

@@ -6,6 +6,8 @@
 
 #include <memory>
 
+class DeviceSession;
+
 namespace Ui {
 class VolumnSettingDialog;
 }
@@ -16,7 +18,7 @@ class VolumnSettingDialog : public FramelessDialog
 
 public:
     // port: an audio input's number, or 100 plus a video input's number for its embedded audio.
-    explicit VolumnSettingDialog(int port, QWidget* parent = nullptr);
+    VolumnSettingDialog(DeviceSession* session, int port, QWidget* parent = nullptr);
     ~VolumnSettingDialog() override;
 
 protected:
@@ -32,6 +34,7 @@ private:
     void sendStep(int action);
     void sendVolume(int value);
 
+    DeviceSession* session;
     std::unique_ptr<Ui::VolumnSettingDialog> ui;
     int port;
     // True from a press of the left or middle button on the slider to its release: the mouse's

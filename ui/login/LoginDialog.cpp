@@ -3,6 +3,7 @@
 
 #include "AccountsStore.h"
 #include "ConfigStore.h"
+#include "DeviceSession.h"
 #include "DoviruState.h"
 #include "LoginSettingDialog.h"
 #include "MessageDistance.h"
@@ -44,8 +45,9 @@ const QString PasswordShownStyle = QStringLiteral("QPushButton{\n"
 
 } // namespace
 
-LoginDialog::LoginDialog(QWidget* parent)
-    : FramelessDialog(parent), ui(std::make_unique<Ui::LoginDialog>()), tipTimer(new QTimer(this))
+LoginDialog::LoginDialog(DeviceSession* session, QWidget* parent)
+    : FramelessDialog(parent), session(session), ui(std::make_unique<Ui::LoginDialog>()),
+      tipTimer(new QTimer(this))
 {
     ui->setupUi(this);
     setWindowIcon(QIcon(QStringLiteral(":/Images/applogo.png")));
@@ -67,7 +69,7 @@ LoginDialog::LoginDialog(QWidget* parent)
     ui->usernameEdit->setText(ConfigStore::instance()->username());
 
     connect(tipTimer, &QTimer::timeout, ui->labelTip, &QLabel::clear);
-    MessageDistance* link = MessageDistance::instance();
+    MessageDistance* link = session->link();
     connect(link, &MessageDistance::connectSuccessFulSig, this, &LoginDialog::receiveConnectSuccessSlot);
     connect(link, &MessageDistance::connectFailureSig, this, &LoginDialog::receiveConnectFailureSlot);
     connect(ui->btnPasswordShow, &QPushButton::clicked, this, &LoginDialog::switchPasswordVisibilitySlot);
@@ -100,7 +102,7 @@ void LoginDialog::keyPressEvent(QKeyEvent* event)
 
 void LoginDialog::on_settingBtn_clicked()
 {
-    LoginSettingDialog dialog;
+    LoginSettingDialog dialog(session);
     dialog.exec();
 }
 
@@ -118,11 +120,11 @@ void LoginDialog::on_btnLogin_clicked()
     // Started first, so that a link report arriving meanwhile finds the check running.
     startCheck(true);
     ConfigStore* config = ConfigStore::instance();
-    const DoviruState* state = DoviruState::instance();
+    const DoviruState* state = session->state();
     config->setCurrentUser(name);
     config->setNetwork(state->deviceIp(), state->devicePort());
     config->setUsername(name);
-    MessageDistance::instance()->connectToDevice(state->deviceIp(), state->devicePort());
+    session->connectToDevice();
 }
 
 void LoginDialog::done(int result)

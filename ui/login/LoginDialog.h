@@ -12,6 +12,8 @@
 class QKeyEvent;
 class QTimer;
 
+class DeviceSession;
+
 namespace Ui {
 class LoginDialog;
 }
@@ -21,7 +23,7 @@ class LoginDialog : public FramelessDialog
     Q_OBJECT
 
 public:
-    explicit LoginDialog(QWidget* parent = nullptr);
+    explicit LoginDialog(DeviceSession* session, QWidget* parent = nullptr);
     ~LoginDialog() override;
 
     // The creator's store; also fills in the remembered login, so call it before running the dialog.
@@ -62,6 +64,7 @@ private:
     void showTip(const QString& text);
 
     AccountsStore* accounts = nullptr;
+    DeviceSession* session;
     std::unique_ptr<Ui::LoginDialog> ui;
     QTimer* tipTimer;
     // True while the password field holds the stand-in for the remembered credential.

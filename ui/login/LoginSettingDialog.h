@@ -5,6 +5,8 @@
 
 #include <memory>
 
+class DeviceSession;
+
 namespace Ui {
 class LoginSettingDialog;
 }
@@ -14,7 +16,7 @@ class LoginSettingDialog : public FramelessDialog
     Q_OBJECT
 
 public:
-    explicit LoginSettingDialog(QWidget* parent = nullptr);
+    explicit LoginSettingDialog(DeviceSession* session, QWidget* parent = nullptr);
     ~LoginSettingDialog() override;
 
 private slots:
@@ -22,5 +24,6 @@ private slots:
     void on_btnOK_clicked();
 
 private:
+    DeviceSession* session;
     std::unique_ptr<Ui::LoginSettingDialog> ui;
 };

@@ -6,10 +6,9 @@
 
 #include "CommandGate.h"
 #include "ConfigStore.h"
-#include "DoviruState.h"
+#include "DeviceSession.h"
 #include "EdidSettingDilog.h"
 #include "GraphicsTestDialog.h"
-#include "MessageDistance.h"
 #include "MsgDlg.h"
 #include "PortNameStore.h"
 #include "RecallOutcomeDialog.h"
@@ -37,9 +36,10 @@ constexpr int AnalogAudio = 1;
 
 } // namespace
 
-PortMenus::PortMenus(Ui::Widget* form, PortNameStore* portNames, RoutingPages* routing,
-                     RecallSequencer* sequencer, QObject* parent)
-    : QObject(parent), form(form), portNames(portNames), routing(routing), sequencer(sequencer)
+PortMenus::PortMenus(Ui::Widget* form, DeviceSession* session, PortNameStore* portNames,
+                     RoutingPages* routing, RecallSequencer* sequencer, QObject* parent)
+    : QObject(parent), form(form), session(session), portNames(portNames), routing(routing),
+      sequencer(sequencer)
 {
     connect(sequencer, &RecallSequencer::finishedSig, this, &PortMenus::routedToAll);
 }
@@ -100,22 +100,22 @@ void PortMenus::openTableMenu(TableWidget* table, const QPoint& pos)
     if (isVideoOutputTable(table)) {
         entries.append({tr("Resolution"),
                         [=] {
-                            ResolutionSetDialog dialog(output, -1);
+                            ResolutionSetDialog dialog(session, output, -1);
                             dialog.exec();
                         },
                         {}});
         entries.append({tr("Graphics Test"),
                         [=] {
-                            GraphicsTestDialog dialog(output, false);
+                            GraphicsTestDialog dialog(session, output, false);
                             dialog.setTitle(tr("OutPut Graphics test"));
                             dialog.exec();
                         },
                         {}});
     }
     if (table == form->AudioTable || table == form->audioHDMITable) {
-        const auto setAudioSource = [table, pos, output](int mode) {
+        const auto setAudioSource = [this, table, pos, output](int mode) {
             if (CommandGate::allows(table->viewport(), pos))
-                MessageDistance::instance()->setAudioSource(output, mode);
+                session->link()->setAudioSource(output, mode);
         };
         entries.append({tr("音频模式"),
                         {},
@@ -149,7 +149,7 @@ void PortMenus::openListMenu(const QPoint& pos)
         entries = {rename,
                    {tr("Volume Setting"),
                     [=] {
-                        VolumnSettingDialog dialog(number);
+                        VolumnSettingDialog dialog(session, number);
                         dialog.exec();
                     },
                     {}}};
@@ -157,7 +157,7 @@ void PortMenus::openListMenu(const QPoint& pos)
         entries = {rename,
                    {tr("GraphicsTest"),
                     [=] {
-                        GraphicsTestDialog dialog(number, true);
+                        GraphicsTestDialog dialog(session, number, true);
                         dialog.setTitle(tr("Input Graphics test"));
                         dialog.exec();
                     },
@@ -165,20 +165,20 @@ void PortMenus::openListMenu(const QPoint& pos)
                    {tr("OSD Setting"), [=] { openOsdSetting(number); }, {}},
                    {tr("Edid"),
                     [=] {
-                        EdidSettingDilog dialog(number);
+                        EdidSettingDilog dialog(session, number);
                         dialog.exec();
                     },
                     {}},
                    // The embedded audio of a video input has its volume under 100 plus its number.
                    {tr("Volume Setting"),
                     [=] {
-                        VolumnSettingDialog dialog(RoutingModel::HdmiOffset + number);
+                        VolumnSettingDialog dialog(session, RoutingModel::HdmiOffset + number);
                         dialog.exec();
                     },
                     {}},
                    {tr("Resolution"),
                     [=] {
-                        ResolutionSetDialog dialog(-1, number);
+                        ResolutionSetDialog dialog(session, -1, number);
                         dialog.exec();
                     },
                     {}}};
@@ -195,13 +195,13 @@ void PortMenus::openListMenu(const QPoint& pos)
 
 void PortMenus::openOsdSetting(int input)
 {
-    TitleOrOsdDialog dialog(input);
+    TitleOrOsdDialog dialog(session, input);
     // The overlay commands of the dialog act on the overlay the switcher was last asked about;
     // offline there is nothing to ask.
     if (CommandGate::isOpen())
-        MessageDistance::instance()->requestOsd(input);
+        session->link()->requestOsd(input);
     dialog.setTitle(tr("OSD Setting") + QStringLiteral("[Input%1]").arg(input));
-    const QMap<int, OsdSettings> known = DoviruState::instance()->osdSettings();
+    const QMap<int, OsdSettings> known = session->state()->osdSettings();
     if (known.contains(input))
         dialog.setSettings(known.value(input));
     dialog.exec();
@@ -213,7 +213,7 @@ void PortMenus::routeToAllOutputs(int viewKind, int input, const QPoint& pos)
 {
     if (!CommandGate::allows(form->listWidget->viewport(), pos))
         return;
-    DoviruState* state = DoviruState::instance();
+    DoviruState* state = session->state();
     const bool nine = state->nineOutputs() != 0;
     QString refusal;
     routingToAll = true;

@@ -12,6 +12,7 @@
 
 #include "RoutingPreset.h"
 
+class DeviceSession;
 class PortNameStore;
 class RecallOutcome;
 class RecallSequencer;
@@ -31,8 +32,8 @@ class PortMenus : public QObject
 public:
     // The views live in the main window's form; the routing pages give the tables their source
     // names; a route to all outputs goes through the sequencer, paced as a preset's recall.
-    PortMenus(Ui::Widget* form, PortNameStore* portNames, RoutingPages* routing, RecallSequencer* sequencer,
-              QObject* parent);
+    PortMenus(Ui::Widget* form, DeviceSession* session, PortNameStore* portNames, RoutingPages* routing,
+              RecallSequencer* sequencer, QObject* parent);
 
     // A view's custom context menu at pos, in its viewport's coordinates: the menu of the cell or
     // entry under the pointer, none where there is none.
@@ -68,6 +69,7 @@ private:
     int outputOf(const TableWidget* table, int number) const;
 
     Ui::Widget* form;
+    DeviceSession* session;
     PortNameStore* portNames;
     RoutingPages* routing;
     RecallSequencer* sequencer;

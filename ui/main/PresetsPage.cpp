@@ -4,7 +4,7 @@
 
 #include "CommandGate.h"
 #include "ConfigStore.h"
-#include "DoviruState.h"
+#include "DeviceSession.h"
 #include "MsgDlg.h"
 #include "PortNameStore.h"
 #include "PresetFile.h"
@@ -26,10 +26,10 @@ constexpr int SavedColumn = 1;
 
 } // namespace
 
-PresetsPage::PresetsPage(PresetStore* presets, PortNameStore* portNames, RecallSequencer* sequencer,
-                         QWidget* parent)
-    : QWidget(parent), ui(std::make_unique<Ui::PresetsPage>()), presets(presets), portNames(portNames),
-      sequencer(sequencer), lastFolder(QDir::homePath())
+PresetsPage::PresetsPage(DeviceSession* session, PresetStore* presets, PortNameStore* portNames,
+                         RecallSequencer* sequencer, QWidget* parent)
+    : QWidget(parent), ui(std::make_unique<Ui::PresetsPage>()), session(session), presets(presets),
+      portNames(portNames), sequencer(sequencer), lastFolder(QDir::homePath())
 {
     qRegisterMetaType<RoutingPreset::PortNames>();
     ui->setupUi(this);
@@ -115,7 +115,7 @@ void PresetsPage::on_saveBtn_clicked()
 {
     const QString title = tr("Save current routing");
     QString problem;
-    if (!RoutingPreset::capture(*DoviruState::instance(), namesInForce(), &problem)) {
+    if (!RoutingPreset::capture(*session->state(), namesInForce(), &problem)) {
         MsgDlg::showMessage(title, problem);
         return;
     }
@@ -123,7 +123,7 @@ void PresetsPage::on_saveBtn_clicked()
     if (dialog.exec() != QDialog::Accepted)
         return;
     // The routing as it is once the operator has named it; reports may have come in meanwhile.
-    const auto preset = RoutingPreset::capture(*DoviruState::instance(), namesInForce(), &problem);
+    const auto preset = RoutingPreset::capture(*session->state(), namesInForce(), &problem);
     if (!preset) {
         MsgDlg::showMessage(title, problem);
         return;
@@ -161,7 +161,7 @@ RoutingPreset::PortNames PresetsPage::namesInForce() const
     names.audioInputs = config->inputAudioNames();
     names.outputs = config->outputNames();
     // The audio and infrared output names live in the store only; the tables show their defaults.
-    const int outputs = RoutingModel::outputCount(DoviruState::instance()->nineOutputs() != 0);
+    const int outputs = RoutingModel::outputCount(session->state()->nineOutputs() != 0);
     names.audioOutputs =
         RoutingModel::namesInForce(portNames->audioOutputNames(), outputs, RoutingModel::AudioDefaultName);
     names.infraredOutputs =
@@ -183,7 +183,7 @@ void PresetsPage::on_recallBtn_clicked()
         MsgDlg::showMessage(title, problem);
         return;
     }
-    DoviruState* state = DoviruState::instance();
+    DoviruState* state = session->state();
     const bool nine = state->nineOutputs() != 0;
     const RoutingPreset::RecallPlan plan = preset->recallPlan(nine);
     // Refused before asking: a question the switcher cannot act on only wastes the operator's time.

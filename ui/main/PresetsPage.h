@@ -11,6 +11,7 @@
 
 #include <memory>
 
+class DeviceSession;
 class PortNameStore;
 class PresetStore;
 class RecallSequencer;
@@ -26,8 +27,8 @@ class PresetsPage : public QWidget
 public:
     // The store keeps the presets, the port name store the names a preset carries; recalls go
     // through the sequencer, which the main window shares with its other paced routing.
-    PresetsPage(PresetStore* presets, PortNameStore* portNames, RecallSequencer* sequencer,
-                QWidget* parent = nullptr);
+    PresetsPage(DeviceSession* session, PresetStore* presets, PortNameStore* portNames,
+                RecallSequencer* sequencer, QWidget* parent = nullptr);
     ~PresetsPage() override;
 
     // Lists the stored presets again, keeping the selection where it can.
@@ -64,6 +65,7 @@ private:
     RoutingPreset::PortNames namesInForce() const;
 
     std::unique_ptr<Ui::PresetsPage> ui;
+    DeviceSession* session;
     PresetStore* presets;
     PortNameStore* portNames;
     RecallSequencer* sequencer;

@@ -7,7 +7,7 @@
 #include "ClickRouter.h"
 #include "CommandGate.h"
 #include "ConfigStore.h"
-#include "DoviruState.h"
+#include "DeviceSession.h"
 #include "MessageDistance.h"
 #include "PortNameStore.h"
 #include "RoutingModel.h"
@@ -20,15 +20,12 @@ namespace {
 constexpr int AudioTab = 2;
 constexpr int AudioCellFontSize = 9;
 
-bool isNineOutputModel()
-{
-    return DoviruState::instance()->nineOutputs() != 0;
-}
-
 } // namespace
 
-RoutingPages::RoutingPages(Ui::Widget* form, PortNameStore* portNames, QWidget* window)
-    : QObject(window), form(form), portNames(portNames), layoutButtonGroup(new QButtonGroup(window))
+RoutingPages::RoutingPages(Ui::Widget* form, DeviceSession* session, PortNameStore* portNames,
+                           QWidget* window)
+    : QObject(window), form(form), session(session), state(session->state()), portNames(portNames),
+      layoutButtonGroup(new QButtonGroup(window))
 {
     // Audio sources keep their HDMI offset: 103 is the embedded audio of HDMI input 3.
     form->audioHDMITable->setStripSourceOffset(false);
@@ -70,6 +67,27 @@ RoutingPages::RoutingPages(Ui::Widget* form, PortNameStore* portNames, QWidget* 
     }
     clickRouter = new ClickRouter(form->listWidget, tables(), this);
     guardAgainstOffline();
+    followState();
+}
+
+void RoutingPages::followState()
+{
+    connect(state, &DoviruState::videoRoutesChangedSig, this,
+            [this] { refreshRoutingView(RoutingModel::VideoView); });
+    connect(state, &DoviruState::audioRoutesChangedSig, this, [this] {
+        refreshRoutingView(RoutingModel::AnalogAudioView);
+        refreshRoutingView(RoutingModel::HdmiAudioView);
+    });
+    connect(state, &DoviruState::irRoutesChangedSig, this,
+            [this] { refreshRoutingView(RoutingModel::InfraredView); });
+    connect(state, &DoviruState::spliceLayoutChangedSig, this, &RoutingPages::setSpliceLayout);
+    connect(state, &DoviruState::modelChangedSig, this, &RoutingPages::showModel);
+    connect(state, &DoviruState::inputSignalsChangedSig, this, &RoutingPages::applyListPresentation);
+}
+
+bool RoutingPages::isNineOutputModel() const
+{
+    return state->nineOutputs() != 0;
 }
 
 void RoutingPages::guardAgainstOffline()
@@ -112,7 +130,7 @@ void RoutingPages::buildPortTables()
     for (TableWidget* table : tables())
         table->setNineOutputs(nine);
     // The model decides whether a 3 by 3 grid has its ninth cell, so the builder always rebuilds.
-    buildJointGrid(DoviruState::instance()->spliceLayout(), true);
+    buildJointGrid(state->spliceLayout(), true);
 
     form->audioHDMITable->setVideoMode(false);
     form->AudioTable->setVideoMode(false);
@@ -184,11 +202,6 @@ void RoutingPages::buildSignalList()
 
 void RoutingPages::showModel(bool nineOutputs)
 {
-    // The switcher repeats its model in every version reply; only a new one changes the grids.
-    DoviruState* state = DoviruState::instance();
-    if (nineOutputs == (state->nineOutputs() != 0))
-        return;
-    state->setNineOutputs(nineOutputs ? 1 : 0);
     form->threeRowThreeColBtn->setGrid(nineOutputs ? 3 : 4, nineOutputs ? 3 : 2);
     buildPortTables();
 }
@@ -203,7 +216,7 @@ void RoutingPages::applySourceNames()
 
 void RoutingPages::applyListPresentation()
 {
-    form->listWidget->setInputSignals(DoviruState::instance()->inputSignals());
+    form->listWidget->setInputSignals(state->inputSignals());
     form->listWidget->setMode(form->tabWidget->currentIndex() == AudioTab ? ListWidget::AudioMode
                                                                           : ListWidget::VideoMode);
 }
@@ -213,7 +226,7 @@ void RoutingPages::highlightCurrentEntry(QListWidgetItem* entry)
     if (!entry)
         return;
     const int number = entry->data(ListWidget::NumberRole).toInt();
-    const QMap<int, bool> present = DoviruState::instance()->inputSignals();
+    const QMap<int, bool> present = state->inputSignals();
     if (present.value(number, false)) {
         entry->setForeground(QColor(QStringLiteral("#338c56")));
         form->listWidget->setStyleSheet(Styles::signalListSelected(QStringLiteral("#338c56")));
@@ -229,7 +242,7 @@ void RoutingPages::highlightCurrentEntry(QListWidgetItem* entry)
 
 void RoutingPages::sendRoute(int kind, int input, int output)
 {
-    MessageDistance* link = MessageDistance::instance();
+    MessageDistance* link = session->link();
     for (const RoutingModel::SwitchCommand& command : RoutingModel::dropCommands(kind, input, output))
         link->switchRoute(command.input, command.output, command.kind);
 }
@@ -237,20 +250,29 @@ void RoutingPages::sendRoute(int kind, int input, int output)
 void RoutingPages::routeDrop(int kind, int input, int output)
 {
     sendRoute(kind, input, output);
-    DoviruState* state = DoviruState::instance();
-    const QVector<int> recorded =
-        RoutingModel::videoOutputsSetByDrop(kind, output, state->spliceLayout(), isNineOutputModel());
-    for (int out : recorded)
-        state->setVideoRoute(out, input);
-    // The audio and infrared tables have labelled the cell themselves; the device state follows
-    // the switcher's next routing report.
-    if (kind == RoutingModel::VideoView || kind == RoutingModel::SpliceView)
-        refreshRoutingView(RoutingModel::VideoView);
+    // The state takes the routes the views now show, so that a report that differs from them is a
+    // change that puts the views right.
+    QVector<RoutingModel::RoutingStep> steps;
+    for (const RoutingModel::SwitchCommand& command : RoutingModel::dropCommands(kind, input, output))
+        steps.append(RoutingModel::RoutingStep::switchStep(command.input, command.output, command.kind));
+    for (const RoutingModel::ReportedRoute& route :
+         RoutingModel::expectedRoutes(steps, state->spliceLayout(), isNineOutputModel())) {
+        switch (route.map) {
+        case RoutingModel::ReportedRoute::VideoMap:
+            state->setVideoRoute(route.port, route.source);
+            break;
+        case RoutingModel::ReportedRoute::AudioMap:
+            state->setAudioRoute(route.port, route.source);
+            break;
+        case RoutingModel::ReportedRoute::InfraredMap:
+            state->setIrRoute(route.port, route.source);
+            break;
+        }
+    }
 }
 
 void RoutingPages::refreshRoutingView(int kind)
 {
-    DoviruState* state = DoviruState::instance();
     switch (kind) {
     case RoutingModel::VideoView:
         relabelTable(form->videoTableWidget, state->videoRoutes(), kind);
@@ -289,11 +311,11 @@ void RoutingPages::chooseSpliceLayout(int index)
         showCheckedLayout(shownLayout);
         return;
     }
-    MessageDistance::instance()->setSpliceMode(index);
+    session->link()->setSpliceMode(index);
     shownLayout = index;
     buildJointGrid(index);
-    relabelTable(form->JointTableWidget, DoviruState::instance()->videoRoutes(), RoutingModel::VideoView);
-    DoviruState::instance()->setSpliceLayout(index);
+    relabelTable(form->JointTableWidget, state->videoRoutes(), RoutingModel::VideoView);
+    state->setSpliceLayout(index);
 }
 
 void RoutingPages::setSpliceLayout(int index)

@@ -7,6 +7,8 @@
 #include <QObject>
 
 class CheckPushButton;
+class DeviceSession;
+class DoviruState;
 class ClickRouter;
 class PortNameStore;
 class QButtonGroup;
@@ -24,7 +26,8 @@ class RoutingPages : public QObject
 public:
     // The tables, the list and the layout buttons live in the main window's form; the pages
     // configure them and connect their signals.
-    RoutingPages(Ui::Widget* form, PortNameStore* portNames, QWidget* window);
+    // They show the session's state and send to its link.
+    RoutingPages(Ui::Widget* form, DeviceSession* session, PortNameStore* portNames, QWidget* window);
 
     QButtonGroup* layoutGroup() const { return layoutButtonGroup; }
 
@@ -32,8 +35,7 @@ public:
     void buildPortTables();
     // Appends the sixteen sources with their stored names; fills the input name caches.
     void buildSignalList();
-    // The switcher reported its model: redraws the nine-screen button and rebuilds the tables
-    // when the model differs from the one shown.
+    // The switcher reported another model: redraws the nine-screen button and rebuilds the tables.
     void showModel(bool nineOutputs);
 
     // Kinds as RoutingModel::ViewKind.
@@ -51,6 +53,9 @@ public:
     void applySourceNames();
 
 private:
+    // Every change of the state reaches the views it shows in.
+    void followState();
+    bool isNineOutputModel() const;
     void routeDrop(int kind, int input, int output);
     // While commands cannot reach the switcher the views are greyed and refuse drops and clears.
     void guardAgainstOffline();
@@ -62,6 +67,8 @@ private:
     QList<TableWidget*> tables() const;
 
     Ui::Widget* form;
+    DeviceSession* session;
+    DoviruState* state;
     PortNameStore* portNames;
     QButtonGroup* layoutButtonGroup;
     QList<CheckPushButton*> layoutButtons;

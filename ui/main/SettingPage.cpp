@@ -6,15 +6,14 @@
 #include "AccountsStore.h"
 #include "CommandGate.h"
 #include "ConfigStore.h"
-#include "DoviruState.h"
-#include "MessageDistance.h"
+#include "DeviceSession.h"
 #include "MsgDlg.h"
 
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
 
-SettingPage::SettingPage(Ui::Widget* form, AccountsStore* accounts, QObject* parent)
-    : QObject(parent), form(form), accounts(accounts),
+SettingPage::SettingPage(Ui::Widget* form, DeviceSession* session, AccountsStore* accounts, QObject* parent)
+    : QObject(parent), form(form), session(session), accounts(accounts),
       addressValidator(new QRegularExpressionValidator(
           QRegularExpression(QStringLiteral("((25[0-5]|2[0-4][0-9]|1[0-9][0-9]|[1-9][0-9]|[0-9])[\\.]){3}"
                                             "(25[0-5]|2[0-4][0-9]|1[0-9][0-9]|[1-9][0-9]|[0-9])")),
@@ -32,12 +31,16 @@ SettingPage::SettingPage(Ui::Widget* form, AccountsStore* accounts, QObject* par
     connect(form->BuzzerSwitch, &SwitchControl::toggled, this, &SettingPage::switchBuzzer);
     CommandGate::greyWhileClosed(form->netWorkConfirmBtn);
     CommandGate::greyWhileClosed(form->factorResetBtn);
+    connect(session, &DeviceSession::reportAppliedSig, this, [this](DeviceSession::Report kind) {
+        if (kind == DeviceSession::Report::Network)
+            showNetwork();
+    });
 }
 
 void SettingPage::switchBuzzer(bool on)
 {
     if (CommandGate::allows(form->BuzzerSwitch)) {
-        MessageDistance::instance()->setBell(on);
+        session->link()->setBell(on);
         return;
     }
     // The switch shows what the switcher has, not what was refused.
@@ -45,12 +48,13 @@ void SettingPage::switchBuzzer(bool on)
     form->BuzzerSwitch->setChecked(!on);
 }
 
-void SettingPage::showNetwork(const ReplyDecoder::NetworkInfo& info)
+void SettingPage::showNetwork()
 {
-    form->IpEdit->setText(info.ip);
-    form->GateWayEdit->setText(info.gateway);
-    form->SubnetEdit->setText(info.subnet);
-    form->MacEdit->setText(info.mac);
+    const DoviruState* state = session->state();
+    form->IpEdit->setText(state->reportedIp());
+    form->GateWayEdit->setText(state->gateway());
+    form->SubnetEdit->setText(state->subnetMask());
+    form->MacEdit->setText(state->macAddress());
 }
 
 void SettingPage::showLoginMode()
@@ -71,7 +75,7 @@ void SettingPage::confirmNetwork()
             return;
         }
     }
-    MessageDistance* link = MessageDistance::instance();
+    MessageDistance* link = session->link();
     const QString ip = form->IpEdit->text();
     link->setDeviceNetwork(ip, form->GateWayEdit->text(), form->SubnetEdit->text(), form->MacEdit->text());
     if (ip != ConfigStore::instance()->ip())
@@ -87,10 +91,10 @@ void SettingPage::adoptAddress(const QString& ip)
     ConfigStore* config = ConfigStore::instance();
     const int port = config->port();
     config->setNetwork(ip, port);
-    DoviruState* state = DoviruState::instance();
+    DoviruState* state = session->state();
     state->setDeviceIp(ip);
     state->setDevicePort(port);
-    MessageDistance::instance()->connectToDevice(ip, port);
+    session->connectToDevice();
 }
 
 void SettingPage::confirmFactoryReset()
@@ -102,5 +106,5 @@ void SettingPage::confirmFactoryReset()
         return;
     // The link may have gone while the question was open.
     if (CommandGate::allows(form->factorResetBtn))
-        MessageDistance::instance()->factoryReset();
+        session->link()->factoryReset();
 }

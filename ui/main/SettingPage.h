@@ -4,9 +4,8 @@
 
 #include <QObject>
 
-#include "ReplyDecoder.h"
-
 class AccountsStore;
+class DeviceSession;
 class QLineEdit;
 class QRegularExpressionValidator;
 
@@ -21,20 +20,22 @@ class SettingPage : public QObject
 public:
     // The page's widgets live in the main window's form; the page installs their input rules and
     // connects their buttons.
-    SettingPage(Ui::Widget* form, AccountsStore* accounts, QObject* parent = nullptr);
+    // The network fields show every network report of the session's switcher.
+    SettingPage(Ui::Widget* form, DeviceSession* session, AccountsStore* accounts, QObject* parent = nullptr);
 
-    // Fills the four network fields from the switcher's report.
-    void showNetwork(const ReplyDecoder::NetworkInfo& info);
     // Ticks "No Login Required" as the store has it; from then on every change is stored.
     void showLoginMode();
 
 private:
+    // Fills the four network fields from the switcher's report.
+    void showNetwork();
     void confirmNetwork();
     void confirmFactoryReset();
     void switchBuzzer(bool on);
     void adoptAddress(const QString& ip);
 
     Ui::Widget* form;
+    DeviceSession* session;
     AccountsStore* accounts;
     QRegularExpressionValidator* addressValidator;
     QRegularExpressionValidator* macValidator;

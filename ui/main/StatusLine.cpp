@@ -2,7 +2,6 @@
 // state of the link.
 #include "StatusLine.h"
 
-#include "CommandGate.h"
 #include "ConfigStore.h"
 
 #include <QCoreApplication>
@@ -22,57 +21,44 @@ const char* const connectedOnLinkText =
 const char* const connectedAfterLanguageText =
     QT_TRANSLATE_NOOP("Widget", "QVKDoviruControl  User:%3  Ip:%1  Port:%2 connected");
 
-enum LinkState
-{
-    Disconnected = 0,
-    Connecting = 1,
-    Connected = 2
-};
-
 } // namespace
 
-StatusLine::StatusLine(QLabel* label, QObject* parent) : QObject(parent), label(label) {}
-
-void StatusLine::linkConnecting()
+StatusLine::StatusLine(QLabel* label, const DoviruState* state, QObject* parent)
+    : QObject(parent), label(label), state(state)
 {
-    ConfigStore* config = ConfigStore::instance();
-    // The retry tick also fires for the file-transfer connection alone; a control connection
-    // that is up reports its loss through connectFailureSig first, so "connected" still holds.
-    if (config->linkState() == Connected)
-        return;
-    config->setLinkState(Connecting);
-    CommandGate::instance()->linkStateChanged();
-    show(Text::Connecting);
+    connect(state, &DoviruState::linkStateChangedSig, this, &StatusLine::showLinkState);
 }
 
-void StatusLine::linkFailed()
+void StatusLine::showLinkState(LinkState link)
 {
-    ConfigStore::instance()->setLinkState(Disconnected);
-    CommandGate::instance()->linkStateChanged();
-    show(Text::Disconnected);
-}
-
-void StatusLine::linkConnected()
-{
-    ConfigStore::instance()->setLinkState(Connected);
-    CommandGate::instance()->linkStateChanged();
-    show(Text::ConnectedOnLink);
+    switch (link) {
+    case LinkState::Connected:
+        show(Text::ConnectedOnLink);
+        break;
+    case LinkState::Disconnected:
+        show(Text::Disconnected);
+        break;
+    case LinkState::Connecting:
+    case LinkState::NotAnswering:
+        show(Text::Connecting);
+        break;
+    }
 }
 
 void StatusLine::showAfterLogin()
 {
     // A login can finish on the link's own success; the title must not fall back to
     // "connecting" over a link that is already up.
-    show(ConfigStore::instance()->linkState() == Connected ? Text::ConnectedOnLink : Text::Connecting);
+    show(state->linkState() == LinkState::Connected ? Text::ConnectedOnLink : Text::Connecting);
 }
 
 void StatusLine::retranslate()
 {
-    switch (ConfigStore::instance()->linkState()) {
-    case Connected:
+    switch (state->linkState()) {
+    case LinkState::Connected:
         show(Text::ConnectedAfterLanguage);
         break;
-    case Disconnected:
+    case LinkState::Disconnected:
         show(Text::Disconnected);
         break;
     default:

@@ -2,6 +2,8 @@
 // state of the link.
 #pragma once
 
+#include "DoviruState.h"
+
 #include <QObject>
 
 class QLabel;
@@ -11,13 +13,8 @@ class StatusLine : public QObject
     Q_OBJECT
 
 public:
-    explicit StatusLine(QLabel* label, QObject* parent = nullptr);
-
-    // The link's reports. Each records the link state in ConfigStore, tells CommandGate and shows
-    // its text.
-    void linkConnecting();
-    void linkFailed();
-    void linkConnected();
+    // Shows every change of the state's link state in the label.
+    StatusLine(QLabel* label, const DoviruState* state, QObject* parent = nullptr);
 
     // After a login: "connecting", unless the link came up while the login dialog was open.
     void showAfterLogin();
@@ -33,7 +30,9 @@ private:
         ConnectedAfterLanguage
     };
 
+    void showLinkState(LinkState link);
     void show(Text text);
 
     QLabel* label;
+    const DoviruState* state;
 };

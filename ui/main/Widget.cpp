@@ -1,25 +1,22 @@
 // The main window: title row, signal list, the routing tabs, the settings and About pages.
-// It creates the pages and views and wires them to the device link; the link decodes the
-// replies, RoutingModel decides what a route means, the views show it.
+// It creates the pages and views and hands them the device session; the session applies the
+// replies to its state, RoutingModel decides what a route means, the views show the state.
 #include "Widget.h"
 #include "ui_Widget.h"
 
 #include "AccountsStore.h"
 #include "CommandGate.h"
 #include "ConfigStore.h"
-#include "DoviruState.h"
+#include "DeviceSession.h"
 #include "LoginDialog.h"
-#include "MessageDistance.h"
 #include "PortMenus.h"
 #include "PortNameStore.h"
 #include "PresetStore.h"
 #include "PresetsPage.h"
 #include "QtCatalogue.h"
 #include "RecallSequencer.h"
-#include "ReplyDecoder.h"
 #include "RoutingPages.h"
 #include "SettingPage.h"
-#include "SigManager.h"
 #include "StatusLine.h"
 #include "Styles.h"
 #include "TitleOrOsdDialog.h"
@@ -39,7 +36,8 @@ const QString softwareVersion = QStringLiteral("V1.0.2(20231215)");
 
 } // namespace
 
-Widget::Widget(QWidget* parent) : BaseWidget(parent), ui(new Ui::Widget)
+Widget::Widget(DeviceSession* session, QWidget* parent)
+    : BaseWidget(parent), session(session), ui(new Ui::Widget)
 {
     // The form's look goes onto the frame before the form exists, so that it is styled once.
     contentFrame()->setObjectName(QStringLiteral("Widget"));
@@ -60,24 +58,25 @@ Widget::Widget(QWidget* parent) : BaseWidget(parent), ui(new Ui::Widget)
     // Shown in the task bar only: the frameless window draws no caption of its own.
     setWindowTitle(QStringLiteral("QVKDOVIRU CONTORL"));
 
-    statusLine = new StatusLine(ui->connectState, this);
+    statusLine = new StatusLine(ui->connectState, session->state(), this);
+    CommandGate::instance()->follow(session->state());
     chooseLanguage();
 
     ConfigStore* config = ConfigStore::instance();
-    DoviruState* state = DoviruState::instance();
+    DoviruState* state = session->state();
     // From here on the login dialog and the title read the address from the device state.
     state->setDeviceIp(config->ip());
     state->setDevicePort(config->port());
 
     portNames = std::make_unique<PortNameStore>();
-    routing = new RoutingPages(ui.get(), portNames.get(), this);
+    routing = new RoutingPages(ui.get(), session, portNames.get(), this);
     connectForm();
     setBackgroundColor(QStringLiteral("black"));
     ui->widget->installEventFilter(this);
 
-    buildPortTables();
+    routing->buildPortTables();
     ui->verticalLayout_3->setAlignment(Qt::AlignTop);
-    refrenshSignalSlot();
+    routing->buildSignalList();
 
     accounts = std::make_unique<AccountsStore>();
 
@@ -87,8 +86,8 @@ Widget::Widget(QWidget* parent) : BaseWidget(parent), ui(new Ui::Widget)
     // Any stored value other than Chinese shows the English texts, so the selector says so too.
     ui->languageComboBox->setCurrentIndex(config->language() == 0 ? 0 : 1);
 
-    connectLink();
-    settingPage = new SettingPage(ui.get(), accounts.get(), this);
+    connect(state, &DoviruState::versionsChangedSig, this, &Widget::showVersionTexts);
+    settingPage = new SettingPage(ui.get(), session, accounts.get(), this);
     connectPresets();
     connect(ui->btnReLogin, &QPushButton::clicked, this, &Widget::reLogin);
 
@@ -121,10 +120,9 @@ Widget::Widget(QWidget* parent) : BaseWidget(parent), ui(new Ui::Widget)
 
 Widget::~Widget()
 {
-    // The window is going away: the link's last disconnection must not reach its slots.
-    MessageDistance* link = MessageDistance::instance();
-    disconnect(link, nullptr, this, nullptr);
-    link->closeConnections();
+    // The window is going away: the state's last changes must not reach its pages.
+    disconnect(session->state(), nullptr, this, nullptr);
+    session->link()->closeConnections();
 }
 
 void Widget::chooseLanguage()
@@ -162,7 +160,7 @@ void Widget::connectForm()
     connect(ui->btn_RestoreOrMax, &QPushButton::clicked, this, &Widget::on_btn_RestoreOrMax_clicked);
     connect(ui->btnClose, &QPushButton::clicked, this, &QWidget::close);
 
-    connect(routing->layoutGroup(), &QButtonGroup::idClicked, this, &Widget::JoinLayoutButtonChangeSlot);
+    connect(routing->layoutGroup(), &QButtonGroup::idClicked, routing, &RoutingPages::chooseSpliceLayout);
     connect(ui->CaptionBtn, &QPushButton::clicked, this, &Widget::on_CaptionBtn_clicked);
     connect(ui->refrenshBtn, &QPushButton::clicked, this, &Widget::on_refrenshBtn_clicked);
     connect(ui->usermanageBtn, &QPushButton::clicked, this, &Widget::on_usermanageBtn_clicked);
@@ -175,31 +173,9 @@ void Widget::connectForm()
     }
 }
 
-void Widget::connectLink()
-{
-    MessageDistance* link = MessageDistance::instance();
-    connect(link, &MessageDistance::receiveVersionSig, this, &Widget::receiveVersionSlot);
-    connect(link, &MessageDistance::receiveInputChannelStateSig, this, &Widget::receiveInputChannelStateSlot);
-    connect(link, &MessageDistance::receiveNetWorkImforamtionSig, this,
-            &Widget::receiveNetWorkImforamtionSlot);
-    connect(link, &MessageDistance::receiveVideoMapSig, this, &Widget::receiveVideoMapSlot);
-    connect(link, &MessageDistance::receiveAudioMapSig, this, &Widget::receiveAudioMapSlot);
-    connect(link, &MessageDistance::receiveIrMapSig, this, &Widget::receiveIrMapSlot);
-    connect(link, &MessageDistance::receiveInChannelResolutionMapSig, this,
-            &Widget::receiveInChannelResolutionSlot);
-    connect(link, &MessageDistance::receiveOutChannelResolutionMapSig, this,
-            &Widget::receiveOutChannelResolutionSlot);
-    connect(link, &MessageDistance::receiveOsdImfSig, this, &Widget::receiveOsdImfSlot);
-    connect(link, &MessageDistance::receiveTitleImfSig, this, &Widget::receiveTitleImfSlot);
-    connect(link, &MessageDistance::connectSuccessFulSig, this, &Widget::receiveNetWorkSuccessfulSlot);
-    connect(link, &MessageDistance::connectingSig, this, &Widget::receiveConnectingSlot);
-    connect(link, &MessageDistance::connectFailureSig, this, &Widget::receivenetWorkFailSlot);
-    connect(link, &MessageDistance::receiveVolumnImformationSig, this, &Widget::receiveVolumeValueSlot);
-}
-
 void Widget::connectMenus()
 {
-    portMenus = new PortMenus(ui.get(), portNames.get(), routing, sequencer, this);
+    portMenus = new PortMenus(ui.get(), session, portNames.get(), routing, sequencer, this);
     for (TableWidget* table :
          {ui->videoTableWidget, ui->AudioTable, ui->audioHDMITable, ui->InfaredTable, ui->JointTableWidget}) {
         table->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -214,12 +190,12 @@ void Widget::connectPresets()
 {
     presets = std::make_unique<PresetStore>();
     // One paced sequence at a time, whether a recall or a route to all outputs.
-    sequencer = new RecallSequencer(MessageDistance::instance(), this);
+    sequencer = new RecallSequencer(session, this);
     // While a sequence runs the routing views are unavailable, as they are while the switcher is
     // not connected: the operator's drops would mingle with the sequence.
     connect(sequencer, &RecallSequencer::runningChangedSig, this,
             [](bool running) { CommandGate::instance()->setHeld(running); });
-    presetsPage = new PresetsPage(presets.get(), portNames.get(), sequencer, ui->PresetsTabWidget);
+    presetsPage = new PresetsPage(session, presets.get(), portNames.get(), sequencer, ui->PresetsTabWidget);
     ui->gridLayout_presets->addWidget(presetsPage);
     connect(presetsPage, &PresetsPage::portNamesTakenSig, this,
             [this](const RoutingPreset::PortNames& names) { portMenus->applyPortNames(names); });
@@ -228,7 +204,7 @@ void Widget::connectPresets()
 bool Widget::passLoginGate()
 {
     if (accounts->loginMode() == 0) {
-        LoginDialog dialog;
+        LoginDialog dialog(session);
         dialog.setAccountsStore(accounts.get());
         if (dialog.exec() == 0)
             return false;
@@ -237,52 +213,16 @@ bool Widget::passLoginGate()
     }
     ConfigStore* config = ConfigStore::instance();
     config->setCurrentUser(config->username());
-    MessageDistance::instance()->connectToDevice(config->ip(), config->port());
+    session->connectToDevice();
     return true;
 }
 
 // ---- Routing tabs
 
-void Widget::buildPortTables()
-{
-    routing->buildPortTables();
-}
-
-void Widget::refrenshSignalSlot()
-{
-    routing->buildSignalList();
-}
-
-void Widget::sendRoute(int kind, int input, int output)
-{
-    routing->sendRoute(kind, input, output);
-}
-
-void Widget::refreshRoutingView(int kind)
-{
-    routing->refreshRoutingView(kind);
-}
-
-void Widget::setSpliceLayout(int index)
-{
-    routing->setSpliceLayout(index);
-}
-
-void Widget::JoinLayoutButtonChangeSlot(int id)
-{
-    routing->chooseSpliceLayout(id);
-}
-
 void Widget::on_refrenshBtn_clicked()
 {
-    if (!CommandGate::allows(ui->refrenshBtn))
-        return;
-    MessageDistance* link = MessageDistance::instance();
-    link->requestVersion();
-    link->requestStatus();
-    link->requestInputInfo();
-    link->requestNetInfo();
-    link->requestResolution();
+    if (CommandGate::allows(ui->refrenshBtn))
+        session->requestStatus();
 }
 
 void Widget::applyLeftColumn(int index)
@@ -353,128 +293,15 @@ void Widget::resizeEvent(QResizeEvent* event)
     BaseWidget::resizeEvent(event);
 }
 
-// ---- Replies: decode, store, show
-
-void Widget::receiveVersionSlot(QJsonObject obj)
-{
-    DoviruState* state = DoviruState::instance();
-    const ReplyDecoder::Version version = ReplyDecoder::version(obj);
-    if (version.model != ReplyDecoder::Model::Unknown) {
-        routing->showModel(version.model == ReplyDecoder::Model::NineOutputs);
-        state->setModelText(version.modelText);
-    }
-    state->setFpgaVersionText(version.fpgaText);
-    state->setMcuVersionText(version.mcuText);
-    showVersionTexts();
-}
-
-void Widget::receiveCheckStateSlot(QJsonObject) {}
-
-void Widget::receiveInputChannelStateSlot(QJsonObject obj)
-{
-    DoviruState::instance()->setInputSignals(ReplyDecoder::inputStates(obj));
-    routing->applyListPresentation();
-}
-
-void Widget::receiveNetWorkImforamtionSlot(QJsonObject obj)
-{
-    const ReplyDecoder::NetworkInfo info = ReplyDecoder::network(obj);
-    // The address the switcher reports about itself is shown, never taken as the one to connect
-    // to: that stays the operator's choice.
-    DoviruState* state = DoviruState::instance();
-    state->setGateway(info.gateway);
-    state->setSubnetMask(info.subnet);
-    state->setMacAddress(info.mac);
-    settingPage->showNetwork(info);
-}
-
-void Widget::receiveVideoMapSlot(QJsonObject obj)
-{
-    const ReplyDecoder::VideoMap map = ReplyDecoder::videoMap(obj);
-    DoviruState* state = DoviruState::instance();
-    state->setVideoRoutes(map.routes);
-    state->setSpliceLayout(map.spliceLayout);
-    setSpliceLayout(map.spliceLayout);
-    refreshRoutingView(RoutingModel::VideoView);
-}
-
-void Widget::receiveAudioMapSlot(QJsonObject obj)
-{
-    DoviruState::instance()->setAudioRoutes(ReplyDecoder::audioMap(obj));
-    refreshRoutingView(RoutingModel::AnalogAudioView);
-    refreshRoutingView(RoutingModel::HdmiAudioView);
-}
-
-void Widget::receiveIrMapSlot(QJsonObject obj)
-{
-    DoviruState::instance()->setIrRoutes(ReplyDecoder::irMap(obj));
-    refreshRoutingView(RoutingModel::InfraredView);
-}
-
-void Widget::receiveInChannelResolutionSlot(QJsonObject obj)
-{
-    const ReplyDecoder::InputResolutions reported = ReplyDecoder::inputResolutions(obj);
-    if (!reported.reported)
-        return;
-    DoviruState* state = DoviruState::instance();
-    state->setInputSignals(reported.present);
-    routing->applyListPresentation();
-    state->setInputResolutions(reported.resolutions);
-}
-
-void Widget::receiveOutChannelResolutionSlot(QJsonObject obj)
-{
-    DoviruState::instance()->setOutputResolutions(ReplyDecoder::outputTimings(obj));
-}
-
-void Widget::receiveOsdImfSlot(int port, QJsonObject obj)
-{
-    if (port != -1)
-        DoviruState::instance()->setOsdSetting(port, ReplyDecoder::overlay(obj));
-}
-
-void Widget::receiveTitleImfSlot(QJsonObject obj)
-{
-    DoviruState::instance()->setCaptionSettings(ReplyDecoder::overlay(obj));
-}
-
-void Widget::receiveVolumeValueSlot(QJsonObject obj)
-{
-    DoviruState::instance()->setVolumes(ReplyDecoder::volumes(obj));
-    emit SigManager::instance()->Sig_UpdateVolumes();
-}
-
 // ---- Title, status and language
 
 void Widget::showVersionTexts()
 {
-    DoviruState* state = DoviruState::instance();
+    const DoviruState* state = session->state();
     ui->deviceMCU_label->setText(state->mcuVersionText());
     ui->deviceFPGA_label->setText(state->fpgaVersionText());
     ui->softwareLabel->setText(softwareVersion);
     ui->deviceModel_label->setText(state->modelText());
-}
-
-void Widget::receiveConnectingSlot()
-{
-    statusLine->linkConnecting();
-}
-
-void Widget::receivenetWorkFailSlot()
-{
-    statusLine->linkFailed();
-}
-
-void Widget::disConnectedSlot()
-{
-    receivenetWorkFailSlot();
-}
-
-void Widget::receiveNetWorkSuccessfulSlot()
-{
-    ConfigStore::instance()->setLinkState(2);
-    on_refrenshBtn_clicked();
-    statusLine->linkConnected();
 }
 
 void Widget::changeEvent(QEvent* event)
@@ -494,7 +321,7 @@ void Widget::on_languageComboBox_currentIndexChanged(int index)
 void Widget::reLogin()
 {
     hide();
-    LoginDialog dialog;
+    LoginDialog dialog(session);
     dialog.setAccountsStore(accounts.get());
     if (dialog.exec() == 0) {
         QApplication::quit();
@@ -509,10 +336,10 @@ void Widget::reLogin()
 
 void Widget::on_CaptionBtn_clicked()
 {
-    TitleOrOsdDialog dialog(-1);
+    TitleOrOsdDialog dialog(session, -1);
     // Offline there is nothing to ask; the operator learns why on a change.
     if (CommandGate::isOpen())
-        MessageDistance::instance()->requestCaption();
+        session->link()->requestCaption();
     dialog.setTitle(tr("Caption Setting"));
     dialog.exec();
 }

@@ -3,13 +3,13 @@
 
 #include "BaseWidget.h"
 
-#include <QJsonObject>
 #include <QList>
 #include <QTranslator>
 
 #include <memory>
 
 class AccountsStore;
+class DeviceSession;
 class PortMenus;
 class PortNameStore;
 class PresetStore;
@@ -29,57 +29,31 @@ class Widget : public BaseWidget
     Q_OBJECT
 
 public:
-    explicit Widget(QWidget* parent = nullptr);
+    // The window of one switcher: it shows the session's state and sends through its link.
+    explicit Widget(DeviceSession* session, QWidget* parent = nullptr);
     ~Widget() override;
 
     // True when the operator closed the login dialog at start-up; the window was never shown
     // and the caller ends the process.
     bool loginCancelled() const { return cancelledAtStart; }
 
-    void buildPortTables();
-    // Kinds as RoutingModel::ViewKind.
-    void sendRoute(int kind, int input, int output);
-    void refreshRoutingView(int kind);
-    void setSpliceLayout(int index);
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
-
-public slots:
-    void refrenshSignalSlot();
-    void receiveVersionSlot(QJsonObject obj);
-    void receiveCheckStateSlot(QJsonObject obj);
-    void receiveInputChannelStateSlot(QJsonObject obj);
-    void receiveNetWorkImforamtionSlot(QJsonObject obj);
-    void receiveVideoMapSlot(QJsonObject obj);
-    void receiveAudioMapSlot(QJsonObject obj);
-    void receiveIrMapSlot(QJsonObject obj);
-    void receiveInChannelResolutionSlot(QJsonObject obj);
-    void receiveOutChannelResolutionSlot(QJsonObject obj);
-    void receiveOsdImfSlot(int port, QJsonObject obj);
-    void receiveTitleImfSlot(QJsonObject obj);
-    void receiveVolumeValueSlot(QJsonObject obj);
-    void JoinLayoutButtonChangeSlot(int id);
 
 private slots:
     void on_usermanageBtn_clicked();
     void on_CaptionBtn_clicked();
     void on_btn_RestoreOrMax_clicked();
     void on_refrenshBtn_clicked();
-    void receiveNetWorkSuccessfulSlot();
-    void receivenetWorkFailSlot();
-    void receiveConnectingSlot();
     void on_languageComboBox_currentIndexChanged(int index);
-    void disConnectedSlot();
 
 private:
     void chooseLanguage();
     // Loads the catalogues of a language (0 Chinese, any other value English) and shows its texts.
     void loadLanguage(int language);
     void connectForm();
-    void connectLink();
     void connectDrops();
     void connectMenus();
     void connectPresets();
@@ -89,6 +63,7 @@ private:
     void showVersionTexts();
     void reLogin();
 
+    DeviceSession* session;
     std::unique_ptr<Ui::Widget> ui;
     bool maximised = false;
     std::unique_ptr<AccountsStore> accounts;

@@ -11,7 +11,6 @@ public:
     static SigManager* instance();
 
 signals:
-    void Sig_UpdateVolumes();
     void Sig_RenameInputSignals(int inPut);
     void Sig_RenameInputAudioSignals(int inPut);
     void Sig_RenameInputHDMIAudioSignals(int input);

@@ -1,0 +1,10 @@
+// Link timings for tests.
+#include "TestTimings.h"
+
+LinkTimings TestTimings::link()
+{
+    LinkTimings timings;
+    timings.retryIntervalMs = 200;
+    timings.uploadReplyTimeoutMs = 3000;
+    return timings;
+}
