@@ -203,6 +203,17 @@ void DoviruState::setSpliceLayout(int value)
     emit spliceLayoutChangedSig(layout);
 }
 
+RoutingSnapshot DoviruState::routingSnapshot() const
+{
+    RoutingSnapshot snapshot;
+    snapshot.nineOutputs = nine != 0;
+    snapshot.spliceLayout = layout;
+    snapshot.video = video;
+    snapshot.audio = audio;
+    snapshot.infrared = ir;
+    return snapshot;
+}
+
 QMap<int, QString> DoviruState::inputResolutions() const
 {
     return inResolutions;

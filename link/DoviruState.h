@@ -9,6 +9,7 @@
 
 #include "LinkState.h"
 #include "OsdSettings.h"
+#include "RoutingSnapshot.h"
 
 class DoviruState : public QObject
 {
@@ -53,6 +54,8 @@ public:
     void setIrRoute(int output, int source);
     int spliceLayout() const;
     void setSpliceLayout(int index);
+    // The model, layout and routes as they stand, for taking a preset.
+    RoutingSnapshot routingSnapshot() const;
 
     QMap<int, QString> inputResolutions() const;
     void setInputResolutions(const QMap<int, QString>& resolutions);

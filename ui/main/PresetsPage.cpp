@@ -115,7 +115,7 @@ void PresetsPage::on_saveBtn_clicked()
 {
     const QString title = tr("Save current routing");
     QString problem;
-    if (!RoutingPreset::capture(*session->state(), namesInForce(), &problem)) {
+    if (!RoutingPreset::capture(session->state()->routingSnapshot(), namesInForce(), &problem)) {
         MsgDlg::showMessage(title, problem);
         return;
     }
@@ -123,7 +123,7 @@ void PresetsPage::on_saveBtn_clicked()
     if (dialog.exec() != QDialog::Accepted)
         return;
     // The routing as it is once the operator has named it; reports may have come in meanwhile.
-    const auto preset = RoutingPreset::capture(*session->state(), namesInForce(), &problem);
+    const auto preset = RoutingPreset::capture(session->state()->routingSnapshot(), namesInForce(), &problem);
     if (!preset) {
         MsgDlg::showMessage(title, problem);
         return;

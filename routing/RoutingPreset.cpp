@@ -1,7 +1,5 @@
-// A routing preset: its rules, taking one from the device state, and the commands of a recall.
+// A routing preset: its rules, taking one from the reported routing, and the commands of a recall.
 #include "RoutingPreset.h"
-
-#include "DoviruState.h"
 
 namespace {
 
@@ -104,15 +102,15 @@ QString RoutingPreset::problem() const
     return QString();
 }
 
-std::optional<RoutingPreset> RoutingPreset::capture(const DoviruState& state, const PortNames& namesInForce,
-                                                    QString* problem)
+std::optional<RoutingPreset> RoutingPreset::capture(const RoutingSnapshot& reported,
+                                                    const PortNames& namesInForce, QString* problem)
 {
     RoutingPreset preset;
-    preset.nineOutputs = state.nineOutputs() != 0;
-    preset.spliceLayout = state.spliceLayout();
-    const QMap<int, int> video = state.videoRoutes();
-    const QMap<int, int> audio = state.audioRoutes();
-    const QMap<int, int> infrared = state.irRoutes();
+    preset.nineOutputs = reported.nineOutputs;
+    preset.spliceLayout = reported.spliceLayout;
+    const QMap<int, int>& video = reported.video;
+    const QMap<int, int>& audio = reported.audio;
+    const QMap<int, int>& infrared = reported.infrared;
     const int outputs = preset.outputCount();
     for (int out = 1; out <= outputs; ++out) {
         const int hdmi = RoutingModel::HdmiOffset + out;

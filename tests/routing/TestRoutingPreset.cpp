@@ -1,6 +1,5 @@
-// Routing presets without a window: taking one from the device state, the rules a preset keeps,
-// and the commands of a recall on either model.
-#include "DoviruState.h"
+// Routing presets without a window: taking one from the reported routing, the rules a preset
+// keeps, and the commands of a recall on either model.
 #include "RoutingPreset.h"
 
 #include <QtTest>
@@ -29,22 +28,20 @@ RoutingPreset sample(bool nine)
     return preset;
 }
 
-void setState(DoviruState* state, const RoutingPreset& preset)
+// The routing the switcher's reports show for the routes of the preset.
+RoutingSnapshot reportedRouting(const RoutingPreset& preset)
 {
-    state->setNineOutputs(preset.nineOutputs ? 1 : 0);
-    state->setSpliceLayout(preset.spliceLayout);
-    QMap<int, int> video{{0, preset.spliceLayout}}; // the "mode" key of the report lands on port 0
-    QMap<int, int> audio;
-    QMap<int, int> infrared;
+    RoutingSnapshot reported;
+    reported.nineOutputs = preset.nineOutputs;
+    reported.spliceLayout = preset.spliceLayout;
+    reported.video.insert(0, preset.spliceLayout); // the "mode" key of the report lands on port 0
     for (auto route = preset.routes.constBegin(); route != preset.routes.constEnd(); ++route) {
-        video.insert(route.key(), route->video);
-        audio.insert(route.key(), route->analogAudio);
-        audio.insert(100 + route.key(), route->hdmiAudio);
-        infrared.insert(route.key(), route->infrared);
+        reported.video.insert(route.key(), route->video);
+        reported.audio.insert(route.key(), route->analogAudio);
+        reported.audio.insert(100 + route.key(), route->hdmiAudio);
+        reported.infrared.insert(route.key(), route->infrared);
     }
-    state->setVideoRoutes(video);
-    state->setAudioRoutes(audio);
-    state->setIrRoutes(infrared);
+    return reported;
 }
 
 } // namespace
@@ -66,14 +63,12 @@ private slots:
 void TestRoutingPreset::captureTakesTheReportedRoutesAndTheNamesInForce()
 {
     const RoutingPreset reported = sample(true);
-    DoviruState state;
-    setState(&state, reported);
     RoutingPreset::PortNames caches;
     // The caches also hold the empty entries of mere look-ups and names of ports the model lacks.
     caches.videoInputs = {{0, ""}, {1, "Camera"}, {2, "Lectern"}, {3, ""}, {12, "Nowhere"}};
     caches.outputs = {{1, "Projector"}, {10, "Output 10"}};
     QString problem;
-    const auto preset = RoutingPreset::capture(state, caches, &problem);
+    const auto preset = RoutingPreset::capture(reportedRouting(reported), caches, &problem);
     QVERIFY2(preset, qPrintable(problem));
     QCOMPARE(*preset, reported);
 }
@@ -92,24 +87,15 @@ void TestRoutingPreset::captureWaitsForEveryOutputsReport()
 {
     QFETCH(QString, missing);
     QFETCH(int, port);
-    DoviruState deviceState;
-    DoviruState* state = &deviceState;
-    setState(state, sample(true));
-    if (missing == "video") {
-        QMap<int, int> routes = state->videoRoutes();
-        routes.remove(port);
-        state->setVideoRoutes(routes);
-    } else if (missing == "audio") {
-        QMap<int, int> routes = state->audioRoutes();
-        routes.remove(port);
-        state->setAudioRoutes(routes);
-    } else {
-        QMap<int, int> routes = state->irRoutes();
-        routes.remove(port);
-        state->setIrRoutes(routes);
-    }
+    RoutingSnapshot reported = reportedRouting(sample(true));
+    if (missing == "video")
+        reported.video.remove(port);
+    else if (missing == "audio")
+        reported.audio.remove(port);
+    else
+        reported.infrared.remove(port);
     QString problem;
-    QVERIFY(!RoutingPreset::capture(*state, {}, &problem));
+    QVERIFY(!RoutingPreset::capture(reported, {}, &problem));
     QCOMPARE(
         problem,
         QStringLiteral("The switcher has not reported the routes of output 4 yet; refresh and try again."));

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "RoutingModel.h"
+#include "RoutingSnapshot.h"
 
 #include <QCoreApplication>
 #include <QMap>
@@ -11,8 +12,6 @@
 #include <QVector>
 
 #include <optional>
-
-class DoviruState;
 
 class RoutingPreset
 {
@@ -87,11 +86,12 @@ public:
     // The first rule the preset breaks, for the operator; empty when it keeps them all.
     QString problem() const;
 
-    // The routing as the device state holds it after the switcher's reports, with the names in
-    // force (ports out of range and empty names are left out). None, with the reason in *problem,
-    // while an output's routes have not been reported or a reported value cannot be recalled.
-    static std::optional<RoutingPreset> capture(const DoviruState& state, const PortNames& namesInForce,
-                                                QString* problem);
+    // The routing as the switcher's reports left it (the device state's snapshot), with the names
+    // in force (ports out of range and empty names are left out). None, with the reason in
+    // *problem, while an output's routes have not been reported or a reported value cannot be
+    // recalled.
+    static std::optional<RoutingPreset> capture(const RoutingSnapshot& reported,
+                                                const PortNames& namesInForce, QString* problem);
 
     // The layout first, then the video, analog-audio, HDMI-audio and infrared routes, each for
     // outputs 1 to the smaller of the two models' counts.
