@@ -2,6 +2,32 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US">
 <context>
+    <name>AboutPage</name>
+    <message>
+        <source>Device    Version:</source>
+        <translation>Device    Version:</translation>
+    </message>
+    <message>
+        <source>Software Version:</source>
+        <translation>Software Version:</translation>
+    </message>
+    <message>
+        <source>Device Model:</source>
+        <translation>Device Model:</translation>
+    </message>
+</context>
+<context>
+    <name>AudioPage</name>
+    <message>
+        <source>模拟音频</source>
+        <translation>Analog Audio</translation>
+    </message>
+    <message>
+        <source>HDMI音频</source>
+        <translation>HDMI Audio</translation>
+    </message>
+</context>
+<context>
     <name>CommandGate</name>
     <message>
         <source>The switcher is not connected: nothing was sent.</source>
@@ -785,6 +811,77 @@
         <source>Reset the switcher to its factory settings?</source>
         <translation>Reset the switcher to its factory settings?</translation>
     </message>
+    <message>
+        <source>Ip</source>
+        <translation>Ip</translation>
+    </message>
+    <message>
+        <source>Gateway</source>
+        <translation>Gateway</translation>
+    </message>
+    <message>
+        <source>Subnet</source>
+        <translation>Subnet</translation>
+    </message>
+    <message>
+        <source>Mac</source>
+        <translation>Mac</translation>
+    </message>
+    <message>
+        <source>confirm</source>
+        <translation>Confirm</translation>
+    </message>
+    <message>
+        <source>OtherSetting</source>
+        <translation>Other Setting</translation>
+    </message>
+    <message>
+        <source>Connecting</source>
+        <translation>Connecting</translation>
+    </message>
+    <message>
+        <source>Connect Setting</source>
+        <translation>Login</translation>
+    </message>
+    <message>
+        <source>Caption</source>
+        <translation>Caption</translation>
+    </message>
+    <message>
+        <source>CaptionSetting</source>
+        <translation>Caption Setting</translation>
+    </message>
+    <message>
+        <source>Language</source>
+        <translation>Language</translation>
+    </message>
+    <message>
+        <source>Usermanage</source>
+        <translation>User Management</translation>
+    </message>
+    <message>
+        <source>UserManager Setting</source>
+        <translation>User Management Setting</translation>
+    </message>
+    <message>
+        <source>免登录</source>
+        <translation>No Login Required</translation>
+    </message>
+    <message>
+        <source>Buzzer</source>
+        <translation>Buzzer</translation>
+    </message>
+    <message>
+        <source>Caption Setting</source>
+        <translation>Caption Setting</translation>
+    </message>
+</context>
+<context>
+    <name>SplicePage</name>
+    <message>
+        <source>Model</source>
+        <translation>Model</translation>
+    </message>
 </context>
 <context>
     <name>StoreProblems</name>
@@ -1094,7 +1191,7 @@
     </message>
     <message>
         <source>Model</source>
-        <translation>Model</translation>
+        <translation type="vanished">Model</translation>
     </message>
     <message>
         <source>Audio</source>
@@ -1102,11 +1199,11 @@
     </message>
     <message>
         <source>模拟音频</source>
-        <translation>Analog Audio</translation>
+        <translation type="vanished">Analog Audio</translation>
     </message>
     <message>
         <source>HDMI音频</source>
-        <translation>HDMI Audio</translation>
+        <translation type="vanished">HDMI Audio</translation>
     </message>
     <message>
         <source>Infared</source>
@@ -1118,71 +1215,71 @@
     </message>
     <message>
         <source>NetWork Setting</source>
-        <translation>NetWork Setting</translation>
+        <translation type="vanished">NetWork Setting</translation>
     </message>
     <message>
         <source>Ip</source>
-        <translation>Ip</translation>
+        <translation type="vanished">Ip</translation>
     </message>
     <message>
         <source>Gateway</source>
-        <translation>Gateway</translation>
+        <translation type="vanished">Gateway</translation>
     </message>
     <message>
         <source>Subnet</source>
-        <translation>Subnet</translation>
+        <translation type="vanished">Subnet</translation>
     </message>
     <message>
         <source>Mac</source>
-        <translation>Mac</translation>
+        <translation type="vanished">Mac</translation>
     </message>
     <message>
         <source>confirm</source>
-        <translation>Confirm</translation>
+        <translation type="vanished">Confirm</translation>
     </message>
     <message>
         <source>Factory Reset</source>
-        <translation>Factory Reset</translation>
+        <translation type="vanished">Factory Reset</translation>
     </message>
     <message>
         <source>OtherSetting</source>
-        <translation>Other Setting</translation>
+        <translation type="vanished">Other Setting</translation>
     </message>
     <message>
         <source>Connecting</source>
-        <translation>Connecting</translation>
+        <translation type="vanished">Connecting</translation>
     </message>
     <message>
         <source>Connect Setting</source>
-        <translation>Login</translation>
+        <translation type="vanished">Login</translation>
     </message>
     <message>
         <source>Caption</source>
-        <translation>Caption</translation>
+        <translation type="vanished">Caption</translation>
     </message>
     <message>
         <source>CaptionSetting</source>
-        <translation>Caption Setting</translation>
+        <translation type="vanished">Caption Setting</translation>
     </message>
     <message>
         <source>Language</source>
-        <translation>Language</translation>
+        <translation type="vanished">Language</translation>
     </message>
     <message>
         <source>Usermanage</source>
-        <translation>User Management</translation>
+        <translation type="vanished">User Management</translation>
     </message>
     <message>
         <source>UserManager Setting</source>
-        <translation>User Management Setting</translation>
+        <translation type="vanished">User Management Setting</translation>
     </message>
     <message>
         <source>免登录</source>
-        <translation>No Login Required</translation>
+        <translation type="vanished">No Login Required</translation>
     </message>
     <message>
         <source>Buzzer</source>
-        <translation>Buzzer</translation>
+        <translation type="vanished">Buzzer</translation>
     </message>
     <message>
         <source>About</source>
@@ -1190,11 +1287,11 @@
     </message>
     <message>
         <source>Device    Version:</source>
-        <translation>Device    Version:</translation>
+        <translation type="vanished">Device    Version:</translation>
     </message>
     <message>
         <source>Software Version:</source>
-        <translation>Software Version:</translation>
+        <translation type="vanished">Software Version:</translation>
     </message>
     <message>
         <source>QVKDoviruControl  User:%3  Ip:%1  Port:%2 connecting</source>
@@ -1222,7 +1319,7 @@
     </message>
     <message>
         <source>Caption Setting</source>
-        <translation>Caption Setting</translation>
+        <translation type="vanished">Caption Setting</translation>
     </message>
     <message>
         <source>Edid</source>
@@ -1274,7 +1371,7 @@
     </message>
     <message>
         <source>Device Model:</source>
-        <translation>Device Model:</translation>
+        <translation type="vanished">Device Model:</translation>
     </message>
     <message>
         <source>Presets</source>

@@ -2,6 +2,32 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN">
 <context>
+    <name>AboutPage</name>
+    <message>
+        <source>Device    Version:</source>
+        <translation>硬件版本</translation>
+    </message>
+    <message>
+        <source>Software Version:</source>
+        <translation>软件版本</translation>
+    </message>
+    <message>
+        <source>Device Model:</source>
+        <translation>设备型号</translation>
+    </message>
+</context>
+<context>
+    <name>AudioPage</name>
+    <message>
+        <source>模拟音频</source>
+        <translation>模拟音频</translation>
+    </message>
+    <message>
+        <source>HDMI音频</source>
+        <translation>HDMI音频</translation>
+    </message>
+</context>
+<context>
     <name>CommandGate</name>
     <message>
         <source>The switcher is not connected: nothing was sent.</source>
@@ -785,6 +811,77 @@
         <source>Reset the switcher to its factory settings?</source>
         <translation>确定将切换器恢复出厂设置吗？</translation>
     </message>
+    <message>
+        <source>Ip</source>
+        <translation>Ip</translation>
+    </message>
+    <message>
+        <source>Gateway</source>
+        <translation>网关</translation>
+    </message>
+    <message>
+        <source>Subnet</source>
+        <translation>子网掩码</translation>
+    </message>
+    <message>
+        <source>Mac</source>
+        <translation>硬件地址</translation>
+    </message>
+    <message>
+        <source>confirm</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>OtherSetting</source>
+        <translation>其他设置</translation>
+    </message>
+    <message>
+        <source>Connecting</source>
+        <translation>连接设置</translation>
+    </message>
+    <message>
+        <source>Connect Setting</source>
+        <translation>重新登录</translation>
+    </message>
+    <message>
+        <source>Caption</source>
+        <translation>字幕</translation>
+    </message>
+    <message>
+        <source>CaptionSetting</source>
+        <translation>字幕设置</translation>
+    </message>
+    <message>
+        <source>Language</source>
+        <translation>语言</translation>
+    </message>
+    <message>
+        <source>Usermanage</source>
+        <translation>用户管理</translation>
+    </message>
+    <message>
+        <source>UserManager Setting</source>
+        <translation>用户管理设置</translation>
+    </message>
+    <message>
+        <source>免登录</source>
+        <translation>免登录</translation>
+    </message>
+    <message>
+        <source>Buzzer</source>
+        <translation>蜂鸣器</translation>
+    </message>
+    <message>
+        <source>Caption Setting</source>
+        <translation>字幕设置</translation>
+    </message>
+</context>
+<context>
+    <name>SplicePage</name>
+    <message>
+        <source>Model</source>
+        <translation>模式</translation>
+    </message>
 </context>
 <context>
     <name>StoreProblems</name>
@@ -1094,7 +1191,7 @@
     </message>
     <message>
         <source>Model</source>
-        <translation>模式</translation>
+        <translation type="vanished">模式</translation>
     </message>
     <message>
         <source>Audio</source>
@@ -1102,11 +1199,11 @@
     </message>
     <message>
         <source>模拟音频</source>
-        <translation>模拟音频</translation>
+        <translation type="vanished">模拟音频</translation>
     </message>
     <message>
         <source>HDMI音频</source>
-        <translation>HDMI音频</translation>
+        <translation type="vanished">HDMI音频</translation>
     </message>
     <message>
         <source>Infared</source>
@@ -1118,71 +1215,71 @@
     </message>
     <message>
         <source>NetWork Setting</source>
-        <translation>网络设置</translation>
+        <translation type="vanished">网络设置</translation>
     </message>
     <message>
         <source>Ip</source>
-        <translation>Ip</translation>
+        <translation type="vanished">Ip</translation>
     </message>
     <message>
         <source>Gateway</source>
-        <translation>网关</translation>
+        <translation type="vanished">网关</translation>
     </message>
     <message>
         <source>Subnet</source>
-        <translation>子网掩码</translation>
+        <translation type="vanished">子网掩码</translation>
     </message>
     <message>
         <source>Mac</source>
-        <translation>硬件地址</translation>
+        <translation type="vanished">硬件地址</translation>
     </message>
     <message>
         <source>confirm</source>
-        <translation>确定</translation>
+        <translation type="vanished">确定</translation>
     </message>
     <message>
         <source>Factory Reset</source>
-        <translation>恢复出厂设置</translation>
+        <translation type="vanished">恢复出厂设置</translation>
     </message>
     <message>
         <source>OtherSetting</source>
-        <translation>其他设置</translation>
+        <translation type="vanished">其他设置</translation>
     </message>
     <message>
         <source>Connecting</source>
-        <translation>连接设置</translation>
+        <translation type="vanished">连接设置</translation>
     </message>
     <message>
         <source>Connect Setting</source>
-        <translation>重新登录</translation>
+        <translation type="vanished">重新登录</translation>
     </message>
     <message>
         <source>Caption</source>
-        <translation>字幕</translation>
+        <translation type="vanished">字幕</translation>
     </message>
     <message>
         <source>CaptionSetting</source>
-        <translation>字幕设置</translation>
+        <translation type="vanished">字幕设置</translation>
     </message>
     <message>
         <source>Language</source>
-        <translation>语言</translation>
+        <translation type="vanished">语言</translation>
     </message>
     <message>
         <source>Usermanage</source>
-        <translation>用户管理</translation>
+        <translation type="vanished">用户管理</translation>
     </message>
     <message>
         <source>UserManager Setting</source>
-        <translation>用户管理设置</translation>
+        <translation type="vanished">用户管理设置</translation>
     </message>
     <message>
         <source>免登录</source>
-        <translation>免登录</translation>
+        <translation type="vanished">免登录</translation>
     </message>
     <message>
         <source>Buzzer</source>
-        <translation>蜂鸣器</translation>
+        <translation type="vanished">蜂鸣器</translation>
     </message>
     <message>
         <source>About</source>
@@ -1190,11 +1287,11 @@
     </message>
     <message>
         <source>Device    Version:</source>
-        <translation>硬件版本</translation>
+        <translation type="vanished">硬件版本</translation>
     </message>
     <message>
         <source>Software Version:</source>
-        <translation>软件版本</translation>
+        <translation type="vanished">软件版本</translation>
     </message>
     <message>
         <source>QVKDoviruControl  User:%3  Ip:%1  Port:%2 connecting</source>
@@ -1222,7 +1319,7 @@
     </message>
     <message>
         <source>Caption Setting</source>
-        <translation>字幕设置</translation>
+        <translation type="vanished">字幕设置</translation>
     </message>
     <message>
         <source>Edid</source>
@@ -1274,7 +1371,7 @@
     </message>
     <message>
         <source>Device Model:</source>
-        <translation>设备型号</translation>
+        <translation type="vanished">设备型号</translation>
     </message>
     <message>
         <source>Presets</source>

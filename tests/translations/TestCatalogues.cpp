@@ -152,9 +152,9 @@ void TestCatalogues::compiledCataloguesTranslate_data()
     QTest::newRow("zh refresh") << ":/Chinese" << QByteArray("Widget") << QByteArray("refrensh") << u8"刷新";
     QTest::newRow("en refresh") << ":/English" << QByteArray("Widget") << QByteArray("refrensh") << "Refresh";
     QTest::newRow("en Chinese source")
-        << ":/English" << QByteArray("Widget") << QByteArray(u8"免登录") << "No Login Required";
+        << ":/English" << QByteArray("SettingPage") << QByteArray(u8"免登录") << "No Login Required";
     QTest::newRow("zh Chinese source")
-        << ":/Chinese" << QByteArray("Widget") << QByteArray(u8"免登录") << u8"免登录";
+        << ":/Chinese" << QByteArray("SettingPage") << QByteArray(u8"免登录") << u8"免登录";
     QTest::newRow("zh login tip") << ":/Chinese" << QByteArray("LoginDialog") << QByteArray("connect fail!")
                                   << u8"连接失败！";
     QTest::newRow("en form placeholder")

@@ -2,13 +2,13 @@
 // entries do: the per-port dialogs, clearing an output, routing an input to all outputs, and
 // renaming a port everywhere it shows.
 #include "PortMenus.h"
-#include "ui_Widget.h"
 
 #include "CommandGate.h"
 #include "ConfigStore.h"
 #include "DeviceSession.h"
 #include "EdidSettingDilog.h"
 #include "GraphicsTestDialog.h"
+#include "ListWidget.h"
 #include "MsgDlg.h"
 #include "PortNameStore.h"
 #include "RecallOutcomeDialog.h"
@@ -18,6 +18,7 @@
 #include "RoutingModel.h"
 #include "RoutingPages.h"
 #include "SigManager.h"
+#include "TableWidget.h"
 #include "TitleOrOsdDialog.h"
 #include "VolumnSettingDialog.h"
 
@@ -26,33 +27,28 @@
 
 namespace {
 
-constexpr int VideoTab = 0;
-constexpr int JointTab = 1;
-constexpr int InfraredTab = 3;
-
 // Audio modes of an output's audio: the embedded digital audio or the analog input.
 constexpr int DigitalAudio = 0;
 constexpr int AnalogAudio = 1;
 
 } // namespace
 
-PortMenus::PortMenus(Ui::Widget* form, DeviceSession* session, PortNameStore* portNames,
-                     RoutingPages* routing, RecallSequencer* sequencer, QObject* parent)
-    : QObject(parent), form(form), session(session), portNames(portNames), routing(routing),
-      sequencer(sequencer)
+PortMenus::PortMenus(DeviceSession* session, PortNameStore* portNames, RoutingPages* routing,
+                     RecallSequencer* sequencer, QObject* parent)
+    : QObject(parent), session(session), portNames(portNames), routing(routing), sequencer(sequencer)
 {
     connect(sequencer, &RecallSequencer::finishedSig, this, &PortMenus::routedToAll);
 }
 
 bool PortMenus::isVideoOutputTable(const TableWidget* table) const
 {
-    return table == form->videoTableWidget || table == form->JointTableWidget ||
-           table == form->audioHDMITable;
+    return table == routing->videoTable() || table == routing->jointTable() ||
+           table == routing->hdmiAudioTable();
 }
 
 int PortMenus::outputOf(const TableWidget* table, int number) const
 {
-    return table == form->audioHDMITable ? number - RoutingModel::HdmiOffset : number;
+    return table == routing->hdmiAudioTable() ? number - RoutingModel::HdmiOffset : number;
 }
 
 // ---- Menus
@@ -112,7 +108,7 @@ void PortMenus::openTableMenu(TableWidget* table, const QPoint& pos)
                         },
                         {}});
     }
-    if (table == form->AudioTable || table == form->audioHDMITable) {
+    if (table == routing->analogAudioTable() || table == routing->hdmiAudioTable()) {
         const auto setAudioSource = [this, table, pos, output](int mode) {
             if (CommandGate::allows(table->viewport(), pos))
                 session->link()->setAudioSource(output, mode);
@@ -134,7 +130,7 @@ void PortMenus::openTableMenu(TableWidget* table, const QPoint& pos)
 
 void PortMenus::openListMenu(const QPoint& pos)
 {
-    const QListWidgetItem* item = form->listWidget->itemAt(pos);
+    const QListWidgetItem* item = routing->signalList()->itemAt(pos);
     if (!item)
         return;
     const int number = item->data(ListWidget::NumberRole).toInt();
@@ -142,7 +138,7 @@ void PortMenus::openListMenu(const QPoint& pos)
 
     const Entry rename{tr("Rename(F2)"), [=] { renameInput(kind, number); }, {}};
     QVector<Entry> entries;
-    if (form->tabWidget->currentIndex() == InfraredTab) {
+    if (routing->currentViewKind() == RoutingModel::InfraredView) {
         // Infrared routes carry no picture and no sound.
         entries = {rename};
     } else if (kind == ListWidget::AudioKind) {
@@ -184,13 +180,13 @@ void PortMenus::openListMenu(const QPoint& pos)
                     {}}};
     }
     // The video tab feeds every output, the splice tab every screen of the wall.
-    const int tab = form->tabWidget->currentIndex();
-    if (kind == ListWidget::HdmiKind && (tab == VideoTab || tab == JointTab)) {
-        const int viewKind = tab == VideoTab ? RoutingModel::VideoView : RoutingModel::SpliceView;
+    const int viewKind = routing->currentViewKind();
+    if (kind == ListWidget::HdmiKind &&
+        (viewKind == RoutingModel::VideoView || viewKind == RoutingModel::SpliceView)) {
         entries.insert(1,
                        {tr("Route to all outputs"), [=] { routeToAllOutputs(viewKind, number, pos); }, {}});
     }
-    runMenu(form->listWidget, pos, entries);
+    runMenu(routing->signalList(), pos, entries);
 }
 
 void PortMenus::openOsdSetting(int input)
@@ -211,7 +207,7 @@ void PortMenus::openOsdSetting(int input)
 
 void PortMenus::routeToAllOutputs(int viewKind, int input, const QPoint& pos)
 {
-    if (!CommandGate::allows(form->listWidget->viewport(), pos))
+    if (!CommandGate::allows(routing->signalList()->viewport(), pos))
         return;
     DoviruState* state = session->state();
     const bool nine = state->nineOutputs() != 0;
@@ -241,16 +237,16 @@ void PortMenus::routedToAll(const RecallOutcome& outcome)
 
 void PortMenus::renameCurrent(QObject* view)
 {
-    if (view == form->listWidget) {
-        const QListWidgetItem* entry = form->listWidget->currentItem();
+    if (view == routing->signalList()) {
+        const QListWidgetItem* entry = routing->signalList()->currentItem();
         // The current entry may be an audio input the video presentation hides.
         if (entry && !entry->isHidden())
             renameInput(entry->data(ListWidget::KindRole).toInt(),
                         entry->data(ListWidget::NumberRole).toInt());
         return;
     }
-    for (TableWidget* table : {form->videoTableWidget, form->JointTableWidget, form->audioHDMITable,
-                               form->AudioTable, form->InfaredTable}) {
+    for (TableWidget* table : {routing->videoTable(), routing->jointTable(), routing->hdmiAudioTable(),
+                               routing->analogAudioTable(), routing->infraredTable()}) {
         if (view != table)
             continue;
         if (const QTableWidgetItem* cell = table->currentItem())
@@ -264,7 +260,7 @@ void PortMenus::renameCurrent(QObject* view)
 void PortMenus::renameOutput(TableWidget* table, int number, bool byKey)
 {
     const int output = outputOf(table, number);
-    const bool fromCache = table == form->videoTableWidget || (table == form->JointTableWidget && byKey);
+    const bool fromCache = table == routing->videoTable() || (table == routing->jointTable() && byKey);
     RenameDialog dialog(fromCache ? ConfigStore::instance()->outputName(output) : table->cellName(number));
     connect(&dialog, &RenameDialog::Sig_SetNewName, this,
             [=](const QString& name) { applyOutputName(table, output, name); });
@@ -277,15 +273,15 @@ void PortMenus::applyOutputName(TableWidget* table, int output, const QString& n
         // A video output has one name, in the video, joint and HDMI-audio tables alike.
         portNames->setPortName(output, name, OutputName);
         ConfigStore::instance()->setOutputName(output, name);
-        form->audioHDMITable->setCellName(RoutingModel::HdmiOffset + output, name);
-        form->videoTableWidget->setCellName(output, name);
-        form->JointTableWidget->setCellName(output, name);
-    } else if (table == form->AudioTable) {
+        routing->hdmiAudioTable()->setCellName(RoutingModel::HdmiOffset + output, name);
+        routing->videoTable()->setCellName(output, name);
+        routing->jointTable()->setCellName(output, name);
+    } else if (table == routing->analogAudioTable()) {
         portNames->setAudioOutputName(output, name);
-        form->AudioTable->setCellName(output, name);
-    } else if (table == form->InfaredTable) {
+        routing->analogAudioTable()->setCellName(output, name);
+    } else if (table == routing->infraredTable()) {
         portNames->setIrOutputName(output, name);
-        form->InfaredTable->setCellName(output, name);
+        routing->infraredTable()->setCellName(output, name);
     }
 }
 
@@ -296,16 +292,16 @@ void PortMenus::applyPortNames(const RoutingPreset::PortNames& names)
     for (auto name = names.audioInputs.constBegin(); name != names.audioInputs.constEnd(); ++name)
         applyInputName(ListWidget::AudioKind, name.key(), name.value());
     for (auto name = names.outputs.constBegin(); name != names.outputs.constEnd(); ++name)
-        applyOutputName(form->videoTableWidget, name.key(), name.value());
+        applyOutputName(routing->videoTable(), name.key(), name.value());
     for (auto name = names.audioOutputs.constBegin(); name != names.audioOutputs.constEnd(); ++name)
-        applyOutputName(form->AudioTable, name.key(), name.value());
+        applyOutputName(routing->analogAudioTable(), name.key(), name.value());
     for (auto name = names.infraredOutputs.constBegin(); name != names.infraredOutputs.constEnd(); ++name)
-        applyOutputName(form->InfaredTable, name.key(), name.value());
+        applyOutputName(routing->infraredTable(), name.key(), name.value());
 }
 
 QListWidgetItem* PortMenus::entryOf(int kind, int number) const
 {
-    ListWidget* list = form->listWidget;
+    ListWidget* list = routing->signalList();
     for (int i = 0; i < list->count(); ++i) {
         QListWidgetItem* entry = list->item(i);
         if (entry->data(ListWidget::KindRole).toInt() == kind &&

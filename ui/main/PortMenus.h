@@ -21,18 +21,14 @@ class QWidget;
 class RoutingPages;
 class TableWidget;
 
-namespace Ui {
-class Widget;
-}
-
 class PortMenus : public QObject
 {
     Q_OBJECT
 
 public:
-    // The views live in the main window's form; the routing pages give the tables their source
-    // names; a route to all outputs goes through the sequencer, paced as a preset's recall.
-    PortMenus(Ui::Widget* form, DeviceSession* session, PortNameStore* portNames, RoutingPages* routing,
+    // The views are the routing pages', which also give the tables their source names; a route to
+    // all outputs goes through the sequencer, paced as a preset's recall.
+    PortMenus(DeviceSession* session, PortNameStore* portNames, RoutingPages* routing,
               RecallSequencer* sequencer, QObject* parent);
 
     // A view's custom context menu at pos, in its viewport's coordinates: the menu of the cell or
@@ -68,7 +64,6 @@ private:
     // The switcher's output of a cell number of the table: the HDMI-audio cells count from 101.
     int outputOf(const TableWidget* table, int number) const;
 
-    Ui::Widget* form;
     DeviceSession* session;
     PortNameStore* portNames;
     RoutingPages* routing;

@@ -1,42 +1,46 @@
 // The routing tabs and the signal list: the output tables built for the switcher's model, the
 // sources beside them, the splice layout buttons, and what drops and reports do to them.
 #include "RoutingPages.h"
-#include "ui_Widget.h"
 
+#include "AudioPage.h"
 #include "CellFocusFrame.h"
+#include "CheckPushButton.h"
 #include "ClickRouter.h"
 #include "CommandGate.h"
 #include "ConfigStore.h"
 #include "DeviceSession.h"
+#include "InfraredPage.h"
+#include "ListWidget.h"
 #include "MessageDistance.h"
 #include "PortNameStore.h"
 #include "RoutingModel.h"
+#include "SplicePage.h"
 #include "Styles.h"
+#include "TableWidget.h"
+#include "VideoPage.h"
 
 #include <QButtonGroup>
+#include <QTabWidget>
 
 namespace {
 
-constexpr int AudioTab = 2;
 constexpr int AudioCellFontSize = 9;
 
 } // namespace
 
-RoutingPages::RoutingPages(Ui::Widget* form, DeviceSession* session, PortNameStore* portNames,
+RoutingPages::RoutingPages(const Pages& pages, DeviceSession* session, PortNameStore* portNames,
                            QWidget* window)
-    : QObject(window), form(form), session(session), state(session->state()), portNames(portNames),
+    : QObject(window), pages(pages), session(session), state(session->state()), portNames(portNames),
       layoutButtonGroup(new QButtonGroup(window))
 {
     // Audio sources keep their HDMI offset: 103 is the embedded audio of HDMI input 3.
-    form->audioHDMITable->setStripSourceOffset(false);
-    form->AudioTable->setStripSourceOffset(false);
+    hdmiAudioTable()->setStripSourceOffset(false);
+    analogAudioTable()->setStripSourceOffset(false);
     // 9 points at the least: smaller, a Chinese name is a blot.
-    form->audioHDMITable->setInputFontSize(AudioCellFontSize);
-    form->AudioTable->setInputFontSize(AudioCellFontSize);
+    hdmiAudioTable()->setInputFontSize(AudioCellFontSize);
+    analogAudioTable()->setInputFontSize(AudioCellFontSize);
 
-    layoutButtons = {form->SingleLayoutBtn,    form->oneRowTwoColumn,   form->twoRowOneColumn,
-                     form->twoRowTwoColBtn,    form->twoRowThreeColBtn, form->threeRowTwoColBtn,
-                     form->threeRowThreeColBtn};
+    layoutButtons = pages.splice->layoutButtons();
     // Miniature grids (columns, rows) of the buttons, in id order.
     const QPoint grids[] = {{1, 1}, {2, 1}, {1, 2}, {2, 2}, {3, 2}, {2, 3}, {3, 3}};
     for (int id = 0; id < layoutButtons.size(); ++id) {
@@ -45,18 +49,18 @@ RoutingPages::RoutingPages(Ui::Widget* form, DeviceSession* session, PortNameSto
     }
     layoutButtonGroup->setExclusive(true);
 
-    const std::pair<TableWidget*, int> kinds[] = {{form->videoTableWidget, RoutingModel::VideoView},
-                                                  {form->AudioTable, RoutingModel::AnalogAudioView},
-                                                  {form->audioHDMITable, RoutingModel::HdmiAudioView},
-                                                  {form->InfaredTable, RoutingModel::InfraredView},
-                                                  {form->JointTableWidget, RoutingModel::SpliceView}};
+    const std::pair<TableWidget*, int> kinds[] = {{videoTable(), RoutingModel::VideoView},
+                                                  {analogAudioTable(), RoutingModel::AnalogAudioView},
+                                                  {hdmiAudioTable(), RoutingModel::HdmiAudioView},
+                                                  {infraredTable(), RoutingModel::InfraredView},
+                                                  {jointTable(), RoutingModel::SpliceView}};
     for (const auto& [table, kind] : kinds) {
         // The joint table shows the video routes; its drops are splice routes.
         const int refreshKind = kind == RoutingModel::SpliceView ? int(RoutingModel::VideoView) : kind;
         connect(table, &TableWidget::layoutChangedSig, this,
                 [this, refreshKind] { refreshRoutingView(refreshKind); });
     }
-    connect(form->listWidget, &QListWidget::currentItemChanged, this,
+    connect(pages.list, &QListWidget::currentItemChanged, this,
             [this](QListWidgetItem* current) { highlightCurrentEntry(current); });
     for (const auto& [table, kind] : kinds) {
         connect(table, &TableWidget::dropPortToItemSig, this,
@@ -65,7 +69,7 @@ RoutingPages::RoutingPages(Ui::Widget* form, DeviceSession* session, PortNameSto
         table->setTabKeyNavigation(false);
         new CellFocusFrame(table);
     }
-    clickRouter = new ClickRouter(form->listWidget, tables(), this);
+    clickRouter = new ClickRouter(pages.list, tables(), this);
     guardAgainstOffline();
     followState();
 }
@@ -96,14 +100,52 @@ void RoutingPages::guardAgainstOffline()
         table->setRouteGate([table](const QPoint& at) { return CommandGate::allows(table->viewport(), at); });
         CommandGate::greyWhileClosed(table, true);
     }
-    CommandGate::greyWhileClosed(form->listWidget);
-    CommandGate::greyWhileClosed(form->scrollArea);
+    CommandGate::greyWhileClosed(pages.list);
+    CommandGate::greyWhileClosed(pages.splice->layoutArea());
+}
+
+TableWidget* RoutingPages::videoTable() const
+{
+    return pages.video->table();
+}
+
+TableWidget* RoutingPages::jointTable() const
+{
+    return pages.splice->table();
+}
+
+TableWidget* RoutingPages::analogAudioTable() const
+{
+    return pages.audio->analogTable();
+}
+
+TableWidget* RoutingPages::hdmiAudioTable() const
+{
+    return pages.audio->hdmiTable();
+}
+
+TableWidget* RoutingPages::infraredTable() const
+{
+    return pages.infrared->table();
+}
+
+int RoutingPages::currentViewKind() const
+{
+    const QWidget* current = pages.tabs->currentWidget();
+    if (current == pages.video)
+        return RoutingModel::VideoView;
+    if (current == pages.splice)
+        return RoutingModel::SpliceView;
+    if (current == pages.audio)
+        return RoutingModel::AnalogAudioView;
+    if (current == pages.infrared)
+        return RoutingModel::InfraredView;
+    return -1;
 }
 
 QList<TableWidget*> RoutingPages::tables() const
 {
-    return {form->videoTableWidget, form->JointTableWidget, form->InfaredTable, form->audioHDMITable,
-            form->AudioTable};
+    return {videoTable(), jointTable(), infraredTable(), hdmiAudioTable(), analogAudioTable()};
 }
 
 // ---- Building
@@ -132,21 +174,20 @@ void RoutingPages::buildPortTables()
     // The model decides whether a 3 by 3 grid has its ninth cell, so the builder always rebuilds.
     buildJointGrid(state->spliceLayout(), true);
 
-    form->audioHDMITable->setVideoMode(false);
-    form->AudioTable->setVideoMode(false);
-    form->AudioTable->setCellStyle(QStringLiteral("#6988a0"), AudioCellFontSize);
-    form->audioHDMITable->setCellStyle(QStringLiteral("#789383"), AudioCellFontSize);
-    form->audioHDMITable->setOutputOffset(RoutingModel::HdmiOffset);
+    hdmiAudioTable()->setVideoMode(false);
+    analogAudioTable()->setVideoMode(false);
+    analogAudioTable()->setCellStyle(QStringLiteral("#6988a0"), AudioCellFontSize);
+    hdmiAudioTable()->setCellStyle(QStringLiteral("#789383"), AudioCellFontSize);
+    hdmiAudioTable()->setOutputOffset(RoutingModel::HdmiOffset);
     const RoutingModel::SpliceLayout grid = RoutingModel::outputGrid(nine);
-    for (TableWidget* table :
-         {form->AudioTable, form->audioHDMITable, form->InfaredTable, form->videoTableWidget})
+    for (TableWidget* table : {analogAudioTable(), hdmiAudioTable(), infraredTable(), videoTable()})
         table->buildGrid(grid.columns, grid.rows);
 
-    form->AudioTable->setCellNames(audioNames);
-    form->audioHDMITable->setCellNames(hdmiNames);
-    form->InfaredTable->setCellNames(irNames);
-    form->videoTableWidget->setCellNames(outputNames);
-    form->JointTableWidget->setCellNames(outputNames);
+    analogAudioTable()->setCellNames(audioNames);
+    hdmiAudioTable()->setCellNames(hdmiNames);
+    infraredTable()->setCellNames(irNames);
+    videoTable()->setCellNames(outputNames);
+    jointTable()->setCellNames(outputNames);
 }
 
 void RoutingPages::buildJointGrid(int index, bool force)
@@ -156,7 +197,7 @@ void RoutingPages::buildJointGrid(int index, bool force)
         return;
     // Every routing report repeats the layout; rebuilding the same grid again would only cost
     // time and drop the operator's selected cell.
-    TableWidget* joint = form->JointTableWidget;
+    TableWidget* joint = jointTable();
     if (!force && joint->columnCount() == layout->columns && joint->rowCount() == layout->rows)
         return;
     joint->buildGrid(layout->columns, layout->rows);
@@ -171,7 +212,7 @@ void RoutingPages::buildSignalList()
 
     auto append = [&](int number, const QString& name, int kind) {
         QListWidgetItem* entry =
-            form->listWidget->addEntry(RoutingModel::entryLabel(number, name), number, name, kind);
+            pages.list->addEntry(RoutingModel::entryLabel(number, name), number, name, kind);
         // The number travels as decimal text, as the drag data and the menus read it.
         entry->setData(ListWidget::NumberRole, QString::number(number));
         entry->setIcon(provisional);
@@ -202,7 +243,7 @@ void RoutingPages::buildSignalList()
 
 void RoutingPages::showModel(bool nineOutputs)
 {
-    form->threeRowThreeColBtn->setGrid(nineOutputs ? 3 : 4, nineOutputs ? 3 : 2);
+    layoutButtons.last()->setGrid(nineOutputs ? 3 : 4, nineOutputs ? 3 : 2);
     buildPortTables();
 }
 
@@ -216,9 +257,9 @@ void RoutingPages::applySourceNames()
 
 void RoutingPages::applyListPresentation()
 {
-    form->listWidget->setInputSignals(state->inputSignals());
-    form->listWidget->setMode(form->tabWidget->currentIndex() == AudioTab ? ListWidget::AudioMode
-                                                                          : ListWidget::VideoMode);
+    pages.list->setInputSignals(state->inputSignals());
+    pages.list->setMode(pages.tabs->currentWidget() == pages.audio ? ListWidget::AudioMode
+                                                                   : ListWidget::VideoMode);
 }
 
 void RoutingPages::highlightCurrentEntry(QListWidgetItem* entry)
@@ -229,12 +270,12 @@ void RoutingPages::highlightCurrentEntry(QListWidgetItem* entry)
     const QMap<int, bool> present = state->inputSignals();
     if (present.value(number, false)) {
         entry->setForeground(QColor(QStringLiteral("#338c56")));
-        form->listWidget->setStyleSheet(Styles::signalListSelected(QStringLiteral("#338c56")));
+        pages.list->setStyleSheet(Styles::signalListSelected(QStringLiteral("#338c56")));
     } else {
         QFont font = entry->font();
         font.setWeight(QFont::Normal);
         entry->setFont(font);
-        form->listWidget->setStyleSheet(Styles::signalListSelected(QStringLiteral("#2c3e50")));
+        pages.list->setStyleSheet(Styles::signalListSelected(QStringLiteral("#2c3e50")));
     }
 }
 
@@ -275,17 +316,17 @@ void RoutingPages::refreshRoutingView(int kind)
 {
     switch (kind) {
     case RoutingModel::VideoView:
-        relabelTable(form->videoTableWidget, state->videoRoutes(), kind);
-        relabelTable(form->JointTableWidget, state->videoRoutes(), kind);
+        relabelTable(videoTable(), state->videoRoutes(), kind);
+        relabelTable(jointTable(), state->videoRoutes(), kind);
         break;
     case RoutingModel::AnalogAudioView:
-        relabelTable(form->AudioTable, state->audioRoutes(), kind);
+        relabelTable(analogAudioTable(), state->audioRoutes(), kind);
         break;
     case RoutingModel::InfraredView:
-        relabelTable(form->InfaredTable, state->irRoutes(), kind);
+        relabelTable(infraredTable(), state->irRoutes(), kind);
         break;
     case RoutingModel::HdmiAudioView:
-        relabelTable(form->audioHDMITable, state->audioRoutes(), kind);
+        relabelTable(hdmiAudioTable(), state->audioRoutes(), kind);
         break;
     default:
         break;
@@ -314,7 +355,7 @@ void RoutingPages::chooseSpliceLayout(int index)
     session->link()->setSpliceMode(index);
     shownLayout = index;
     buildJointGrid(index);
-    relabelTable(form->JointTableWidget, state->videoRoutes(), RoutingModel::VideoView);
+    relabelTable(jointTable(), state->videoRoutes(), RoutingModel::VideoView);
     state->setSpliceLayout(index);
 }
 

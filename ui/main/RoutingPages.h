@@ -6,28 +6,51 @@
 #include <QMap>
 #include <QObject>
 
+class AudioPage;
 class CheckPushButton;
 class DeviceSession;
 class DoviruState;
+class InfraredPage;
+class ListWidget;
 class ClickRouter;
 class PortNameStore;
 class QButtonGroup;
 class QListWidgetItem;
+class QTabWidget;
+class SplicePage;
 class TableWidget;
-
-namespace Ui {
-class Widget;
-}
+class VideoPage;
 
 class RoutingPages : public QObject
 {
     Q_OBJECT
 
 public:
-    // The tables, the list and the layout buttons live in the main window's form; the pages
-    // configure them and connect their signals.
-    // They show the session's state and send to its link.
-    RoutingPages(Ui::Widget* form, DeviceSession* session, PortNameStore* portNames, QWidget* window);
+    // The routing tabs, the tab widget that holds them and the signal list beside it.
+    struct Pages
+    {
+        QTabWidget* tabs;
+        ListWidget* list;
+        VideoPage* video;
+        SplicePage* splice;
+        AudioPage* audio;
+        InfraredPage* infrared;
+    };
+
+    // Configures the pages' views and connects them: they show the session's state and send to
+    // its link.
+    RoutingPages(const Pages& pages, DeviceSession* session, PortNameStore* portNames, QWidget* window);
+
+    ListWidget* signalList() const { return pages.list; }
+    TableWidget* videoTable() const;
+    TableWidget* jointTable() const;
+    TableWidget* analogAudioTable() const;
+    TableWidget* hdmiAudioTable() const;
+    TableWidget* infraredTable() const;
+    // Every output table of the routing tabs.
+    QList<TableWidget*> tables() const;
+    // The view kind (RoutingModel::ViewKind) of the routing tab shown; -1 on any other tab.
+    int currentViewKind() const;
 
     QButtonGroup* layoutGroup() const { return layoutButtonGroup; }
 
@@ -64,9 +87,8 @@ private:
     void showCheckedLayout(int index);
     void relabelTable(TableWidget* table, const QMap<int, int>& routes, int kind);
     void highlightCurrentEntry(QListWidgetItem* entry);
-    QList<TableWidget*> tables() const;
 
-    Ui::Widget* form;
+    Pages pages;
     DeviceSession* session;
     DoviruState* state;
     PortNameStore* portNames;

@@ -1,19 +1,22 @@
 // The Setting tab: the switcher's network settings and factory reset, and the program's own
-// settings (no-login switch, buzzer).
+// settings (no-login switch, buzzer, language, accounts, caption).
 #include "SettingPage.h"
-#include "ui_Widget.h"
+#include "ui_SettingPage.h"
 
 #include "AccountsStore.h"
 #include "CommandGate.h"
 #include "ConfigStore.h"
 #include "DeviceSession.h"
 #include "MsgDlg.h"
+#include "TitleOrOsdDialog.h"
+#include "Usermanagerdialog.h"
 
+#include <QEvent>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
 
-SettingPage::SettingPage(Ui::Widget* form, DeviceSession* session, AccountsStore* accounts, QObject* parent)
-    : QObject(parent), form(form), session(session), accounts(accounts),
+SettingPage::SettingPage(DeviceSession* session, AccountsStore* accounts, QWidget* parent)
+    : QWidget(parent), form(std::make_unique<Ui::SettingPage>()), session(session), accounts(accounts),
       addressValidator(new QRegularExpressionValidator(
           QRegularExpression(QStringLiteral("((25[0-5]|2[0-4][0-9]|1[0-9][0-9]|[1-9][0-9]|[0-9])[\\.]){3}"
                                             "(25[0-5]|2[0-4][0-9]|1[0-9][0-9]|[1-9][0-9]|[0-9])")),
@@ -21,6 +24,18 @@ SettingPage::SettingPage(Ui::Widget* form, DeviceSession* session, AccountsStore
       macValidator(new QRegularExpressionValidator(
           QRegularExpression(QStringLiteral("^([0-9a-fA-F]{2}(:|-)){5}[0-9a-fA-F]{2}$")), this))
 {
+    form->setupUi(this);
+    // Nothing shows the buzzer row again: the switch stays out of the operator's reach.
+    form->widget_6->hide();
+    form->BuzzerSwitch->setCheckedColor(QColor(QStringLiteral("#338c56")));
+    // Language names stay in their own language whatever the interface language is.
+    form->languageComboBox->addItem(QStringLiteral("简体中文"));
+    form->languageComboBox->addItem(QStringLiteral("English"));
+    // Any stored value other than Chinese shows the English texts, so the selector says so too.
+    form->languageComboBox->setCurrentIndex(ConfigStore::instance()->language() == 0 ? 0 : 1);
+    connect(form->languageComboBox, qOverload<int>(&QComboBox::currentIndexChanged), this,
+            &SettingPage::languageChosenSig);
+
     form->IpEdit->setValidator(addressValidator);
     form->GateWayEdit->setValidator(addressValidator);
     form->SubnetEdit->setValidator(addressValidator);
@@ -35,6 +50,35 @@ SettingPage::SettingPage(Ui::Widget* form, DeviceSession* session, AccountsStore
         if (kind == DeviceSession::Report::Network)
             showNetwork();
     });
+}
+
+SettingPage::~SettingPage() = default;
+
+void SettingPage::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        form->retranslateUi(this);
+    QWidget::changeEvent(event);
+}
+
+void SettingPage::on_CaptionBtn_clicked()
+{
+    TitleOrOsdDialog dialog(session, -1);
+    // Offline there is nothing to ask; the operator learns why on a change.
+    if (CommandGate::isOpen())
+        session->link()->requestCaption();
+    dialog.setTitle(tr("Caption Setting"));
+    dialog.exec();
+}
+
+void SettingPage::on_usermanageBtn_clicked()
+{
+    Usermanagerdialog::run(accounts);
+}
+
+void SettingPage::on_btnReLogin_clicked()
+{
+    emit reLoginRequestedSig();
 }
 
 void SettingPage::switchBuzzer(bool on)

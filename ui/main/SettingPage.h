@@ -1,8 +1,10 @@
 // The Setting tab: the switcher's network settings and factory reset, and the program's own
-// settings (no-login switch, buzzer).
+// settings (no-login switch, buzzer, language, accounts, caption).
 #pragma once
 
-#include <QObject>
+#include <QWidget>
+
+#include <memory>
 
 class AccountsStore;
 class DeviceSession;
@@ -10,21 +12,34 @@ class QLineEdit;
 class QRegularExpressionValidator;
 
 namespace Ui {
-class Widget;
+class SettingPage;
 }
 
-class SettingPage : public QObject
+class SettingPage : public QWidget
 {
     Q_OBJECT
 
 public:
-    // The page's widgets live in the main window's form; the page installs their input rules and
-    // connects their buttons.
-    // The network fields show every network report of the session's switcher.
-    SettingPage(Ui::Widget* form, DeviceSession* session, AccountsStore* accounts, QObject* parent = nullptr);
+    // The network fields show every network report of the session's switcher; the accounts are
+    // those User Management and the no-login switch change.
+    SettingPage(DeviceSession* session, AccountsStore* accounts, QWidget* parent = nullptr);
+    ~SettingPage() override;
 
     // Ticks "No Login Required" as the store has it; from then on every change is stored.
     void showLoginMode();
+
+signals:
+    // The operator chose another interface language (0 Chinese, 1 English).
+    void languageChosenSig(int language);
+    void reLoginRequestedSig();
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private slots:
+    void on_CaptionBtn_clicked();
+    void on_usermanageBtn_clicked();
+    void on_btnReLogin_clicked();
 
 private:
     // Fills the four network fields from the switcher's report.
@@ -34,7 +49,7 @@ private:
     void switchBuzzer(bool on);
     void adoptAddress(const QString& ip);
 
-    Ui::Widget* form;
+    std::unique_ptr<Ui::SettingPage> form;
     DeviceSession* session;
     AccountsStore* accounts;
     QRegularExpressionValidator* addressValidator;

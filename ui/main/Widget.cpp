@@ -4,10 +4,14 @@
 #include "Widget.h"
 #include "ui_Widget.h"
 
+#include "AboutPage.h"
 #include "AccountsStore.h"
+#include "AudioPage.h"
 #include "CommandGate.h"
 #include "ConfigStore.h"
 #include "DeviceSession.h"
+#include "InfraredPage.h"
+#include "ListWidget.h"
 #include "LoginDialog.h"
 #include "PortMenus.h"
 #include "PortNameStore.h"
@@ -17,24 +21,20 @@
 #include "RecallSequencer.h"
 #include "RoutingPages.h"
 #include "SettingPage.h"
+#include "SplicePage.h"
 #include "StatusLine.h"
 #include "Styles.h"
-#include "TitleOrOsdDialog.h"
-#include "Usermanagerdialog.h"
+#include "TableWidget.h"
+#include "VideoPage.h"
 
 #include <QApplication>
 #include <QButtonGroup>
 #include <QDebug>
+#include <QGridLayout>
 #include <QKeyEvent>
 #include <QLocale>
 #include <QResizeEvent>
 #include <QShortcut>
-
-namespace {
-
-const QString softwareVersion = QStringLiteral("V1.0.2(20231215)");
-
-} // namespace
 
 Widget::Widget(DeviceSession* session, QWidget* parent)
     : BaseWidget(parent), session(session), ui(new Ui::Widget)
@@ -44,17 +44,9 @@ Widget::Widget(DeviceSession* session, QWidget* parent)
     setFormStyle(Styles::mainWindow());
     ui->setupUi(contentFrame());
     ui->tabWidget->setAttribute(Qt::WA_StyledBackground);
-    // Nothing shows the buzzer row again: the switch stays out of the operator's reach.
-    ui->widget_6->hide();
-
-    for (QObject* watched : std::initializer_list<QObject*>{
-             contentFrame(), ui->listWidget, ui->videoTableWidget, ui->JointTableWidget, ui->InfaredTable,
-             ui->audioHDMITable, ui->AudioTable})
-        watched->installEventFilter(this);
 
     setupFrameless();
     setWindowIcon(QIcon(QStringLiteral(":/Images/applogo.png")));
-    ui->BuzzerSwitch->setCheckedColor(QColor(QStringLiteral("#338c56")));
     // Shown in the task bar only: the frameless window draws no caption of its own.
     setWindowTitle(QStringLiteral("QVKDOVIRU CONTORL"));
 
@@ -69,7 +61,8 @@ Widget::Widget(DeviceSession* session, QWidget* parent)
     state->setDevicePort(config->port());
 
     portNames = std::make_unique<PortNameStore>();
-    routing = new RoutingPages(ui.get(), session, portNames.get(), this);
+    accounts = std::make_unique<AccountsStore>();
+    buildTabs();
     connectForm();
     setBackgroundColor(QStringLiteral("black"));
     ui->widget->installEventFilter(this);
@@ -78,18 +71,8 @@ Widget::Widget(DeviceSession* session, QWidget* parent)
     ui->verticalLayout_3->setAlignment(Qt::AlignTop);
     routing->buildSignalList();
 
-    accounts = std::make_unique<AccountsStore>();
-
-    // Language names stay in their own language whatever the interface language is.
-    ui->languageComboBox->addItem(QStringLiteral("简体中文"));
-    ui->languageComboBox->addItem(QStringLiteral("English"));
-    // Any stored value other than Chinese shows the English texts, so the selector says so too.
-    ui->languageComboBox->setCurrentIndex(config->language() == 0 ? 0 : 1);
-
-    connect(state, &DoviruState::versionsChangedSig, this, &Widget::showVersionTexts);
-    settingPage = new SettingPage(ui.get(), session, accounts.get(), this);
     connectPresets();
-    connect(ui->btnReLogin, &QPushButton::clicked, this, &Widget::reLogin);
+    connect(settingPage, &SettingPage::reLoginRequestedSig, this, &Widget::reLogin);
 
     ui->tabWidget->setCurrentIndex(0);
 
@@ -102,8 +85,7 @@ Widget::Widget(DeviceSession* session, QWidget* parent)
     settingPage->showLoginMode();
 
     connectMenus();
-    connect(ui->languageComboBox, qOverload<int>(&QComboBox::currentIndexChanged), this,
-            &Widget::on_languageComboBox_currentIndexChanged);
+    connect(settingPage, &SettingPage::languageChosenSig, this, &Widget::chooseLanguageOf);
 
     logoLabel = new QLabel(ui->widget_2);
     logoLabel->setGeometry(0, 0, 200, 45);
@@ -149,6 +131,41 @@ void Widget::loadLanguage(int language)
     ui->retranslateUi(contentFrame());
 }
 
+void Widget::buildTabs()
+{
+    auto* video = new VideoPage;
+    auto* splice = new SplicePage;
+    auto* audio = new AudioPage;
+    auto* infrared = new InfraredPage;
+    // The Presets page fills a tab of the window's own, as the other pages fill theirs.
+    presetsTab = new QWidget;
+    presetsTab->setObjectName(QStringLiteral("PresetsTabWidget"));
+    auto* presetsLayout = new QGridLayout(presetsTab);
+    presetsLayout->setSpacing(0);
+    presetsLayout->setContentsMargins(0, 0, 0, 0);
+    settingPage = new SettingPage(session, accounts.get());
+    aboutPage = new AboutPage(session->state());
+    for (QWidget* page :
+         std::initializer_list<QWidget*>{video, splice, audio, infrared, presetsTab, settingPage, aboutPage})
+        ui->tabWidget->addTab(page, QString());
+    titleTabs();
+    // Before the routing pages' own filters, as F2 and the frame's size are the window's.
+    for (QObject* watched :
+         std::initializer_list<QObject*>{contentFrame(), ui->listWidget, video->table(), splice->table(),
+                                         infrared->table(), audio->hdmiTable(), audio->analogTable()})
+        watched->installEventFilter(this);
+    routing = new RoutingPages({ui->tabWidget, ui->listWidget, video, splice, audio, infrared}, session,
+                               portNames.get(), this);
+}
+
+void Widget::titleTabs()
+{
+    const QString titles[] = {tr("Video"),   tr("Joint"),  tr("Audio"), tr("Infared"),
+                              tr("Presets"), tr("Setting"), tr("About")};
+    for (int tab = 0; tab < ui->tabWidget->count(); ++tab)
+        ui->tabWidget->setTabText(tab, titles[tab]);
+}
+
 void Widget::connectForm()
 {
     // The tables' layout changes, the signal list's current entry and the drops are the routing
@@ -161,9 +178,7 @@ void Widget::connectForm()
     connect(ui->btnClose, &QPushButton::clicked, this, &QWidget::close);
 
     connect(routing->layoutGroup(), &QButtonGroup::idClicked, routing, &RoutingPages::chooseSpliceLayout);
-    connect(ui->CaptionBtn, &QPushButton::clicked, this, &Widget::on_CaptionBtn_clicked);
     connect(ui->refrenshBtn, &QPushButton::clicked, this, &Widget::on_refrenshBtn_clicked);
-    connect(ui->usermanageBtn, &QPushButton::clicked, this, &Widget::on_usermanageBtn_clicked);
     CommandGate::greyWhileClosed(ui->refrenshBtn);
 
     // Ctrl+1, Ctrl+2, ... bring the tabs up in their order.
@@ -175,9 +190,8 @@ void Widget::connectForm()
 
 void Widget::connectMenus()
 {
-    portMenus = new PortMenus(ui.get(), session, portNames.get(), routing, sequencer, this);
-    for (TableWidget* table :
-         {ui->videoTableWidget, ui->AudioTable, ui->audioHDMITable, ui->InfaredTable, ui->JointTableWidget}) {
+    portMenus = new PortMenus(session, portNames.get(), routing, sequencer, this);
+    for (TableWidget* table : routing->tables()) {
         table->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(table, &QWidget::customContextMenuRequested, portMenus,
                 [this, table](const QPoint& pos) { portMenus->openTableMenu(table, pos); });
@@ -195,8 +209,8 @@ void Widget::connectPresets()
     // not connected: the operator's drops would mingle with the sequence.
     connect(sequencer, &RecallSequencer::runningChangedSig, this,
             [](bool running) { CommandGate::instance()->setHeld(running); });
-    presetsPage = new PresetsPage(session, presets.get(), portNames.get(), sequencer, ui->PresetsTabWidget);
-    ui->gridLayout_presets->addWidget(presetsPage);
+    presetsPage = new PresetsPage(session, presets.get(), portNames.get(), sequencer, presetsTab);
+    presetsTab->layout()->addWidget(presetsPage);
     connect(presetsPage, &PresetsPage::portNamesTakenSig, this,
             [this](const RoutingPreset::PortNames& names) { portMenus->applyPortNames(names); });
 }
@@ -238,7 +252,7 @@ void Widget::applyLeftColumn(int index)
         setTabSheet(QString());
     }
     const QWidget* page = ui->tabWidget->widget(index);
-    if (page == ui->SettingTabWidget || page == ui->About) {
+    if (page == settingPage || page == aboutPage) {
         // The pages use the whole width; the logo label takes the logo's place and the tabs
         // keep their screen position.
         setTabSheet(Styles::tabBarOffset(200));
@@ -295,27 +309,19 @@ void Widget::resizeEvent(QResizeEvent* event)
 
 // ---- Title, status and language
 
-void Widget::showVersionTexts()
-{
-    const DoviruState* state = session->state();
-    ui->deviceMCU_label->setText(state->mcuVersionText());
-    ui->deviceFPGA_label->setText(state->fpgaVersionText());
-    ui->softwareLabel->setText(softwareVersion);
-    ui->deviceModel_label->setText(state->modelText());
-}
-
 void Widget::changeEvent(QEvent* event)
 {
-    if (event->type() == QEvent::LanguageChange && statusLine)
+    if (event->type() == QEvent::LanguageChange && statusLine) {
         statusLine->retranslate();
+        titleTabs();
+    }
     BaseWidget::changeEvent(event);
 }
 
-void Widget::on_languageComboBox_currentIndexChanged(int index)
+void Widget::chooseLanguageOf(int index)
 {
     ConfigStore::instance()->setLanguage(index);
     loadLanguage(index);
-    showVersionTexts();
 }
 
 void Widget::reLogin()
@@ -330,21 +336,4 @@ void Widget::reLogin()
     statusLine->showAfterLogin();
     show();
     dialog.remindOfInitialAdminPassword();
-}
-
-// ---- Setting page
-
-void Widget::on_CaptionBtn_clicked()
-{
-    TitleOrOsdDialog dialog(session, -1);
-    // Offline there is nothing to ask; the operator learns why on a change.
-    if (CommandGate::isOpen())
-        session->link()->requestCaption();
-    dialog.setTitle(tr("Caption Setting"));
-    dialog.exec();
-}
-
-void Widget::on_usermanageBtn_clicked()
-{
-    Usermanagerdialog::run(accounts.get());
 }

@@ -8,6 +8,7 @@
 
 #include <memory>
 
+class AboutPage;
 class AccountsStore;
 class DeviceSession;
 class PortMenus;
@@ -43,16 +44,18 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private slots:
-    void on_usermanageBtn_clicked();
-    void on_CaptionBtn_clicked();
     void on_btn_RestoreOrMax_clicked();
     void on_refrenshBtn_clicked();
-    void on_languageComboBox_currentIndexChanged(int index);
 
 private:
     void chooseLanguage();
     // Loads the catalogues of a language (0 Chinese, any other value English) and shows its texts.
     void loadLanguage(int language);
+    // Creates the pages and gives each its tab, in the order of the tab bar.
+    void buildTabs();
+    void titleTabs();
+    // The operator chose the language of that index (0 Chinese, 1 English).
+    void chooseLanguageOf(int index);
     void connectForm();
     void connectDrops();
     void connectMenus();
@@ -60,7 +63,6 @@ private:
     bool passLoginGate();
 
     void applyLeftColumn(int index);
-    void showVersionTexts();
     void reLogin();
 
     DeviceSession* session;
@@ -80,5 +82,7 @@ private:
     std::unique_ptr<PresetStore> presets;
     RecallSequencer* sequencer = nullptr;
     PresetsPage* presetsPage = nullptr;
+    QWidget* presetsTab = nullptr;
+    AboutPage* aboutPage = nullptr;
     bool cancelledAtStart = false;
 };

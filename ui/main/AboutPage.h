@@ -1,0 +1,31 @@
+// The About tab: the program's version and the switcher's model and firmware versions.
+#pragma once
+
+#include <QWidget>
+
+#include <memory>
+
+class DoviruState;
+
+namespace Ui {
+class AboutPage;
+}
+
+class AboutPage : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // Shows the state's versions as they change.
+    explicit AboutPage(const DoviruState* state, QWidget* parent = nullptr);
+    ~AboutPage() override;
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    void showVersions();
+
+    std::unique_ptr<Ui::AboutPage> ui;
+    const DoviruState* state;
+};
