@@ -33,20 +33,6 @@ public:
     void setCurrentUser(const QString& name);
     bool logoEnabled() const;
 
-    // Name caches. A lookup of a port without an entry inserts an empty name.
-    void setInputNames(const QMap<int, QString>& names);
-    void setInputAudioNames(const QMap<int, QString>& names);
-    void setOutputNames(const QMap<int, QString>& names);
-    void setInputName(int port, const QString& name);
-    void setInputAudioName(int port, const QString& name);
-    void setOutputName(int port, const QString& name);
-    QString inputName(int port);
-    QString inputAudioName(int port);
-    QString outputName(int port);
-    QMap<int, QString> inputNames() const;
-    QMap<int, QString> inputAudioNames() const;
-    QMap<int, QString> outputNames() const;
-
     // Opens the settings file at iniPath; instance() uses AppPaths::configDir() + "/config.ini".
     explicit ConfigStore(const QString& iniPath);
 
@@ -63,7 +49,4 @@ private:
     QObject writeCheck;
     QString currentUserName;
     const bool logoShown = true;
-    QMap<int, QString> inputNameCache;
-    QMap<int, QString> inputAudioNameCache;
-    QMap<int, QString> outputNameCache;
 };

@@ -3,6 +3,7 @@
 
 #include "Database.h"
 #include "DatabasePath.h"
+#include "RoutingModel.h"
 
 #include <QVariantList>
 
@@ -37,14 +38,33 @@ QString tableOf(int kind)
         return QStringLiteral("InPortName");
     case AudioInputName:
         return QStringLiteral("InAudioName");
+    case AudioOutputName:
+        return QStringLiteral("OutAudioPortName");
+    case InfraredOutputName:
+        return QStringLiteral("OutInfarePortName");
     default:
         return QStringLiteral("OutPortName");
     }
 }
 
+const char* defaultNameOf(int kind)
+{
+    switch (kind) {
+    case VideoInputName:
+        return RoutingModel::InputDefaultName;
+    case AudioInputName:
+    case AudioOutputName:
+        return RoutingModel::AudioDefaultName;
+    default:
+        return RoutingModel::OutputDefaultName;
+    }
+}
+
+constexpr int kinds[] = {VideoInputName, OutputName, AudioInputName, AudioOutputName, InfraredOutputName};
+
 } // namespace
 
-PortNameStore::PortNameStore()
+PortNameStore::PortNameStore(QObject* parent) : QObject(parent)
 {
     const QString statements[] = {
         QStringLiteral("create table if not exists InPortName("
@@ -66,41 +86,52 @@ PortNameStore::PortNameStore()
                        "                               )")};
     for (const QString& statement : statements)
         Database::executeStatement(statement, dbPath());
+    for (int kind : kinds)
+        given.insert(kind, portNames(kind));
 }
 
 bool PortNameStore::setPortName(int port, const QString& name, int kind)
 {
-    return writeName(tableOf(kind), port, name);
+    const bool stored = writeName(tableOf(kind), port, name);
+    given[kind].insert(port, name);
+    emit portNameChangedSig(kind, port, name);
+    return stored;
 }
 
 bool PortNameStore::setAudioOutputName(int port, const QString& name)
 {
-    return writeName(QStringLiteral("OutAudioPortName"), port, name);
+    return setPortName(port, name, AudioOutputName);
 }
 
 bool PortNameStore::setIrOutputName(int port, const QString& name)
 {
-    return writeName(QStringLiteral("OutInfarePortName"), port, name);
+    return setPortName(port, name, InfraredOutputName);
 }
 
 QMap<int, QString> PortNameStore::portNames(int kind)
 {
-    switch (kind) {
-    case VideoInputName:
-        return readNames(QStringLiteral("select *from InPortName"));
-    case AudioInputName:
-        return readNames(QStringLiteral("select * from InAudioName"));
-    default:
-        return readNames(QStringLiteral("select *from OutPortName"));
-    }
+    // Table names are fixed texts of this file.
+    return readNames(QStringLiteral("select * from %1").arg(tableOf(kind)));
 }
 
 QMap<int, QString> PortNameStore::audioOutputNames()
 {
-    return readNames(QStringLiteral("select * from OutAudioPortName"));
+    return portNames(AudioOutputName);
 }
 
 QMap<int, QString> PortNameStore::irOutputNames()
 {
-    return readNames(QStringLiteral("select * from OutInfarePortName"));
+    return portNames(InfraredOutputName);
+}
+
+QMap<int, QString> PortNameStore::namesInForce(int kind, int count) const
+{
+    return RoutingModel::namesInForce(given.value(kind), count, defaultNameOf(kind));
+}
+
+QString PortNameStore::nameInForce(int kind, int port) const
+{
+    const QMap<int, QString> names = given.value(kind);
+    const auto found = names.constFind(port);
+    return found != names.constEnd() ? *found : QString::fromLatin1(defaultNameOf(kind)).arg(port);
 }

@@ -6,6 +6,7 @@
 #include "ConfigStore.h"
 #include "DeviceSession.h"
 #include "LogHandler.h"
+#include "PortNameStore.h"
 #include "Widget.h"
 
 #include <QApplication>
@@ -48,10 +49,14 @@ QByteArray strangeAudioReport(int n)
            ",\"audio1\":" + QByteArray::number(100000 + n) + "}\r\n";
 }
 
-int nameCacheEntries()
+// The names the window's store holds, defaults aside.
+int nameCacheEntries(const QWidget& window)
 {
-    ConfigStore* config = ConfigStore::instance();
-    return config->inputNames().size() + config->inputAudioNames().size() + config->outputNames().size();
+    const PortNameStore* names = window.findChild<PortNameStore*>();
+    int entries = 0;
+    for (int kind : {VideoInputName, OutputName, AudioInputName, AudioOutputName, InfraredOutputName})
+        entries += names->namesInForce(kind, 0).size();
+    return entries;
 }
 
 // Longest gap between the ticks of a 1 ms timer while it runs.
@@ -175,8 +180,8 @@ int main(int argc, char* argv[])
     print("burst_versions_time_to_applied", versionsMs, "ms");
     print("burst_versions_longest_event_loop_stall", versionsStall, "ms");
 
-    // Reports naming ports the switcher does not have add nothing to the name caches.
-    const int cacheBefore = nameCacheEntries();
+    // Reports naming ports the switcher does not have add no names.
+    const int cacheBefore = nameCacheEntries(window);
     QByteArray strange;
     for (int n = 0; n < reports; ++n)
         strange += strangeAudioReport(n);
@@ -184,7 +189,7 @@ int main(int argc, char* argv[])
     BenchWindowFolder::waitUntil(
         [&] { return session.state()->audioRoutes().value(1) == 100000 + reports - 1; }, 120000);
     print("name_cache_entries_before", cacheBefore, "entries");
-    print("name_cache_entries_after_strange_reports", nameCacheEntries(), "entries");
+    print("name_cache_entries_after_strange_reports", nameCacheEntries(window), "entries");
 
     return 0;
 }

@@ -7,6 +7,7 @@
 #include "DoviruState.h"
 #include "ListWidget.h"
 #include "MainWindowDriver.h"
+#include "PortNameStore.h"
 #include "ScriptedPeer.h"
 #include "TableItemWidget.h"
 #include "TableWidget.h"
@@ -237,10 +238,14 @@ void TestMainWindowRouting::videoRouteFromAnAudioSourceKeepsTheLabel()
 
 void TestMainWindowRouting::reportsOfUnknownPortsAddNoNames()
 {
-    ConfigStore* config = ConfigStore::instance();
-    const auto names = [config] {
-        return QList<QMap<int, QString>>{config->inputNames(), config->inputAudioNames(),
-                                         config->outputNames()};
+    const PortNameStore* store = window->findChild<PortNameStore*>();
+    QVERIFY(store);
+    // The names given, defaults aside.
+    const auto names = [store] {
+        QList<QMap<int, QString>> given;
+        for (int kind : {VideoInputName, OutputName, AudioInputName, AudioOutputName, InfraredOutputName})
+            given.append(store->namesInForce(kind, 0));
+        return given;
     };
     const auto before = names();
     deliver(R"({"audio1":5000,"audio2":50,"audio101":250,"audio7000":3})"

@@ -12,7 +12,6 @@
 #include "MainWindowDriver.h"
 #include "PortNameStore.h"
 #include "ScriptedPeer.h"
-#include "SigManager.h"
 #include "TableItemWidget.h"
 #include "TableWidget.h"
 #include "TestEnvironment.h"
@@ -532,7 +531,7 @@ void TestPortMenus::videoOutputHasOneNameInThreeTables()
         QCOMPARE(label({"videoTableWidget", 0, 2, "out:"}), QStringLiteral("out:[3] Output 3"));
     };
     shownEverywhere();
-    QCOMPARE(ConfigStore::instance()->outputName(2), QStringLiteral("Projector"));
+    QCOMPARE(window->findChild<PortNameStore*>()->nameInForce(OutputName, 2), QStringLiteral("Projector"));
     QCOMPARE(commands(), QByteArray());
 
     // The next rename of the output, from any of the three tables, starts from the new name.
@@ -606,7 +605,7 @@ void TestPortMenus::inputRenameRelabelsTheRoutedCells_data()
     // Routes: video 1 from input 4, video 2 from input 5; analog audio 1 from HDMI 4 (104), 2 from
     // audio input 4; HDMI audio 101 from 104; infrared 1 from input 4.
     QTest::newRow("HDMI input") << VideoTab << entry(ListWidget::HdmiKind, 4) << "Camera"
-                                << QStringList{"inputs 4", "HDMI audio 4"}
+                                << QStringList{"video input 4 Camera"}
                                 << QVector<CellLabel>{{"videoTableWidget", 0, 0, "[4] Camera"},
                                                       {"JointTableWidget", 0, 0, "[4] Camera"},
                                                       {"videoTableWidget", 0, 1, "[5] Input 5"},
@@ -615,7 +614,7 @@ void TestPortMenus::inputRenameRelabelsTheRoutedCells_data()
                                                       {"audioHDMITable", 0, 0, "[4] Camera"},
                                                       {"InfaredTable", 0, 0, "[4] Camera"}};
     QTest::newRow("audio input") << AudioTab << entry(ListWidget::AudioKind, 4) << "Lectern"
-                                 << QStringList{"inputs 4", "audio 4"}
+                                 << QStringList{"audio input 4 Lectern"}
                                  << QVector<CellLabel>{{"videoTableWidget", 0, 0, "[4] Input 4"},
                                                        {"AudioTable", 0, 0, "[4] Input 4"},
                                                        {"AudioTable", 0, 1, "[4] Lectern"},
@@ -637,17 +636,16 @@ void TestPortMenus::inputRenameRelabelsTheRoutedCells()
     showTab(tab);
 
     QStringList heard;
-    SigManager* hub = SigManager::instance();
-    const QList<QMetaObject::Connection> listening{
-        connect(hub, &SigManager::Sig_RenameInputSignals, this,
-                [&](int n) { heard << QStringLiteral("inputs %1").arg(n); }),
-        connect(hub, &SigManager::Sig_RenameInputAudioSignals, this,
-                [&](int n) { heard << QStringLiteral("audio %1").arg(n); }),
-        connect(hub, &SigManager::Sig_RenameInputHDMIAudioSignals, this,
-                [&](int n) { heard << QStringLiteral("HDMI audio %1").arg(n); })};
+    const QMetaObject::Connection listening =
+        connect(window->findChild<PortNameStore*>(), &PortNameStore::portNameChangedSig, this,
+                [&](int kind, int port, const QString& given) {
+                    heard << QStringLiteral("%1 %2 %3")
+                                 .arg(kind == AudioInputName ? "audio input" : "video input")
+                                 .arg(port)
+                                 .arg(given);
+                });
     renameAt(spot, name);
-    for (const QMetaObject::Connection& connection : listening)
-        disconnect(connection);
+    disconnect(listening);
 
     QCOMPARE(heard, notices);
     for (const CellLabel& where : labels)

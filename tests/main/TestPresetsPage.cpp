@@ -152,12 +152,6 @@ void TestPresetsPage::init()
     session = std::make_unique<DeviceSession>(TestTimings::link());
     CommandGate::instance()->follow(session->state());
     sequencer = std::make_unique<RecallSequencer>(session.get());
-    ConfigStore* config = ConfigStore::instance();
-    for (int n = 1; n <= 9; ++n) {
-        config->setInputName(n, QStringLiteral("Input %1").arg(n));
-        config->setInputAudioName(n, QStringLiteral("Audio %1").arg(n));
-        config->setOutputName(n, QStringLiteral("Output %1").arg(n));
-    }
     reportRouting(session->state(), 0);
     page = std::make_unique<PresetsPage>(session.get(), store.get(), portNames.get(), sequencer.get());
     page->resize(900, 600);
@@ -294,7 +288,7 @@ void TestPresetsPage::exportAndImportCarryThePreset()
 {
     QFETCH(QString, takeNames);
     QFETCH(bool, replacing);
-    ConfigStore::instance()->setInputName(1, QStringLiteral("Camera"));
+    portNames->setPortName(1, QStringLiteral("Camera"), VideoInputName);
     clickWith(*page, "saveBtn", {typeName("Lecture")});
     const RoutingPreset saved = stored(*store, "Lecture");
     // A file of its own, so that the file dialog has nothing to ask about an existing one.

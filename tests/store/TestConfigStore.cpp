@@ -46,7 +46,6 @@ private slots:
     void unwritableFileIsToldOnceAndValuesHold_data();
     void unwritableFileIsToldOnceAndValuesHold();
     void runTimeStateStartsFresh();
-    void nameCachesInsertOnLookup();
     void instanceUsesApplicationDirectory();
 };
 
@@ -297,25 +296,6 @@ void TestConfigStore::runTimeStateStartsFresh()
 
     QCoreApplication::processEvents();
     QCOMPARE(readFile(env.configPath()), QByteArray("[User]\nUsername=operator\n"));
-}
-
-void TestConfigStore::nameCachesInsertOnLookup()
-{
-    TestEnvironment env;
-    ConfigStore store(env.configPath());
-    QCOMPARE(store.inputName(7), QString());
-    QCOMPARE(store.inputNames(), (QMap<int, QString>{{7, ""}}));
-
-    store.setOutputNames({{1, "Projector"}, {3, "Monitor"}});
-    store.setOutputName(3, "Stage");
-    QCOMPARE(store.outputName(3), QString("Stage"));
-    QCOMPARE(store.outputNames(), (QMap<int, QString>{{1, "Projector"}, {3, "Stage"}}));
-
-    store.setInputAudioName(2, "Microphone");
-    QCOMPARE(store.inputAudioName(2), QString("Microphone"));
-    QCOMPARE(store.inputAudioName(4), QString());
-    QCOMPARE(store.inputAudioNames().keys(), (QList<int>{2, 4}));
-    QCOMPARE(store.inputNames().size(), 1);
 }
 
 void TestConfigStore::instanceUsesApplicationDirectory()

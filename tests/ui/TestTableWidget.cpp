@@ -1,7 +1,6 @@
 // The routing tables: cell numbering, output labels, drops from the signal list, clearing,
 // the highlighted output and the relabelling after input renames.
 #include "ListWidget.h"
-#include "SigManager.h"
 #include "TableItemWidget.h"
 #include "TableWidget.h"
 
@@ -360,7 +359,7 @@ void TestTableWidget::doubleClickClearsCell()
     RoutingModel::SourceNames renamed = defaultNames();
     renamed.audio.insert(2, QStringLiteral("Microphone"));
     table.setSourceNames(renamed);
-    emit SigManager::instance()->Sig_RenameInputAudioSignals(2);
+    table.renameAudioInput(2);
     QCOMPARE(table.itemWidget(0, 2)->inputText(), QString());
 }
 
@@ -447,13 +446,12 @@ void TestTableWidget::renameRelabelsMatchingCells()
     renamed.video.insert(2, QStringLiteral("Camera"));
     renamed.audio.insert(2, QStringLiteral("Microphone"));
     table.setSourceNames(renamed);
-    SigManager* hub = SigManager::instance();
     if (rename == VideoRename)
-        emit hub->Sig_RenameInputSignals(2);
+        table.renameVideoInput(2);
     else if (rename == AudioRename)
-        emit hub->Sig_RenameInputAudioSignals(2);
+        table.renameAudioInput(2);
     else
-        emit hub->Sig_RenameInputHDMIAudioSignals(2);
+        table.renameHdmiAudioInput(2);
 
     for (int c = 0; c < sources.size(); ++c)
         QCOMPARE(table.itemWidget(0, c)->inputText(), labels.at(c));

@@ -17,7 +17,6 @@
 #include "ResolutionSetDialog.h"
 #include "RoutingModel.h"
 #include "RoutingPages.h"
-#include "SigManager.h"
 #include "TableWidget.h"
 #include "TitleOrOsdDialog.h"
 #include "VolumnSettingDialog.h"
@@ -261,7 +260,7 @@ void PortMenus::renameOutput(TableWidget* table, int number, bool byKey)
 {
     const int output = outputOf(table, number);
     const bool fromCache = table == routing->videoTable() || (table == routing->jointTable() && byKey);
-    RenameDialog dialog(fromCache ? ConfigStore::instance()->outputName(output) : table->cellName(number));
+    RenameDialog dialog(fromCache ? portNames->nameInForce(OutputName, output) : table->cellName(number));
     connect(&dialog, &RenameDialog::Sig_SetNewName, this,
             [=](const QString& name) { applyOutputName(table, output, name); });
     dialog.exec();
@@ -269,20 +268,13 @@ void PortMenus::renameOutput(TableWidget* table, int number, bool byKey)
 
 void PortMenus::applyOutputName(TableWidget* table, int output, const QString& name)
 {
-    if (isVideoOutputTable(table)) {
-        // A video output has one name, in the video, joint and HDMI-audio tables alike.
+    // The routing pages show the name wherever the store announces it.
+    if (isVideoOutputTable(table))
         portNames->setPortName(output, name, OutputName);
-        ConfigStore::instance()->setOutputName(output, name);
-        routing->hdmiAudioTable()->setCellName(RoutingModel::HdmiOffset + output, name);
-        routing->videoTable()->setCellName(output, name);
-        routing->jointTable()->setCellName(output, name);
-    } else if (table == routing->analogAudioTable()) {
-        portNames->setAudioOutputName(output, name);
-        routing->analogAudioTable()->setCellName(output, name);
-    } else if (table == routing->infraredTable()) {
-        portNames->setIrOutputName(output, name);
-        routing->infraredTable()->setCellName(output, name);
-    }
+    else if (table == routing->analogAudioTable())
+        portNames->setPortName(output, name, AudioOutputName);
+    else if (table == routing->infraredTable())
+        portNames->setPortName(output, name, InfraredOutputName);
 }
 
 void PortMenus::applyPortNames(const RoutingPreset::PortNames& names)
@@ -325,24 +317,5 @@ void PortMenus::renameInput(int kind, int number)
 
 void PortMenus::applyInputName(int kind, int number, const QString& name)
 {
-    const bool audio = kind == ListWidget::AudioKind;
-    portNames->setPortName(number, name, audio ? AudioInputName : VideoInputName);
-    if (QListWidgetItem* entry = entryOf(kind, number)) {
-        entry->setData(ListWidget::NameRole, name);
-        entry->setText(RoutingModel::entryLabel(number, name));
-    }
-    ConfigStore* config = ConfigStore::instance();
-    if (audio)
-        config->setInputAudioName(number, name);
-    else
-        config->setInputName(number, name);
-    // The tables label sources from the names they hold: they get the new one before they are
-    // told to relabel.
-    routing->applySourceNames();
-    SigManager* hub = SigManager::instance();
-    emit hub->Sig_RenameInputSignals(number);
-    if (audio)
-        emit hub->Sig_RenameInputAudioSignals(number);
-    else
-        emit hub->Sig_RenameInputHDMIAudioSignals(number);
+    portNames->setPortName(number, name, kind == ListWidget::AudioKind ? AudioInputName : VideoInputName);
 }

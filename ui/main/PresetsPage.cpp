@@ -155,17 +155,13 @@ bool PresetsPage::keep(const QString& name, const RoutingPreset& preset, bool re
 
 RoutingPreset::PortNames PresetsPage::namesInForce() const
 {
-    ConfigStore* config = ConfigStore::instance();
-    RoutingPreset::PortNames names;
-    names.videoInputs = config->inputNames();
-    names.audioInputs = config->inputAudioNames();
-    names.outputs = config->outputNames();
-    // The audio and infrared output names live in the store only; the tables show their defaults.
     const int outputs = RoutingModel::outputCount(session->state()->nineOutputs() != 0);
-    names.audioOutputs =
-        RoutingModel::namesInForce(portNames->audioOutputNames(), outputs, RoutingModel::AudioDefaultName);
-    names.infraredOutputs =
-        RoutingModel::namesInForce(portNames->irOutputNames(), outputs, RoutingModel::OutputDefaultName);
+    RoutingPreset::PortNames names;
+    names.videoInputs = portNames->namesInForce(VideoInputName, RoutingModel::InputCount);
+    names.audioInputs = portNames->namesInForce(AudioInputName, RoutingModel::InputCount);
+    names.outputs = portNames->namesInForce(OutputName, outputs);
+    names.audioOutputs = portNames->namesInForce(AudioOutputName, outputs);
+    names.infraredOutputs = portNames->namesInForce(InfraredOutputName, outputs);
     return names;
 }
 

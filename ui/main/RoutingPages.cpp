@@ -7,7 +7,6 @@
 #include "CheckPushButton.h"
 #include "ClickRouter.h"
 #include "CommandGate.h"
-#include "ConfigStore.h"
 #include "DeviceSession.h"
 #include "InfraredPage.h"
 #include "ListWidget.h"
@@ -72,6 +71,48 @@ RoutingPages::RoutingPages(const Pages& pages, DeviceSession* session, PortNameS
     clickRouter = new ClickRouter(pages.list, tables(), this);
     guardAgainstOffline();
     followState();
+    connect(portNames, &PortNameStore::portNameChangedSig, this, &RoutingPages::showPortName);
+}
+
+void RoutingPages::showPortName(int kind, int port, const QString& name)
+{
+    switch (kind) {
+    case VideoInputName:
+    case AudioInputName: {
+        const int entryKind = kind == AudioInputName ? ListWidget::AudioKind : ListWidget::HdmiKind;
+        for (int i = 0; i < pages.list->count(); ++i) {
+            QListWidgetItem* entry = pages.list->item(i);
+            if (entry->data(ListWidget::KindRole).toInt() == entryKind &&
+                entry->data(ListWidget::NumberRole).toInt() == port) {
+                entry->setData(ListWidget::NameRole, name);
+                entry->setText(RoutingModel::entryLabel(port, name));
+            }
+        }
+        // The tables label sources from the names they hold: they get the new one before they
+        // relabel.
+        applySourceNames();
+        for (TableWidget* table : tables()) {
+            table->renameVideoInput(port);
+            if (kind == AudioInputName)
+                table->renameAudioInput(port);
+            else
+                table->renameHdmiAudioInput(port);
+        }
+        break;
+    }
+    case AudioOutputName:
+        analogAudioTable()->setCellName(port, name);
+        break;
+    case InfraredOutputName:
+        infraredTable()->setCellName(port, name);
+        break;
+    default:
+        // A video output has one name, in the video, joint and HDMI-audio tables alike.
+        hdmiAudioTable()->setCellName(RoutingModel::HdmiOffset + port, name);
+        videoTable()->setCellName(port, name);
+        jointTable()->setCellName(port, name);
+        break;
+    }
 }
 
 void RoutingPages::followState()
@@ -154,20 +195,13 @@ void RoutingPages::buildPortTables()
 {
     const bool nine = isNineOutputModel();
     const int outputs = RoutingModel::outputCount(nine);
-    ConfigStore* config = ConfigStore::instance();
 
-    // The defaults live only in the tables and the output name cache; nothing is stored.
-    const QMap<int, QString> outputNames = RoutingModel::namesInForce(
-        portNames->portNames(OutputName), outputs, RoutingModel::OutputDefaultName);
-    const QMap<int, QString> audioNames =
-        RoutingModel::namesInForce(portNames->audioOutputNames(), outputs, RoutingModel::AudioDefaultName);
-    const QMap<int, QString> irNames =
-        RoutingModel::namesInForce(portNames->irOutputNames(), outputs, RoutingModel::OutputDefaultName);
+    const QMap<int, QString> outputNames = portNames->namesInForce(OutputName, outputs);
+    const QMap<int, QString> audioNames = portNames->namesInForce(AudioOutputName, outputs);
+    const QMap<int, QString> irNames = portNames->namesInForce(InfraredOutputName, outputs);
     QMap<int, QString> hdmiNames;
-    for (int k = 1; k <= outputs; ++k) {
-        config->setOutputName(k, outputNames.value(k));
+    for (int k = 1; k <= outputs; ++k)
         hdmiNames.insert(RoutingModel::HdmiOffset + k, outputNames.value(k));
-    }
 
     for (TableWidget* table : tables())
         table->setNineOutputs(nine);
@@ -222,20 +256,12 @@ void RoutingPages::buildSignalList()
     };
 
     // The inputs of the switcher, whatever else the store holds.
-    const auto entries = [&](const QMap<int, QString>& stored, const char* defaultName, int kind) {
-        const QMap<int, QString> inForce =
-            RoutingModel::namesInForce(stored, RoutingModel::InputCount, defaultName);
-        QMap<int, QString> names;
-        for (int i = 1; i <= RoutingModel::InputCount; ++i) {
-            append(i, inForce.value(i), kind);
-            names.insert(i, inForce.value(i));
-        }
-        return names;
-    };
-    ConfigStore::instance()->setInputAudioNames(
-        entries(portNames->portNames(AudioInputName), RoutingModel::AudioDefaultName, ListWidget::AudioKind));
-    ConfigStore::instance()->setInputNames(
-        entries(portNames->portNames(VideoInputName), RoutingModel::InputDefaultName, ListWidget::HdmiKind));
+    for (const auto& [nameKind, entryKind] : {std::pair{AudioInputName, ListWidget::AudioKind},
+                                              std::pair{VideoInputName, ListWidget::HdmiKind}}) {
+        const QMap<int, QString> names = portNames->namesInForce(nameKind, RoutingModel::InputCount);
+        for (int i = 1; i <= RoutingModel::InputCount; ++i)
+            append(i, names.value(i), entryKind);
+    }
 
     applySourceNames();
     applyListPresentation();
@@ -247,10 +273,15 @@ void RoutingPages::showModel(bool nineOutputs)
     buildPortTables();
 }
 
+RoutingModel::SourceNames RoutingPages::sourceNames() const
+{
+    return {portNames->namesInForce(VideoInputName, RoutingModel::InputCount),
+            portNames->namesInForce(AudioInputName, RoutingModel::InputCount)};
+}
+
 void RoutingPages::applySourceNames()
 {
-    ConfigStore* config = ConfigStore::instance();
-    const RoutingModel::SourceNames names{config->inputNames(), config->inputAudioNames()};
+    const RoutingModel::SourceNames names = sourceNames();
     for (TableWidget* table : tables())
         table->setSourceNames(names);
 }
@@ -335,8 +366,7 @@ void RoutingPages::refreshRoutingView(int kind)
 
 void RoutingPages::relabelTable(TableWidget* table, const QMap<int, int>& routes, int kind)
 {
-    ConfigStore* config = ConfigStore::instance();
-    const RoutingModel::SourceNames names{config->inputNames(), config->inputAudioNames()};
+    const RoutingModel::SourceNames names = sourceNames();
     for (int output : table->outputs()) {
         const auto route = routes.constFind(output);
         if (route == routes.constEnd())

@@ -2,6 +2,8 @@
 // sources beside them, the splice layout buttons, and what drops and reports do to them.
 #pragma once
 
+#include "RoutingModel.h"
+
 #include <QList>
 #include <QMap>
 #include <QObject>
@@ -78,6 +80,9 @@ public:
 private:
     // Every change of the state reaches the views it shows in.
     void followState();
+    // A port's new name, in every view that shows it.
+    void showPortName(int kind, int port, const QString& name);
+    RoutingModel::SourceNames sourceNames() const;
     bool isNineOutputModel() const;
     void routeDrop(int kind, int input, int output);
     // While commands cannot reach the switcher the views are greyed and refuse drops and clears.

@@ -60,7 +60,7 @@ Widget::Widget(DeviceSession* session, QWidget* parent)
     state->setDeviceIp(config->ip());
     state->setDevicePort(config->port());
 
-    portNames = std::make_unique<PortNameStore>();
+    portNames = new PortNameStore(this);
     accounts = std::make_unique<AccountsStore>();
     buildTabs();
     connectForm();
@@ -155,12 +155,12 @@ void Widget::buildTabs()
                                          infrared->table(), audio->hdmiTable(), audio->analogTable()})
         watched->installEventFilter(this);
     routing = new RoutingPages({ui->tabWidget, ui->listWidget, video, splice, audio, infrared}, session,
-                               portNames.get(), this);
+                               portNames, this);
 }
 
 void Widget::titleTabs()
 {
-    const QString titles[] = {tr("Video"),   tr("Joint"),  tr("Audio"), tr("Infared"),
+    const QString titles[] = {tr("Video"),   tr("Joint"),   tr("Audio"), tr("Infared"),
                               tr("Presets"), tr("Setting"), tr("About")};
     for (int tab = 0; tab < ui->tabWidget->count(); ++tab)
         ui->tabWidget->setTabText(tab, titles[tab]);
@@ -190,7 +190,7 @@ void Widget::connectForm()
 
 void Widget::connectMenus()
 {
-    portMenus = new PortMenus(session, portNames.get(), routing, sequencer, this);
+    portMenus = new PortMenus(session, portNames, routing, sequencer, this);
     for (TableWidget* table : routing->tables()) {
         table->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(table, &QWidget::customContextMenuRequested, portMenus,
@@ -209,7 +209,7 @@ void Widget::connectPresets()
     // not connected: the operator's drops would mingle with the sequence.
     connect(sequencer, &RecallSequencer::runningChangedSig, this,
             [](bool running) { CommandGate::instance()->setHeld(running); });
-    presetsPage = new PresetsPage(session, presets.get(), portNames.get(), sequencer, presetsTab);
+    presetsPage = new PresetsPage(session, presets.get(), portNames, sequencer, presetsTab);
     presetsTab->layout()->addWidget(presetsPage);
     connect(presetsPage, &PresetsPage::portNamesTakenSig, this,
             [this](const RoutingPreset::PortNames& names) { portMenus->applyPortNames(names); });

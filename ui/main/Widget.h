@@ -69,7 +69,7 @@ private:
     std::unique_ptr<Ui::Widget> ui;
     bool maximised = false;
     std::unique_ptr<AccountsStore> accounts;
-    std::unique_ptr<PortNameStore> portNames;
+    PortNameStore* portNames = nullptr;
     QTranslator translator;
     // Qt's own texts: the file and colour dialogs.
     QTranslator qtTranslator;

@@ -1,7 +1,6 @@
 // Routing grid: every cell is one switcher output and the drop target for its source.
 #include "TableWidget.h"
 
-#include "SigManager.h"
 #include "Styles.h"
 #include "TableItemWidget.h"
 
@@ -17,10 +16,6 @@ TableWidget::TableWidget(QWidget* parent) : QTableWidget(parent), cellColor(QCol
     setEditTriggers(QAbstractItemView::NoEditTriggers);
 
     connect(this, &QTableWidget::itemDoubleClicked, this, &TableWidget::clearCell);
-    SigManager* hub = SigManager::instance();
-    connect(hub, &SigManager::Sig_RenameInputAudioSignals, this, &TableWidget::renameAudioInput);
-    connect(hub, &SigManager::Sig_RenameInputHDMIAudioSignals, this, &TableWidget::renameHdmiAudioInput);
-    connect(hub, &SigManager::Sig_RenameInputSignals, this, &TableWidget::renameVideoInput);
     connect(this, &QTableWidget::itemSelectionChanged, this, &TableWidget::highlightCurrentCell);
 }
 

@@ -36,6 +36,12 @@ public:
     void setNineOutputs(bool nine);
     // The input names that source labels show, for drops and input renames.
     void setSourceNames(const RoutingModel::SourceNames& names);
+    // An input was renamed: the cells it feeds take its new name from the source names (a video
+    // table for video inputs, an audio table for audio inputs and for the embedded audio of HDMI
+    // inputs, numbered from 101).
+    void renameVideoInput(int input);
+    void renameAudioInput(int input);
+    void renameHdmiAudioInput(int input);
 
     // Asked before a drop or a clear changes a cell or is reported, with the position (viewport
     // coordinates) where the operator acted; false refuses it. Without a gate all pass.
@@ -83,9 +89,6 @@ private:
     void setOutputLabel(QTableWidgetItem* cell, const QString& label);
     void clearCell(QTableWidgetItem* item);
     void highlightCurrentCell();
-    void renameVideoInput(int input);
-    void renameAudioInput(int input);
-    void renameHdmiAudioInput(int input);
     void relabelSource(int source, const QString& label);
 
     QString cellColor;
