@@ -3,7 +3,6 @@
 
 #include "DeviceSession.h"
 #include "MessageDistance.h"
-#include "ReplyDecoder.h"
 
 #include <QDebug>
 
@@ -17,11 +16,27 @@ RecallSequencer::RecallSequencer(DeviceSession* session, QObject* parent)
     reportTimer.setInterval(DefaultReportTimeoutMs);
     connect(&paceTimer, &QTimer::timeout, this, &RecallSequencer::sendNext);
     connect(&reportTimer, &QTimer::timeout, this, [this] { finish(RecallOutcome::NoReport); });
-    // The replies reach this thread queued, after the main window's slots have stored them.
-    connect(link, &MessageDistance::receiveVideoMapSig, this, &RecallSequencer::videoReported);
-    connect(link, &MessageDistance::receiveAudioMapSig, this, &RecallSequencer::audioReported);
-    connect(link, &MessageDistance::receiveIrMapSig, this, &RecallSequencer::infraredReported);
-    connect(link, &MessageDistance::connectFailureSig, this, &RecallSequencer::connectionLost);
+    // Each routing report counts, also one that changes nothing: the session has applied it to the
+    // state by then, which then holds exactly what the switcher reported.
+    connect(session, &DeviceSession::reportAppliedSig, this, [this](DeviceSession::Report kind) {
+        switch (kind) {
+        case DeviceSession::Report::VideoMap:
+            videoReported();
+            break;
+        case DeviceSession::Report::AudioMap:
+            audioReported();
+            break;
+        case DeviceSession::Report::InfraredMap:
+            infraredReported();
+            break;
+        default:
+            break;
+        }
+    });
+    connect(session->state(), &DoviruState::linkStateChangedSig, this, [this](LinkState state) {
+        if (state == LinkState::Disconnected)
+            connectionLost();
+    });
 }
 
 bool RecallSequencer::canStart(QString* refusal) const
@@ -117,32 +132,31 @@ void RecallSequencer::sendNext()
     paceTimer.start(interval);
 }
 
-void RecallSequencer::videoReported(const QJsonObject& obj)
+void RecallSequencer::videoReported()
 {
     noteReply();
     if (phase != Phase::AwaitingReport || videoReport)
         return;
-    const ReplyDecoder::VideoMap map = ReplyDecoder::videoMap(obj);
-    videoReport = map.routes;
-    outcome.reportedLayout = map.spliceLayout;
+    videoReport = session->state()->videoRoutes();
+    outcome.reportedLayout = session->state()->spliceLayout();
     checkReport();
 }
 
-void RecallSequencer::audioReported(const QJsonObject& obj)
+void RecallSequencer::audioReported()
 {
     noteReply();
     if (phase != Phase::AwaitingReport || audioReport)
         return;
-    audioReport = ReplyDecoder::audioMap(obj);
+    audioReport = session->state()->audioRoutes();
     checkReport();
 }
 
-void RecallSequencer::infraredReported(const QJsonObject& obj)
+void RecallSequencer::infraredReported()
 {
     noteReply();
     if (phase != Phase::AwaitingReport || infraredReport)
         return;
-    infraredReport = ReplyDecoder::irMap(obj);
+    infraredReport = session->state()->irRoutes();
     checkReport();
 }
 

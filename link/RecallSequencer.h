@@ -64,9 +64,10 @@ private:
     void sendNext();
     void noteReply();
     int quietWindow() const;
-    void videoReported(const QJsonObject& obj);
-    void audioReported(const QJsonObject& obj);
-    void infraredReported(const QJsonObject& obj);
+    // The state holds the report just applied.
+    void videoReported();
+    void audioReported();
+    void infraredReported();
     void checkReport();
     void connectionLost();
     void finish(RecallOutcome::End end);
