@@ -4,7 +4,6 @@
 #include "DeviceSession.h"
 #include "FontSubstitutes.h"
 #include "LogHandler.h"
-#include "MessageDistance.h"
 #include "MsgDlg.h"
 #include "StoreProblems.h"
 #include "Widget.h"
@@ -31,7 +30,6 @@ int main(int argc, char* argv[])
     qInstallMessageHandler(LogHandler::handleMessage);
     qDebug().noquote()
         << QStringLiteral("QVKControl %1, %2").arg(app.applicationVersion(), AppPaths::summary());
-    MessageDistance::setMessagePresenter(&MsgDlg::showMessage);
     StoreProblems::setPresenter(&MsgDlg::showMessage);
 
     int result = 0;

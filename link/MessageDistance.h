@@ -1,42 +1,33 @@
-// The device link: control and file-transfer connections to the switcher, the command set,
-// the parse thread that turns replies into signals, and the upload protocol.
+// The device link as the program uses it: connections, commands, replies as signals, uploads.
 #pragma once
+
+#include "ControlConnection.h"
+#include "LinkTimings.h"
+#include "ReplyParser.h"
+#include "ReplyPump.h"
+#include "Upload.h"
+#include "UploadChannel.h"
 
 #include <QByteArray>
 #include <QColor>
-#include <QDate>
 #include <QJsonObject>
-#include <QMutex>
-#include <QPointer>
-#include <QQueue>
+#include <QObject>
 #include <QString>
-#include <QTcpSocket>
-#include <QThread>
-#include <QTimer>
-#include <QVector>
-#include <QWaitCondition>
 
-#include <atomic>
-#include <functional>
-
-#include "LinkTimings.h"
-#include "ReplyFramer.h"
-#include "ReplyParser.h"
-
-class MessageDistance : public QThread
+// The parts: ControlConnection (commands, reply bytes, the retry of both connections),
+// CommandCatalogue (the command texts), ReplyPump (the parse thread and the delivery of replies)
+// and UploadChannel (the file-transfer connection and the upload protocol).
+class MessageDistance : public QObject
 {
     Q_OBJECT
 
 public:
-    // Shows an upload failure (title, text). The application installs the message dialog;
-    // without a presenter the message only reaches the log.
-    using MessagePresenter = std::function<void(const QString& title, const QString& text)>;
-
     explicit MessageDistance(const LinkTimings& timings = LinkTimings(), QObject* parent = nullptr);
     ~MessageDistance() override;
-    static void setMessagePresenter(MessagePresenter presenter);
 
     const LinkTimings& timings() const { return linkTimings; }
+    // The parse thread runs, from construction to destruction.
+    bool isRunning() const { return replyPump.isRunning(); }
 
     void connectToDevice(const QString& host, int port);
     void closeConnections();
@@ -80,29 +71,28 @@ public:
     void eraseOsd();
     void eraseCaption();
 
-    // File transfer over port 6666. An upload announces itself on the control connection (announce),
-    // sends data in 500-byte chunks on port 6666, the first at once and each further one after the
-    // switcher's reply to the one before, then sends closing ("{param=Done}") on the control
-    // connection and waits for the verdict: the bytes port 6666 delivers up to a line end, a
-    // success when they contain "<ACK_1>\r\n". Either text may be empty; without closing the
-    // upload succeeds once the last chunk is answered.
+    // File transfer over port 6666. An upload announces itself on the control connection
+    // ("{param=Update_EDID<input>}", "{param=Upload_OSD<input>}" or "{param=Upload_Subtitle<channel>}"),
+    // sends its data in 500-byte chunks on port 6666, the first at once and each further one after
+    // the switcher's reply to the one before, then sends "{param=Done}" on the control connection
+    // and waits for the verdict: the bytes port 6666 delivers up to a line end, a success when
+    // they contain "<ACK_1>\r\n". Empty data sends the closing right behind the announcement.
     //
     // One upload runs at a time; a later one waits, whole, until the running one has its outcome.
     // An upload fails when a chunk or the closing goes without an answer for the upload reply
-    // timeout of the timings (10 s unless set), when the verdict is
-    // not the acknowledgement (the closing is then sent once more, with no verdict awaited), and
-    // when either connection is lost or connectToDevice() is called; a failed upload leaves
-    // nothing behind that a later connection could send.
+    // timeout of the timings (10 s unless set), when the verdict is not the acknowledgement (the
+    // closing is then sent once more, with no verdict awaited), and when either connection is
+    // lost or connectToDevice() is called; a failed upload leaves nothing behind that a later
+    // connection could send.
     //
-    // Returns the upload's id (from 1 on), or 0 when it is refused at once because a connection
-    // is down; a refused upload emits nothing. Progress and the outcome of an accepted upload
-    // arrive as uploadProgressSig and uploadFinishedSig, always from the event loop, never from
-    // inside this call. A failure is shown in the installed message box unless follower was given
-    // and still exists then: the follower (the dialog that started the upload) tells the operator
-    // itself, also of a refusal.
+    // Each returns the Upload, or nullptr when it is refused at once because a connection is
+    // down: then nothing is sent or kept. The Upload's progress and outcome arrive from the event
+    // loop, never from inside the call; see Upload for who owns it. The link shows the operator
+    // nothing: telling of a refusal or a failure is the caller's.
     bool isFileConnected() const;
-    int uploadFile(const QString& announce, const QByteArray& data, const QString& closing,
-                   QObject* follower = nullptr);
+    Upload* uploadEdid(int input, const QByteArray& edid);
+    Upload* uploadOsdLogo(int input, const QByteArray& bitmap);
+    Upload* uploadCaption(int channel, const QByteArray& bitmap);
     bool isUploading() const;
 
 signals:
@@ -121,95 +111,22 @@ signals:
     void connectFailureSig();
     void connectSuccessFulSig();
     void connectingSig();
-    // Bytes of upload id written to port 6666 so far, of total.
-    void uploadProgressSig(int id, qint64 sent, qint64 total);
-    // The outcome of upload id; reason is the operator's text of a failure, empty on success.
-    void uploadFinishedSig(int id, bool succeeded, const QString& reason);
 
 public slots:
+    // Bytes as the control connection delivered them.
     void receiveDataSlot(QByteArray array);
     void sendCacheData();
 
-protected:
-    void run() override;
-
 private:
-    enum class UploadState
-    {
-        Idle,
-        Sending,         // chunks going out, each answered before the next
-        AwaitingVerdict, // the closing command is sent, its verdict not yet complete
-    };
-
-    struct Upload
-    {
-        int id = 0;
-        QString announce;
-        QByteArray data;
-        QString closing;
-        QPointer<QObject> follower;
-        bool followed = false;
-        int sent = 0; // bytes of data written so far
-    };
-
+    void controlUp();
     void controlLost();
     void fileLost();
     void connectionUp();
     void retryConnections();
-    void clearReceiveBuffer();
-    void queueReplies(const QVector<ReplyParser::Reply>& replies);
-    void deliverReplies();
     void emitReply(const ReplyParser::Reply& reply);
 
-    void startUpload(const Upload& upload);
-    void startNextUpload();
-    void writeNextChunk();
-    void sendClosing();
-    void handleUploadReply();
-    void judgeVerdict();
-    void resendClosingCommand();
-    void finishUpload(bool succeeded);
-    void failAllUploads();
-    void reportOutcome(const Upload& upload, bool succeeded);
-    static void presentMessage(const QString& title, const QString& text);
-
     const LinkTimings linkTimings;
-    // The control connection's bytes not yet consumed by the parse loop; guarded by bufferLock.
-    ReplyFramer rxBuffer;
-    QTcpSocket controlSocket;
-    QTcpSocket fileSocket;
-    QString hostAddress;
-    int controlPort = 0;
-    QMutex bufferLock;
-    // Runs while either connection is down and retries each one that is; only both being up
-    // stops it.
-    QTimer* reconnectTimer = nullptr;
-    std::atomic<bool> stopRequested{false};
-
-    UploadState uploadState = UploadState::Idle;
-    Upload currentUpload;
-    // Accepted uploads waiting for the running one's outcome, in order.
-    QQueue<Upload> uploadQueue;
-    // What port 6666 delivered after the closing command, until it ends a line.
-    QByteArray verdictBytes;
-    // A chunk's answer, and the verdict, may each take this long before the upload fails.
-    QTimer* replyWatchdog = nullptr;
-    int lastUploadId = 0;
-    // Received blocks are no longer logged on this day: its log grew too large.
-    QDate receiveLogStoppedOn;
-    // Replies parsed and not yet emitted, in order (GUI thread only). A reply superseded by a later
-    // one of the same replacing kind is dropped before it costs the window anything.
-    struct PendingReply
-    {
-        ReplyParser::Reply reply;
-        bool superseded = false;
-    };
-    QVector<PendingReply> pendingReplies;
-    int nextPending = 0;
-    int lastOfKind[ReplyParser::KindCount];
-    bool deliveryScheduled = false;
-    bool delivering = false;
-    // Set whenever rxBuffer changes, so the parse loop sleeps while there is nothing new.
-    bool bufferChanged = false;
-    QWaitCondition bufferChangedCondition;
+    ControlConnection control;
+    UploadChannel uploads;
+    ReplyPump replyPump;
 };

@@ -7,6 +7,7 @@
 #include "OverlayBitmap.h"
 #include "SimulatorProcess.h"
 #include "TitleOrOsdDialog.h"
+#include "Upload.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -14,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QLineEdit>
+#include <QMetaEnum>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
@@ -37,20 +39,31 @@ double median(QVector<double> values)
     return values.at(values.size() / 2);
 }
 
-// Runs until the link reports the outcome of an upload; false on a failure or after waitMs.
-bool waitForOutcome(MessageDistance* link)
+// Runs until the upload has its outcome; false on a failure or after waitMs.
+bool waitForOutcome(Upload* upload, QTextStream& err)
 {
-    QEventLoop loop;
-    bool succeeded = false;
-    const QMetaObject::Connection finished =
-        QObject::connect(link, &MessageDistance::uploadFinishedSig, [&](int, bool ok, const QString&) {
-            succeeded = ok;
-            loop.quit();
-        });
-    QTimer::singleShot(waitMs, &loop, &QEventLoop::quit);
-    loop.exec();
-    QObject::disconnect(finished);
-    return succeeded;
+    if (!upload)
+        return false;
+    if (!upload->isFinished()) {
+        QEventLoop loop;
+        QObject::connect(upload, &Upload::finishedSig, &loop, &QEventLoop::quit);
+        QTimer::singleShot(waitMs, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    if (upload->isFinished() && !upload->succeeded())
+        err << "upload failed: " << QMetaEnum::fromType<Upload::Failure>().valueToKey(int(upload->failure()))
+            << '\n';
+    return upload->succeeded();
+}
+
+// The upload the dialog has running; it holds it as its child.
+Upload* runningUpload(QObject* dialog)
+{
+    for (Upload* upload : dialog->findChildren<Upload*>()) {
+        if (!upload->isFinished())
+            return upload;
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -71,9 +84,6 @@ int main(int argc, char* argv[])
         err << "simulator did not start: " << sim.output() << '\n';
         return 1;
     }
-    MessageDistance::setMessagePresenter([&err](const QString& title, const QString& text) {
-        err << "upload failed: " << title << ": " << text << '\n';
-    });
     // Production timings: the figures are the program's own.
     DeviceSession session;
     MessageDistance* link = session.link();
@@ -115,7 +125,7 @@ int main(int argc, char* argv[])
         QElapsedTimer clock;
         clock.start();
         QTest::mouseClick(upload, Qt::LeftButton);
-        if (!waitForOutcome(link)) {
+        if (!waitForOutcome(runningUpload(&dialog), err)) {
             err << "dialog upload " << run << " failed\n";
             return 1;
         }
@@ -127,14 +137,14 @@ int main(int argc, char* argv[])
         const double convertMs = clock.nsecsElapsed() / 1e6;
         bytes = payload.size();
         clock.restart();
-        if (!converted.ok() ||
-            link->uploadFile(QStringLiteral("{param=Upload_Subtitle1}"), payload,
-                             QStringLiteral("{param=Done}")) == 0 ||
-            !waitForOutcome(link)) {
+        Upload* own = converted.ok() ? link->uploadCaption(1, payload) : nullptr;
+        const bool ownSucceeded = waitForOutcome(own, err);
+        const double linkMs = clock.nsecsElapsed() / 1e6;
+        delete own;
+        if (!ownSucceeded) {
             err << "link upload " << run << " failed\n";
             return 1;
         }
-        const double linkMs = clock.nsecsElapsed() / 1e6;
         if (run > 0) {
             dialogTimes.append(dialogMs);
             convertTimes.append(convertMs);

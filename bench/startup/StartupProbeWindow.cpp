@@ -5,7 +5,6 @@
 #include "FirstPaintProbe.h"
 #include "LogHandler.h"
 #include "MessageDistance.h"
-#include "MsgDlg.h"
 #include "ProbeReport.h"
 #include "Widget.h"
 
@@ -24,7 +23,6 @@ int main(int argc, char* argv[])
 
     QDir().mkpath(QStringLiteral("log"));
     qInstallMessageHandler(LogHandler::handleMessage);
-    MessageDistance::setMessagePresenter(&MsgDlg::showMessage);
 
     // A second argument ends the probe once its first frame is painted, for profiling the
     // start-up alone.

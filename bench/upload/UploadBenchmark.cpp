@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QHostAddress>
+#include <QMetaEnum>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
@@ -161,9 +162,6 @@ int main(int argc, char* argv[])
         return 1;
     }
 
-    MessageDistance::setMessagePresenter([&err](const QString& title, const QString& text) {
-        err << "upload failed: " << title << ": " << text << '\n';
-    });
     MessageDistance deviceLink;
     MessageDistance* link = &deviceLink;
     link->connectToDevice(address, controlPort);
@@ -182,24 +180,23 @@ int main(int argc, char* argv[])
         QElapsedTimer clock;
         clock.start();
         QEventLoop loop;
-        bool succeeded = false;
-        const QMetaObject::Connection finished =
-            QObject::connect(link, &MessageDistance::uploadFinishedSig, [&](int, bool ok, const QString&) {
-                succeeded = ok;
-                loop.quit();
-            });
-        QTimer::singleShot(waitMs, &loop, &QEventLoop::quit);
-        if (link->uploadFile("{param=Upload_OSD1}", data, "{param=Done}") == 0) {
+        Upload* upload = link->uploadOsdLogo(1, data);
+        if (!upload) {
             err << "upload refused\n";
             return 1;
         }
+        QObject::connect(upload, &Upload::finishedSig, &loop, &QEventLoop::quit);
+        QTimer::singleShot(waitMs, &loop, &QEventLoop::quit);
         loop.exec();
-        QObject::disconnect(finished);
         const double linkMs = clock.nsecsElapsed() / 1e6;
-        if (!succeeded) {
-            err << "upload " << run << " failed\n";
+        const bool succeeded = upload->succeeded();
+        if (!succeeded)
+            err << "upload " << run
+                << " failed: " << QMetaEnum::fromType<Upload::Failure>().valueToKey(int(upload->failure()))
+                << '\n';
+        delete upload;
+        if (!succeeded)
             return 1;
-        }
 
         clock.restart();
         if (!minimal.upload(data)) {

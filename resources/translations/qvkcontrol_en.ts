@@ -136,6 +136,10 @@
         <source>The EDID upload failed.</source>
         <translation>The EDID upload failed.</translation>
     </message>
+    <message>
+        <source>传输文件过程网络发生错误！请重新上传</source>
+        <translation>An error occurred during the transmission of files, please re-upload!</translation>
+    </message>
 </context>
 <context>
     <name>GraphicsTestDialog</name>
@@ -256,21 +260,6 @@
     <message>
         <source>OK</source>
         <translation>Ok</translation>
-    </message>
-</context>
-<context>
-    <name>MessageDistance</name>
-    <message>
-        <source>NetWork Error</source>
-        <translation>NetWork Error</translation>
-    </message>
-    <message>
-        <source>传输文件端口连接发生错误！</source>
-        <translation>An error occurred in the connection of the file transfer port!</translation>
-    </message>
-    <message>
-        <source>传输文件过程网络发生错误！请重新上传</source>
-        <translation>An error occurred during the transmission of files, please re-upload!</translation>
     </message>
 </context>
 <context>
@@ -1071,6 +1060,10 @@
     <message>
         <source>The upload failed.</source>
         <translation>The upload failed.</translation>
+    </message>
+    <message>
+        <source>传输文件过程网络发生错误！请重新上传</source>
+        <translation>An error occurred during the transmission of files, please re-upload!</translation>
     </message>
 </context>
 <context>

@@ -136,6 +136,10 @@
         <source>The EDID upload failed.</source>
         <translation>EDID上传失败。</translation>
     </message>
+    <message>
+        <source>传输文件过程网络发生错误！请重新上传</source>
+        <translation>传输文件过程网络发生错误！请重新上传</translation>
+    </message>
 </context>
 <context>
     <name>GraphicsTestDialog</name>
@@ -256,21 +260,6 @@
     <message>
         <source>OK</source>
         <translation>确定</translation>
-    </message>
-</context>
-<context>
-    <name>MessageDistance</name>
-    <message>
-        <source>NetWork Error</source>
-        <translation>网络错误</translation>
-    </message>
-    <message>
-        <source>传输文件端口连接发生错误！</source>
-        <translation>传输文件端口连接发生错误！</translation>
-    </message>
-    <message>
-        <source>传输文件过程网络发生错误！请重新上传</source>
-        <translation>传输文件过程网络发生错误！请重新上传</translation>
     </message>
 </context>
 <context>
@@ -1071,6 +1060,10 @@
     <message>
         <source>The upload failed.</source>
         <translation>上传失败。</translation>
+    </message>
+    <message>
+        <source>传输文件过程网络发生错误！请重新上传</source>
+        <translation>传输文件过程网络发生错误！请重新上传</translation>
     </message>
 </context>
 <context>

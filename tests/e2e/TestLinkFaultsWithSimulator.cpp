@@ -27,8 +27,6 @@ constexpr int waitMs = 10000;
 // switcher.
 constexpr int faultWaitMs = 30000;
 
-const char* const closing = "{param=Done}";
-
 QByteArray pattern(int size, int seed)
 {
     QByteArray bytes(size, '\0');
@@ -36,12 +34,6 @@ QByteArray pattern(int size, int seed)
         bytes[i] = static_cast<char>((i * 13 + seed) % 256);
     }
     return bytes;
-}
-
-QString transferFailure()
-{
-    return QCoreApplication::translate("MessageDistance", "NetWork Error") + ": " +
-           QCoreApplication::translate("MessageDistance", "传输文件过程网络发生错误！请重新上传");
 }
 
 QByteArray stored(const SimulatorProcess& sim, const QString& name)
@@ -72,12 +64,13 @@ private:
     // Starts a simulator with these options on host and connects a link of these timings to it.
     std::unique_ptr<SimulatorProcess> startSimulator(const QString& host, const QStringList& options = {},
                                                      const LinkTimings& timings = TestTimings::link());
-    bool outcomeArrived(int id) const;
+    // Counts the outcomes the upload tells; none is told twice.
+    Upload* track(Upload* upload);
+    bool outcomeArrived(const Upload* upload) const;
 
     TestEnvironment environment;
     std::unique_ptr<MessageDistance> link;
-    QMap<int, bool> outcomes;
-    QStringList messages;
+    QMap<const Upload*, int> outcomes;
     int successes = 0;
     int failures = 0;
 };
@@ -86,14 +79,11 @@ void TestLinkFaultsWithSimulator::initTestCase()
 {
     QVERIFY2(QFile::exists(SimulatorProcess::executablePath()),
              qPrintable(SimulatorProcess::executablePath()));
-    MessageDistance::setMessagePresenter(
-        [this](const QString& title, const QString& text) { messages.append(title + ": " + text); });
 }
 
 void TestLinkFaultsWithSimulator::init()
 {
     outcomes.clear();
-    messages.clear();
 }
 
 void TestLinkFaultsWithSimulator::cleanup()
@@ -115,8 +105,6 @@ std::unique_ptr<SimulatorProcess> TestLinkFaultsWithSimulator::startSimulator(co
         return nullptr;
     }
     link = std::make_unique<MessageDistance>(timings);
-    connect(link.get(), &MessageDistance::uploadFinishedSig, this,
-            [this](int id, bool succeeded) { outcomes.insert(id, succeeded); });
     connect(link.get(), &MessageDistance::connectSuccessFulSig, this, [this]() { ++successes; });
     connect(link.get(), &MessageDistance::connectFailureSig, this, [this]() { ++failures; });
     successes = 0;
@@ -128,9 +116,16 @@ std::unique_ptr<SimulatorProcess> TestLinkFaultsWithSimulator::startSimulator(co
     return sim;
 }
 
-bool TestLinkFaultsWithSimulator::outcomeArrived(int id) const
+Upload* TestLinkFaultsWithSimulator::track(Upload* upload)
 {
-    return outcomes.contains(id);
+    if (upload)
+        connect(upload, &Upload::finishedSig, this, [this, upload] { ++outcomes[upload]; });
+    return upload;
+}
+
+bool TestLinkFaultsWithSimulator::outcomeArrived(const Upload* upload) const
+{
+    return upload && outcomes.contains(upload);
 }
 
 void TestLinkFaultsWithSimulator::queuedUploadsAreStoredWholeInTurn()
@@ -139,29 +134,29 @@ void TestLinkFaultsWithSimulator::queuedUploadsAreStoredWholeInTurn()
     QVERIFY(sim);
     const QByteArray logo = pattern(1200, 1);
     const QByteArray edid = pattern(700, 2);
-    const int first = link->uploadFile("{param=Upload_OSD3}", logo, closing);
-    const int second = link->uploadFile("{param=Update_EDID4}", edid, closing);
+    const Upload* first = track(link->uploadOsdLogo(3, logo));
+    const Upload* second = track(link->uploadEdid(4, edid));
     QTRY_VERIFY_WITH_TIMEOUT(outcomeArrived(first) && outcomeArrived(second), waitMs);
-    QVERIFY(outcomes.value(first));
-    QVERIFY(outcomes.value(second));
+    QVERIFY(first->succeeded());
+    QVERIFY(second->succeeded());
     QCOMPARE(stored(*sim, "osd-3.bin"), logo);
     QCOMPARE(stored(*sim, "edid-4.bin"), edid);
     // The second was announced only after the first was confirmed.
     const QString log = sim->output();
     QVERIFY2(log.indexOf("stored  1200 bytes") < log.indexOf("edid-4 announced"), qPrintable(log));
     QVERIFY(!log.contains("abandoned"));
-    QCOMPARE(messages, QStringList());
+    QCOMPARE(outcomes.values(), (QList<int>{1, 1}));
 }
 
 void TestLinkFaultsWithSimulator::silentFilePortFailsTheUpload()
 {
     const auto sim = startSimulator(address, {"--silent-file-port"});
     QVERIFY(sim);
-    const int id = link->uploadFile("{param=Upload_OSD1}", pattern(1200, 3), closing);
-    QTRY_VERIFY_WITH_TIMEOUT(outcomeArrived(id), faultWaitMs);
-    QVERIFY(!outcomes.value(id));
-    QCOMPARE(messages, QStringList{transferFailure()});
+    const Upload* upload = track(link->uploadOsdLogo(1, pattern(1200, 3)));
+    QTRY_VERIFY_WITH_TIMEOUT(outcomeArrived(upload), faultWaitMs);
+    QCOMPARE(upload->failure(), Upload::Failure::Unanswered);
     QVERIFY(!link->isUploading());
+    QCOMPARE(outcomes.value(upload), 1);
     // Only the first chunk went out; the closing never did.
     QVERIFY(!sim->output().contains("{param=Done}"));
 }
@@ -171,38 +166,36 @@ void TestLinkFaultsWithSimulator::wrongVerdictFailsOnceThenUploadsSucceed()
     const auto sim = startSimulator(address, {"--wrong-ack-once"});
     QVERIFY(sim);
     const QByteArray data = pattern(1200, 4);
-    const int refused = link->uploadFile("{param=Upload_Subtitle1}", data, closing);
+    const Upload* refused = track(link->uploadCaption(1, data));
     QTRY_VERIFY_WITH_TIMEOUT(outcomeArrived(refused), waitMs);
-    QVERIFY(!outcomes.value(refused));
-    QCOMPARE(messages, QStringList{transferFailure()});
+    QCOMPARE(refused->failure(), Upload::Failure::Rejected);
     // The closing is repeated once, as the switcher expects.
     QTRY_COMPARE_WITH_TIMEOUT(sim->output().count("{param=Done}"), 2, waitMs);
 
-    const int retried = link->uploadFile("{param=Upload_Subtitle1}", data, closing);
+    const Upload* retried = track(link->uploadCaption(1, data));
     QTRY_VERIFY_WITH_TIMEOUT(outcomeArrived(retried), waitMs);
-    QVERIFY(outcomes.value(retried));
+    QVERIFY(retried->succeeded());
     QCOMPARE(stored(*sim, "subtitle-1.bin"), data);
-    QCOMPARE(messages.size(), 1);
+    QCOMPARE(outcomes.values(), (QList<int>{1, 1}));
 }
 
 void TestLinkFaultsWithSimulator::fileConnectionClosedMidUploadFailsIt()
 {
     const auto sim = startSimulator(address, {"--drop-file-once"});
     QVERIFY(sim);
-    const int broken = link->uploadFile("{param=Upload_OSD5}", pattern(1200, 5), closing);
+    const Upload* broken = track(link->uploadOsdLogo(5, pattern(1200, 5)));
     QTRY_VERIFY_WITH_TIMEOUT(outcomeArrived(broken), waitMs);
-    QVERIFY(!outcomes.value(broken));
-    QCOMPARE(messages, QStringList{transferFailure()});
+    QCOMPARE(broken->failure(), Upload::Failure::ConnectionLost);
 
     // Back on a new connection, nothing of the broken upload is sent.
     QTRY_VERIFY_WITH_TIMEOUT(link->isFileConnected(), waitMs);
     const QByteArray data = pattern(800, 6);
-    const int next = link->uploadFile("{param=Upload_OSD5}", data, closing);
+    const Upload* next = track(link->uploadOsdLogo(5, data));
     QTRY_VERIFY_WITH_TIMEOUT(outcomeArrived(next), waitMs);
-    QVERIFY(outcomes.value(next));
+    QVERIFY(next->succeeded());
     QCOMPARE(stored(*sim, "osd-5.bin"), data);
     QCOMPARE(sim->output().count("{param=Done}"), 1);
-    QCOMPARE(messages.size(), 1);
+    QCOMPARE(outcomes.values(), (QList<int>{1, 1}));
 }
 
 void TestLinkFaultsWithSimulator::reconnectElsewhereFailsTheUpload()
@@ -211,15 +204,15 @@ void TestLinkFaultsWithSimulator::reconnectElsewhereFailsTheUpload()
     QVERIFY(first);
     auto other = std::make_unique<SimulatorProcess>(otherAddress, controlPort);
     QVERIFY2(other->start(), qPrintable(other->output()));
-    const int id = link->uploadFile("{param=Upload_OSD6}", pattern(1200, 7), closing);
+    const Upload* upload = track(link->uploadOsdLogo(6, pattern(1200, 7)));
     QVERIFY(first->waitForOutput("recv    file 500 bytes"));
 
     successes = 0;
     link->connectToDevice(otherAddress, controlPort);
-    QTRY_VERIFY_WITH_TIMEOUT(outcomeArrived(id), waitMs);
-    QVERIFY(!outcomes.value(id));
-    QCOMPARE(messages, QStringList{transferFailure()});
+    QTRY_VERIFY_WITH_TIMEOUT(outcomeArrived(upload), waitMs);
+    QCOMPARE(upload->failure(), Upload::Failure::ConnectionLost);
     QTRY_VERIFY_WITH_TIMEOUT(successes > 0 && link->isFileConnected(), waitMs);
+    QCOMPARE(outcomes.value(upload), 1);
     link->requestVersion();
     QVERIFY(other->waitForOutput("{param=version}"));
     const QString log = other->output();

@@ -22,8 +22,8 @@ constexpr quint16 controlPort = 5000;
 // Many retry periods of the test timings, so that a reconnect is never cut short.
 constexpr int waitMs = 10000;
 
-const char* const uploadAnnounce = "{param=Upload_OSD3}";
-const char* const closing = "{param=Done}";
+// The OSD logo of this input is uploaded.
+constexpr int osdInput = 3;
 
 QMutex logLock;
 QStringList logLines;
@@ -67,18 +67,6 @@ QByteArray pattern(int size)
     return bytes;
 }
 
-QString firstMessage()
-{
-    return QCoreApplication::translate("MessageDistance", "NetWork Error") + ": " +
-           QCoreApplication::translate("MessageDistance", "传输文件端口连接发生错误！");
-}
-
-QString secondMessage()
-{
-    return QCoreApplication::translate("MessageDistance", "NetWork Error") + ": " +
-           QCoreApplication::translate("MessageDistance", "传输文件过程网络发生错误！请重新上传");
-}
-
 } // namespace
 
 class TestLinkWithSimulator : public QObject
@@ -97,8 +85,8 @@ private slots:
     void reconnectsAfterRestart();
     void uploadStoresIdenticalBytes();
     void splitRepliesStillDecode();
-    void refusedFilePortShowsFirstMessage();
-    void missingAcknowledgementShowsSecondMessage();
+    void refusedFilePortRefusesTheUpload();
+    void missingAcknowledgementFailsTheUploadOnce();
 
 private:
     // Connects the link to a simulator with these options, started anew unless the running one
@@ -113,7 +101,6 @@ private:
     std::unique_ptr<SimulatorProcess> sim;
     QStringList simOptions;
     QMap<QString, QList<QJsonObject>> replies;
-    QStringList messages;
     int successes = 0;
     int failures = 0;
 };
@@ -123,14 +110,11 @@ void TestLinkWithSimulator::initTestCase()
     QVERIFY2(QFile::exists(SimulatorProcess::executablePath()),
              qPrintable(SimulatorProcess::executablePath()));
     previousHandler = qInstallMessageHandler(recordLog);
-    MessageDistance::setMessagePresenter(
-        [this](const QString& title, const QString& text) { messages.append(title + ": " + text); });
 }
 
 void TestLinkWithSimulator::init()
 {
     replies.clear();
-    messages.clear();
     clearLog();
     successes = 0;
     failures = 0;
@@ -323,10 +307,12 @@ void TestLinkWithSimulator::uploadStoresIdenticalBytes()
 {
     useSimulator();
     const QByteArray data = pattern(1200);
-    link->uploadFile(uploadAnnounce, data, closing);
+    Upload* upload = link->uploadOsdLogo(osdInput, data);
+    QVERIFY(upload);
     QVERIFY2(sim->waitForOutput("stored  1200 bytes", waitMs), qPrintable(sim->output()));
-    QTRY_VERIFY_WITH_TIMEOUT(logContains("<ACK_1>"), waitMs);
-    QVERIFY2(messages.isEmpty(), qPrintable(messages.join('\n')));
+    QTRY_VERIFY_WITH_TIMEOUT(upload->isFinished(), waitMs);
+    QVERIFY(logContains("<ACK_1>"));
+    QVERIFY(upload->succeeded());
 
     QFile stored(QDir(sim->storeDir()).filePath("osd-3.bin"));
     QVERIFY(stored.open(QIODevice::ReadOnly));
@@ -346,25 +332,29 @@ void TestLinkWithSimulator::splitRepliesStillDecode()
     QVERIFY(hasValue("outResolution", "out9", "1920x1080x60Hz"));
 }
 
-void TestLinkWithSimulator::refusedFilePortShowsFirstMessage()
+void TestLinkWithSimulator::refusedFilePortRefusesTheUpload()
 {
     useSimulator({"--refuse-file-port"}, false);
     QVERIFY(!link->isFileConnected());
-    link->uploadFile(uploadAnnounce, pattern(1200), closing);
-    QCOMPARE(messages, QStringList{firstMessage()});
+    QCOMPARE(link->uploadOsdLogo(osdInput, pattern(1200)), nullptr);
+    QVERIFY(logContains("upload refused!"));
     QVERIFY(!QFile::exists(QDir(sim->storeDir()).filePath("osd-3.bin")));
 }
 
-void TestLinkWithSimulator::missingAcknowledgementShowsSecondMessage()
+void TestLinkWithSimulator::missingAcknowledgementFailsTheUploadOnce()
 {
     useSimulator({"--no-ack"});
     const QByteArray data = pattern(1200);
-    link->uploadFile(uploadAnnounce, data, closing);
-    QTRY_COMPARE_WITH_TIMEOUT(messages, QStringList{secondMessage()}, waitMs);
+    Upload* upload = link->uploadOsdLogo(osdInput, data);
+    QVERIFY(upload);
+    QSignalSpy finished(upload, &Upload::finishedSig);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, waitMs);
+    // The switcher answers the closing, but not with the acknowledgement.
+    QCOMPARE(upload->failure(), Upload::Failure::Rejected);
     // Once: the repeated closing waits for no verdict of its own.
     QTRY_COMPARE_WITH_TIMEOUT(sim->output().count("{param=Done}"), 2, waitMs);
     QVERIFY(!link->isUploading());
-    QCOMPARE(messages.size(), 1);
+    QCOMPARE(finished.size(), 1);
 
     QFile stored(QDir(sim->storeDir()).filePath("osd-3.bin"));
     QVERIFY(stored.open(QIODevice::ReadOnly));

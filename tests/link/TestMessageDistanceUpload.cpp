@@ -1,14 +1,14 @@
 // File uploads over port 6666: chunks paced by the switcher's replies, the verdict, one upload at
-// a time, and every way an upload fails.
+// a time, every way an upload fails, and the Upload its caller holds.
 #include "LogCapture.h"
 #include "MessageDistance.h"
 #include "ScriptedPeer.h"
 #include "TestTimings.h"
 
 #include <QEventLoop>
+#include <QMetaEnum>
 #include <QtTest>
 
-#include <functional>
 #include <memory>
 
 namespace {
@@ -24,8 +24,6 @@ const QByteArray probe = "{param=probe}";
 const int retryWait = 10000;
 // Far longer than the upload watchdog of the test timings.
 const int watchdogWait = 30000;
-const QString failureReason = "传输文件过程网络发生错误！请重新上传";
-const QString transferFailure = "NetWork Error: " + failureReason;
 
 QByteArray bytes(int size, char fill = 'a')
 {
@@ -61,10 +59,10 @@ private slots:
     void lostConnectionFailsTheUpload();
     void reconnectFailsRunningAndWaitingUploads_data();
     void reconnectFailsRunningAndWaitingUploads();
-    void followerTellsTheOperator_data();
-    void followerTellsTheOperator();
-    void messageComesAfterTheStateIsSettled();
-    void uploadWithoutFileConnectionFails();
+    void uploadDeletedMidWayEndsInTheLink_data();
+    void uploadDeletedMidWayEndsInTheLink();
+    void outcomeComesAfterTheStateIsSettled();
+    void uploadWithoutFileConnectionIsRefused();
 
 private:
     // Brings both connections to the main switcher up (again) and clears what they received.
@@ -73,28 +71,22 @@ private:
     void settle();
     void reply(const QByteArray& text = "OK");
     QByteArray commands() const;
+    // Numbers the upload from 1 within the case and records what it reports; 0 for none.
+    int track(Upload* upload);
+    static QString failed(int number, Upload::Failure failure);
 
     std::unique_ptr<MessageDistance> link;
     ScriptedPeer switcher;
     ScriptedPeer filePort;
     LogCapture* log = nullptr;
-    QStringList messages;
-    // "id ok" or "id failed: reason" per outcome, "id sent/total" per progress report.
+    int tracked = 0;
+    // "n ok" or "n failed: reason" per outcome, "n sent/total" per progress report.
     QStringList outcomes;
     QStringList progress;
-    // Runs inside the message presenter, as the message dialog's own event loop would.
-    std::function<void()> whileMessageShown;
 };
 
 void TestMessageDistanceUpload::initTestCase()
 {
-    MessageDistance::setMessagePresenter([this](const QString& title, const QString& text) {
-        messages.append(title + ": " + text);
-        const std::function<void()> hook = std::move(whileMessageShown);
-        whileMessageShown = nullptr;
-        if (hook)
-            hook();
-    });
     QVERIFY(switcher.listen(address, controlPort));
     QVERIFY(filePort.listen(address, 6666));
 }
@@ -115,22 +107,13 @@ void TestMessageDistanceUpload::connectMain()
 void TestMessageDistanceUpload::init()
 {
     link = std::make_unique<MessageDistance>(TestTimings::link());
-    connect(link.get(), &MessageDistance::uploadFinishedSig, this,
-            [this](int id, bool succeeded, const QString& reason) {
-                outcomes.append(succeeded ? QString("%1 ok").arg(id)
-                                          : QString("%1 failed: %2").arg(id).arg(reason));
-            });
-    connect(link.get(), &MessageDistance::uploadProgressSig, this, [this](int id, qint64 sent, qint64 total) {
-        progress.append(QString("%1 %2/%3").arg(id).arg(sent).arg(total));
-    });
     connectMain();
     log = new LogCapture;
     switcher.clearReceived();
     filePort.clearReceived();
-    messages.clear();
+    tracked = 0;
     outcomes.clear();
     progress.clear();
-    whileMessageShown = nullptr;
 }
 
 void TestMessageDistanceUpload::cleanup()
@@ -166,11 +149,40 @@ QByteArray TestMessageDistanceUpload::commands() const
     return QByteArray(switcher.received()).replace(probe, "");
 }
 
+int TestMessageDistanceUpload::track(Upload* upload)
+{
+    if (!upload)
+        return 0;
+    const int number = ++tracked;
+    connect(upload, &Upload::progressSig, this, [this, number](qint64 sent, qint64 total) {
+        progress.append(QString("%1 %2/%3").arg(number).arg(sent).arg(total));
+    });
+    connect(upload, &Upload::finishedSig, this, [this, number, upload] {
+        QVERIFY(upload->isFinished());
+        outcomes.append(upload->succeeded() ? QString("%1 ok").arg(number)
+                                            : failed(number, upload->failure()));
+    });
+    return number;
+}
+
+QString TestMessageDistanceUpload::failed(int number, Upload::Failure failure)
+{
+    return QString("%1 failed: %2")
+        .arg(number)
+        .arg(QMetaEnum::fromType<Upload::Failure>().valueToKey(int(failure)));
+}
+
 void TestMessageDistanceUpload::exactlyOneChunk()
 {
     const QByteArray data = bytes(500);
-    const int id = link->uploadFile("{param=Upload_OSD1}", data, done);
-    QVERIFY(id > 0);
+    Upload* upload = link->uploadOsdLogo(1, data);
+    QVERIFY(upload);
+    // Progress and outcome come from the event loop, not from inside the call.
+    QVERIFY(!upload->isFinished());
+    QVERIFY(!upload->succeeded());
+    QCOMPARE(upload->failure(), Upload::Failure::None);
+    QCOMPARE(upload->parent(), static_cast<QObject*>(link.get()));
+    const int id = track(upload);
     settle();
     QCOMPARE(commands(), QByteArray("{param=Upload_OSD1}"));
     QTRY_COMPARE(filePort.received(), data);
@@ -179,19 +191,22 @@ void TestMessageDistanceUpload::exactlyOneChunk()
     reply();
     QCOMPARE(commands(), "{param=Upload_OSD1}" + done);
     QCOMPARE(outcomes, QStringList());
+    QVERIFY(!upload->isFinished());
     reply(ack);
     QCOMPARE(outcomes, QStringList{QString("%1 ok").arg(id)});
+    QVERIFY(upload->succeeded());
+    QCOMPARE(upload->failure(), Upload::Failure::None);
     // Idle again: a reply that carries nothing is neither an error nor a step.
     reply();
     QCOMPARE(commands(), "{param=Upload_OSD1}" + done);
     QCOMPARE(filePort.received(), data);
-    QCOMPARE(messages, QStringList());
+    QCOMPARE(outcomes.size(), 1);
 }
 
 void TestMessageDistanceUpload::oneByteMoreThanAChunk()
 {
     const QByteArray data = bytes(501);
-    const int id = link->uploadFile("{param=Upload_Subtitle2}", data, done);
+    const int id = track(link->uploadCaption(2, data));
     settle();
     QTRY_COMPARE(filePort.received(), data.left(500));
     QCOMPARE(log->recordsStartingWith("osdUpdateTcpSocket Send byte len"),
@@ -210,15 +225,14 @@ void TestMessageDistanceUpload::oneByteMoreThanAChunk()
     QCOMPARE(commands(), "{param=Upload_Subtitle2}" + done);
     reply("xx" + ack);
     QCOMPARE(outcomes, QStringList{QString("%1 ok").arg(id)});
-    QCOMPARE(messages, QStringList());
 }
 
 void TestMessageDistanceUpload::emptyDataSendsTheClosingAtOnce()
 {
     // No chunk means no reply to wait for: the closing follows the announcement.
-    const int first = link->uploadFile("{param=Update_EDID2}", QByteArray(), done);
+    const int first = track(link->uploadEdid(2, QByteArray()));
     const QByteArray data = bytes(10);
-    const int second = link->uploadFile("{param=Update_EDID3}", data, done);
+    const int second = track(link->uploadEdid(3, data));
     settle();
     QCOMPARE(commands(), "{param=Update_EDID2}" + done);
     QCOMPARE(filePort.received(), QByteArray());
@@ -231,13 +245,12 @@ void TestMessageDistanceUpload::emptyDataSendsTheClosingAtOnce()
     reply(ack);
     QCOMPARE(commands(), "{param=Update_EDID2}" + done + "{param=Update_EDID3}" + done);
     QCOMPARE(outcomes, (QStringList{QString("%1 ok").arg(first), QString("%1 ok").arg(second)}));
-    QCOMPARE(messages, QStringList());
 }
 
 void TestMessageDistanceUpload::twoRepliesInOneReadAdvanceOneStep()
 {
     const QByteArray data = bytes(1200);
-    link->uploadFile("{param=Upload_OSD3}", data, done);
+    const int id = track(link->uploadOsdLogo(3, data));
     settle();
     QTRY_COMPARE(filePort.received(), data.left(500));
 
@@ -249,13 +262,13 @@ void TestMessageDistanceUpload::twoRepliesInOneReadAdvanceOneStep()
     reply();
     QCOMPARE(commands(), "{param=Upload_OSD3}" + done);
     reply(ack);
-    QCOMPARE(messages, QStringList());
+    QCOMPARE(outcomes, QStringList{QString("%1 ok").arg(id)});
 }
 
 void TestMessageDistanceUpload::acknowledgementBeforeTheClosingIsAChunkReply()
 {
     const QByteArray data = bytes(1200);
-    const int id = link->uploadFile("{param=Upload_OSD3}", data, done);
+    const int id = track(link->uploadOsdLogo(3, data));
     settle();
     QTRY_COMPARE(filePort.received(), data.left(500));
     reply(ack);
@@ -290,7 +303,7 @@ void TestMessageDistanceUpload::verdict()
     QFETCH(QByteArrayList, reads);
     QFETCH(bool, succeeded);
 
-    const int id = link->uploadFile("{param=Upload_OSD1}", bytes(10), done);
+    const int id = track(link->uploadOsdLogo(1, bytes(10)));
     reply();
     QCOMPARE(commands(), "{param=Upload_OSD1}" + done);
     for (const QByteArray& read : reads) {
@@ -299,11 +312,9 @@ void TestMessageDistanceUpload::verdict()
     }
     if (succeeded) {
         QCOMPARE(outcomes, QStringList{QString("%1 ok").arg(id)});
-        QCOMPARE(messages, QStringList());
         QCOMPARE(commands(), "{param=Upload_OSD1}" + done);
     } else {
-        QCOMPARE(outcomes, QStringList{QString("%1 failed: %2").arg(id).arg(failureReason)});
-        QCOMPARE(messages, QStringList{transferFailure});
+        QCOMPARE(outcomes, QStringList{failed(id, Upload::Failure::Rejected)});
         // The closing goes out once more, as the switcher expects, and waits for nothing.
         QCOMPARE(commands(), "{param=Upload_OSD1}" + done + done);
         QCOMPARE(log->recordsStartingWith("send \""), QStringList{"send \"{param=Done}\""});
@@ -311,7 +322,6 @@ void TestMessageDistanceUpload::verdict()
     // Whatever answers the repeated closing changes nothing.
     reply("OK\r\n");
     reply(ack);
-    QCOMPARE(messages.size(), succeeded ? 0 : 1);
     QCOMPARE(outcomes.size(), 1);
     QCOMPARE(commands().count(done), succeeded ? 1 : 2);
 }
@@ -328,15 +338,14 @@ void TestMessageDistanceUpload::verdictThatNeverEndsALineFails()
 {
     QFETCH(QByteArray, partial);
 
-    link->uploadFile("{param=Upload_OSD1}", bytes(10), done);
+    const int id = track(link->uploadOsdLogo(1, bytes(10)));
     reply();
     if (!partial.isEmpty())
         reply(partial);
-    QTRY_COMPARE_WITH_TIMEOUT(messages, QStringList{transferFailure}, watchdogWait);
+    QTRY_COMPARE_WITH_TIMEOUT(outcomes, QStringList{failed(id, Upload::Failure::Unanswered)}, watchdogWait);
     settle();
     QCOMPARE(commands(), "{param=Upload_OSD1}" + done + done);
     QCOMPARE(outcomes.size(), 1);
-    QVERIFY(outcomes.first().contains("failed"));
 }
 
 void TestMessageDistanceUpload::secondUploadStartsAfterTheFirstsVerdict_data()
@@ -355,9 +364,9 @@ void TestMessageDistanceUpload::secondUploadStartsAfterTheFirstsVerdict()
 
     const QByteArray first = bytes(10, 'a');
     const QByteArray second = bytes(1200, 'A');
-    const int firstId = link->uploadFile("{param=Upload_OSD1}", first, done);
-    const int secondId = link->uploadFile("{param=Upload_OSD2}", second, done);
-    QVERIFY(secondId > firstId);
+    const int firstId = track(link->uploadOsdLogo(1, first));
+    const int secondId = track(link->uploadOsdLogo(2, second));
+    QVERIFY(firstId > 0 && secondId > firstId);
     settle();
     QCOMPARE(commands(), QByteArray("{param=Upload_OSD1}"));
     QTRY_COMPARE(filePort.received(), first);
@@ -381,29 +390,26 @@ void TestMessageDistanceUpload::secondUploadStartsAfterTheFirstsVerdict()
     reply();
     QCOMPARE(commands(), afterFirst + "{param=Upload_OSD2}" + done);
     QCOMPARE(filePort.received(), first + second);
-    const QString firstOutcome = firstSucceeded ? QString("%1 ok").arg(firstId)
-                                                : QString("%1 failed: %2").arg(firstId).arg(failureReason);
+    const QString firstOutcome =
+        firstSucceeded ? QString("%1 ok").arg(firstId) : failed(firstId, Upload::Failure::Rejected);
     QCOMPARE(outcomes, (QStringList{firstOutcome, QString("%1 ok").arg(secondId)}));
-    QCOMPARE(messages.size(), firstSucceeded ? 0 : 1);
 }
 
 void TestMessageDistanceUpload::unansweredChunkFails()
 {
     const QByteArray data = bytes(1200);
-    const int id = link->uploadFile("{param=Upload_OSD4}", data, done);
-    const int next = link->uploadFile("{param=Upload_OSD5}", bytes(10), done);
+    const int id = track(link->uploadOsdLogo(4, data));
+    const int next = track(link->uploadOsdLogo(5, bytes(10)));
     settle();
     QTRY_COMPARE(filePort.received(), data.left(500));
 
-    QTRY_COMPARE_WITH_TIMEOUT(messages, QStringList{transferFailure}, watchdogWait);
-    QCOMPARE(outcomes.value(0), QString("%1 failed: %2").arg(id).arg(failureReason));
+    QTRY_COMPARE_WITH_TIMEOUT(outcomes, QStringList{failed(id, Upload::Failure::Unanswered)}, watchdogWait);
     // The waiting upload goes ahead; nothing more of the failed one is sent.
     QTRY_COMPARE(commands(), QByteArray("{param=Upload_OSD4}{param=Upload_OSD5}"));
     QTRY_COMPARE(filePort.received(), data.left(500) + bytes(10));
     reply();
     reply(ack);
-    QCOMPARE(outcomes.value(1), QString("%1 ok").arg(next));
-    QCOMPARE(messages.size(), 1);
+    QCOMPARE(outcomes, (QStringList{failed(id, Upload::Failure::Unanswered), QString("%1 ok").arg(next)}));
 }
 
 void TestMessageDistanceUpload::lostConnectionFailsTheUpload_data()
@@ -423,7 +429,7 @@ void TestMessageDistanceUpload::lostConnectionFailsTheUpload()
     QFETCH(int, answeredChunks);
 
     const QByteArray data = bytes(1200);
-    const int id = link->uploadFile("{param=Upload_OSD4}", data, done);
+    const int id = track(link->uploadOsdLogo(4, data));
     settle();
     for (int i = 0; i < answeredChunks; ++i)
         reply();
@@ -433,8 +439,7 @@ void TestMessageDistanceUpload::lostConnectionFailsTheUpload()
     const int files = filePort.connectionCount();
 
     (controlLost ? switcher : filePort).dropClient();
-    QTRY_COMPARE(messages, QStringList{transferFailure});
-    QCOMPARE(outcomes, QStringList{QString("%1 failed: %2").arg(id).arg(failureReason)});
+    QTRY_COMPARE(outcomes, QStringList{failed(id, Upload::Failure::ConnectionLost)});
     QCOMPARE(sentCommands.count(done), answeredChunks == 3 ? 1 : 0);
 
     // The retry brings the connection back, and nothing of the failed upload follows.
@@ -450,7 +455,6 @@ void TestMessageDistanceUpload::lostConnectionFailsTheUpload()
     settle();
     QCOMPARE(commands(), controlLost ? QByteArray() : sentCommands);
     QCOMPARE(filePort.received(), controlLost ? sentBytes : QByteArray());
-    QCOMPARE(messages.size(), 1);
     QCOMPARE(outcomes.size(), 1);
 }
 
@@ -474,8 +478,8 @@ void TestMessageDistanceUpload::reconnectFailsRunningAndWaitingUploads()
     ScriptedPeer& nextFilePort = elsewhere ? otherFilePort : filePort;
 
     const QByteArray data = bytes(1200);
-    const int running = link->uploadFile("{param=Upload_OSD4}", data, done);
-    const int waiting = link->uploadFile("{param=Upload_OSD5}", bytes(10), done);
+    const int running = track(link->uploadOsdLogo(4, data));
+    const int waiting = track(link->uploadOsdLogo(5, bytes(10)));
     settle();
     reply();
     QTRY_COMPARE(filePort.received(), data.left(1000));
@@ -485,10 +489,8 @@ void TestMessageDistanceUpload::reconnectFailsRunningAndWaitingUploads()
     link->connectToDevice(elsewhere ? otherAddress : address, controlPort);
     QTRY_VERIFY(nextSwitcher.connectionCount() > controls && nextSwitcher.isClientConnected());
     QTRY_VERIFY(nextFilePort.connectionCount() > files && nextFilePort.isClientConnected());
-    QTRY_COMPARE(messages, (QStringList{transferFailure, transferFailure}));
-    const QString failure = failureReason;
-    QCOMPARE(outcomes, (QStringList{QString("%1 failed: %2").arg(running).arg(failure),
-                                    QString("%1 failed: %2").arg(waiting).arg(failure)}));
+    QTRY_COMPARE(outcomes, (QStringList{failed(running, Upload::Failure::ConnectionLost),
+                                        failed(waiting, Upload::Failure::ConnectionLost)}));
 
     // The new connections carry nothing of either upload, whatever the switcher answers.
     nextFilePort.send("OK\r\n");
@@ -505,41 +507,52 @@ void TestMessageDistanceUpload::reconnectFailsRunningAndWaitingUploads()
     }
 }
 
-void TestMessageDistanceUpload::followerTellsTheOperator_data()
+void TestMessageDistanceUpload::uploadDeletedMidWayEndsInTheLink_data()
 {
-    QTest::addColumn<bool>("followerGone");
-    QTest::addColumn<bool>("messageShown");
+    QTest::addColumn<QByteArray>("verdict");
+    QTest::addColumn<bool>("acknowledged");
 
-    QTest::newRow("follower still open") << false << false;
-    QTest::newRow("follower closed before the outcome") << true << true;
+    QTest::newRow("acknowledged") << ack << true;
+    QTest::newRow("refused") << QByteArray("OK\r\n") << false;
 }
 
-void TestMessageDistanceUpload::followerTellsTheOperator()
+void TestMessageDistanceUpload::uploadDeletedMidWayEndsInTheLink()
 {
-    QFETCH(bool, followerGone);
-    QFETCH(bool, messageShown);
+    QFETCH(QByteArray, verdict);
+    QFETCH(bool, acknowledged);
 
-    auto* follower = new QObject;
-    const int id = link->uploadFile("{param=Upload_OSD1}", bytes(10), done, follower);
+    // As a dialog closed in the middle of its upload deletes the upload with it.
+    QPointer<Upload> upload = link->uploadOsdLogo(1, bytes(1200));
+    const int next = track(link->uploadOsdLogo(2, bytes(10)));
+    settle();
     reply();
-    if (followerGone)
-        delete follower;
-    reply("OK\r\n");
-    QCOMPARE(outcomes, QStringList{QString("%1 failed: %2").arg(id).arg(failureReason)});
-    QCOMPARE(messages, messageShown ? QStringList{transferFailure} : QStringList());
-    if (!followerGone)
-        delete follower;
+    delete upload;
+    reply();
+    reply();
+    QCOMPARE(commands(), "{param=Upload_OSD1}" + done);
+    QVERIFY(link->isUploading());
+    reply(verdict);
+    // The switcher is answered as before, and the waiting upload goes ahead.
+    QTRY_VERIFY(commands().endsWith("{param=Upload_OSD2}"));
+    QCOMPARE(commands(), "{param=Upload_OSD1}" + done + (acknowledged ? "" : done) + "{param=Upload_OSD2}");
+    reply();
+    reply(ack);
+    QCOMPARE(outcomes, QStringList{QString("%1 ok").arg(next)});
+    QCOMPARE(progress, QStringList{QString("%1 10/10").arg(next)});
+    QVERIFY(!link->isUploading());
 }
 
-void TestMessageDistanceUpload::messageComesAfterTheStateIsSettled()
+void TestMessageDistanceUpload::outcomeComesAfterTheStateIsSettled()
 {
-    // The message box runs its own event loop. Shown from inside the link's socket handler, it
-    // would find the failed upload still in place and keep the link from reading port 6666.
-    bool idleWhenShown = false;
-    int retried = 0;
+    // A receiver may run an event loop of its own, as the message box does. Told from inside the
+    // link's socket handler, it would find the failed upload still in place and keep the link
+    // from reading port 6666.
+    bool idleWhenTold = false;
     bool retrySucceeded = false;
-    whileMessageShown = [&] {
-        idleWhenShown = !link->isUploading();
+    Upload* first = link->uploadOsdLogo(1, bytes(10));
+    QVERIFY(first);
+    connect(first, &Upload::finishedSig, this, [&] {
+        idleWhenTold = !link->isUploading();
         QEventLoop loop;
         // The switcher answers the retry's chunk and then its closing.
         connect(&filePort, &ScriptedPeer::bytesReceived, &loop, [&] { filePort.send("OK"); });
@@ -547,36 +560,34 @@ void TestMessageDistanceUpload::messageComesAfterTheStateIsSettled()
             if (switcher.received().endsWith(done))
                 filePort.send(ack);
         });
-        connect(link.get(), &MessageDistance::uploadFinishedSig, &loop, [&](int id, bool succeeded) {
-            retrySucceeded = id == retried && succeeded;
+        QTimer::singleShot(retryWait, &loop, &QEventLoop::quit);
+        Upload* retried = link->uploadOsdLogo(2, bytes(10));
+        QVERIFY(retried);
+        connect(retried, &Upload::finishedSig, &loop, [&] {
+            retrySucceeded = retried->succeeded();
             loop.quit();
         });
-        QTimer::singleShot(retryWait, &loop, &QEventLoop::quit);
-        retried = link->uploadFile("{param=Upload_OSD2}", bytes(10), done);
         loop.exec();
-    };
-    link->uploadFile("{param=Upload_OSD1}", bytes(10), done);
+    });
     reply();
     filePort.send("<ACK_0>\r\n");
-    QTRY_COMPARE(messages, QStringList{transferFailure});
-    QVERIFY(idleWhenShown);
-    QVERIFY(retried > 0);
+    QTRY_VERIFY(first->isFinished());
+    QCOMPARE(first->failure(), Upload::Failure::Rejected);
+    QVERIFY(idleWhenTold);
     QVERIFY(retrySucceeded);
 }
 
-void TestMessageDistanceUpload::uploadWithoutFileConnectionFails()
+void TestMessageDistanceUpload::uploadWithoutFileConnectionIsRefused()
 {
     filePort.close();
     QTRY_VERIFY(!link->isFileConnected());
-    QCOMPARE(link->uploadFile("{param=Upload_OSD1}", bytes(10), done), 0);
-    QCOMPARE(messages, QStringList{"NetWork Error: 传输文件端口连接发生错误！"});
-    // A dialog that follows its upload says so itself.
-    QObject follower;
-    QCOMPARE(link->uploadFile("{param=Upload_OSD1}", bytes(10), done, &follower), 0);
-    QCOMPARE(messages.size(), 1);
+    QCOMPARE(link->uploadOsdLogo(1, bytes(10)), nullptr);
+    QCOMPARE(link->uploadCaption(1, bytes(10)), nullptr);
+    QCOMPARE(link->uploadEdid(1, bytes(128)), nullptr);
+    QCOMPARE(log->recordsStartingWith("upload refused!").size(), 3);
+    QVERIFY(!link->isUploading());
     settle();
     QCOMPARE(commands(), QByteArray());
-    QCOMPARE(outcomes, QStringList());
 
     // Nothing was kept for later: the connection coming back sends nothing.
     QVERIFY(filePort.listen(address, 6666));

@@ -159,10 +159,10 @@ void TestCatalogues::compiledCataloguesTranslate_data()
                                   << u8"连接失败！";
     QTest::newRow("en form placeholder")
         << ":/English" << QByteArray("LoginDialog") << QByteArray("UserName") << "Username";
-    QTest::newRow("zh link title") << ":/Chinese" << QByteArray("MessageDistance")
-                                   << QByteArray("NetWork Error") << u8"网络错误";
-    QTest::newRow("en link message")
-        << ":/English" << QByteArray("MessageDistance")
+    QTest::newRow("zh upload failure title")
+        << ":/Chinese" << QByteArray("TitleOrOsdDialog") << QByteArray("NetWork Error") << u8"网络错误";
+    QTest::newRow("en upload failure")
+        << ":/English" << QByteArray("TitleOrOsdDialog")
         << QByteArray(u8"传输文件过程网络发生错误！请重新上传")
         << "An error occurred during the transmission of files, please re-upload!";
     QTest::newRow("en same source, other context")

@@ -1,11 +1,12 @@
-// The EDID dialog: copying an output's EDID, choosing a file, and uploading it only when it is an
-// EDID the switcher can take.
+// The EDID dialog: copying an output's EDID, choosing a file, uploading it only when it is an
+// EDID the switcher can take, and telling the operator how the upload went.
 #include "CommandGate.h"
 #include "DeviceSession.h"
 #include "DialogDriver.h"
 #include "EdidFile.h"
 #include "EdidSettingDilog.h"
 #include "LinkProbe.h"
+#include "MessageBoxRecorder.h"
 #include "ScriptedPeer.h"
 #include "TestEnvironment.h"
 #include "TestTimings.h"
@@ -36,7 +37,6 @@ class TestEdidSettingDilog : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void init();
     void cleanup();
     void outputListFollowsTheModel_data();
@@ -46,6 +46,7 @@ private slots:
     void browsingFillsThePath();
     void edidFileIsUploadedUnchanged();
     void failedUploadIsToldOnce();
+    void dialogClosedMidUploadLeavesNothingBehind();
     void otherFilesAreRefused_data();
     void otherFilesAreRefused();
     void noUploadWithoutTheFileConnection();
@@ -59,15 +60,7 @@ private:
     std::unique_ptr<ScriptedPeer> switcher;
     std::unique_ptr<ScriptedPeer> filePort;
     std::unique_ptr<DeviceSession> session;
-    // What the link itself would show in the message box.
-    QStringList linkMessages;
 };
-
-void TestEdidSettingDilog::initTestCase()
-{
-    MessageDistance::setMessagePresenter(
-        [this](const QString& title, const QString& text) { linkMessages.append(title + ": " + text); });
-}
 
 void TestEdidSettingDilog::init()
 {
@@ -191,7 +184,6 @@ void TestEdidSettingDilog::edidFileIsUploadedUnchanged()
     QTRY_COMPARE(status->text(), QStringLiteral("The EDID has been uploaded."));
     QVERIFY(upload->isEnabled());
     QCOMPARE(takeCommands(), QByteArray());
-    QCOMPARE(linkMessages, QStringList());
 }
 
 void TestEdidSettingDilog::failedUploadIsToldOnce()
@@ -207,19 +199,55 @@ void TestEdidSettingDilog::failedUploadIsToldOnce()
     filePort->send("OK\r\n");
     QTRY_VERIFY(switcher->received().endsWith("{param=Done}"));
 
-    QStringList shown;
-    DialogDriver::whenModal(QStringLiteral("MsgDlg"), [&shown](QDialog* box) {
-        shown << box->findChild<QLabel*>(QStringLiteral("label"))->text();
-        DialogDriver::click(box, QStringLiteral("btnOk"));
-    });
+    MessageBoxRecorder boxes;
     // Anything but the acknowledgement is a failed transfer.
     filePort->send("OK\r\n");
     auto* status = dialog.findChild<QLabel*>(QStringLiteral("uploadStatus"));
     QTRY_COMPARE(status->text(), QStringLiteral("The EDID upload failed."));
-    QCOMPARE(shown.size(), 1);
-    QVERIFY(!shown.first().isEmpty());
-    QCOMPARE(linkMessages, QStringList());
+    QTRY_COMPARE(boxes.texts, QStringList{QStringLiteral("error: 传输文件过程网络发生错误！请重新上传")});
     QVERIFY(dialog.findChild<QPushButton*>(QStringLiteral("UploadBtn"))->isEnabled());
+    QVERIFY(!session->link()->isUploading());
+}
+
+void TestEdidSettingDilog::dialogClosedMidUploadLeavesNothingBehind()
+{
+    const QByteArray data = edid(4);
+    MessageBoxRecorder boxes;
+    {
+        EdidSettingDilog dialog(session.get(), 7);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        DialogDriver::retype(&dialog, QStringLiteral("lineEdit_UpdataUrl"),
+                             writeFile(QStringLiteral("four.bin"), data));
+        DialogDriver::click(&dialog, QStringLiteral("UploadBtn"));
+        QTRY_COMPARE(filePort->received(), data.left(500));
+        DialogDriver::click(&dialog, QStringLiteral("btnClose"));
+    }
+    // The transfer goes on without the dialog, to a failed verdict that nobody is left to tell.
+    filePort->send("OK\r\n");
+    QTRY_COMPARE(filePort->received(), data);
+    filePort->send("OK\r\n");
+    QTRY_VERIFY(switcher->received().endsWith("{param=Done}"));
+    filePort->send("OK\r\n");
+    QTRY_VERIFY(!session->link()->isUploading());
+    QCOMPARE(takeCommands(), QByteArray("{param=Update_EDID7}{param=Done}{param=Done}"));
+    QCOMPARE(boxes.texts, QStringList());
+
+    // The next dialog uploads as if nothing had happened.
+    filePort->clearReceived();
+    EdidSettingDilog dialog(session.get(), 7);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    DialogDriver::retype(&dialog, QStringLiteral("lineEdit_UpdataUrl"),
+                         writeFile(QStringLiteral("one.bin"), edid(1)));
+    DialogDriver::click(&dialog, QStringLiteral("UploadBtn"));
+    QTRY_COMPARE(filePort->received(), edid(1));
+    filePort->send("OK\r\n");
+    QTRY_VERIFY(switcher->received().endsWith("{param=Done}"));
+    filePort->send("<ACK_1>\r\n");
+    QTRY_COMPARE(dialog.findChild<QLabel*>(QStringLiteral("uploadStatus"))->text(),
+                 QStringLiteral("The EDID has been uploaded."));
+    QCOMPARE(boxes.texts, QStringList());
 }
 
 void TestEdidSettingDilog::otherFilesAreRefused_data()
@@ -290,7 +318,6 @@ void TestEdidSettingDilog::noUploadWithoutTheFileConnection()
     QVERIFY2(shown.contains(QStringLiteral("connection")), qPrintable(shown));
     QCOMPARE(dialog.findChild<QLabel*>(QStringLiteral("uploadStatus"))->text(),
              QStringLiteral("The EDID was not uploaded."));
-    QCOMPARE(linkMessages, QStringList());
     QCOMPARE(takeCommands(), QByteArray());
 }
 

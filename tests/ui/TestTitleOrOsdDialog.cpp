@@ -230,15 +230,12 @@ private:
     std::unique_ptr<FilePortScript> script;
     std::unique_ptr<DeviceSession> session;
     MessageDistance* link = nullptr;
-    QStringList linkMessages;
 };
 
 void TestTitleOrOsdDialog::initTestCase()
 {
     // The fonts the program runs with.
     FontSubstitutes::install();
-    MessageDistance::setMessagePresenter(
-        [this](const QString& title, const QString& text) { linkMessages.append(title + ": " + text); });
 }
 
 void TestTitleOrOsdDialog::init()
@@ -250,7 +247,6 @@ void TestTitleOrOsdDialog::init()
     link = session->link();
     session->state()->setNineOutputs(1);
     CommandGate::instance()->follow(session->state());
-    linkMessages.clear();
     // Connected, with the status queries of the connection taken off.
     QVERIFY(LinkProbe::connectLink(*session, address, *switcher, filePort.get()));
 }
@@ -258,8 +254,7 @@ void TestTitleOrOsdDialog::init()
 void TestTitleOrOsdDialog::cleanup()
 {
     const bool idle = QTest::qWaitFor([this] { return !link->isUploading(); });
-    const QStringList messages = linkMessages;
-    // Taken down before the checks, which end the function when they fail.
+    // Taken down before the check, which ends the function when it fails.
     CommandGate::instance()->follow(nullptr);
     link = nullptr;
     session.reset();
@@ -267,7 +262,6 @@ void TestTitleOrOsdDialog::cleanup()
     filePort.reset();
     switcher.reset();
     QVERIFY(idle);
-    QCOMPARE(messages, QStringList());
 }
 
 void TestTitleOrOsdDialog::settle()

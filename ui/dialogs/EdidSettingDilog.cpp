@@ -7,6 +7,7 @@
 #include "EdidCheck.h"
 #include "MessageDistance.h"
 #include "MsgDlg.h"
+#include "Upload.h"
 
 #include "ui_EdidSettingDilog.h"
 
@@ -26,9 +27,6 @@ EdidSettingDilog::EdidSettingDilog(DeviceSession* session, int port, QWidget* pa
 
     connect(ui->btnApply, &QPushButton::clicked, this, &EdidSettingDilog::copyEdid);
     connect(ui->BrowserBtn, &QPushButton::clicked, this, &EdidSettingDilog::browse);
-    MessageDistance* link = session->link();
-    connect(link, &MessageDistance::uploadProgressSig, this, &EdidSettingDilog::showProgress);
-    connect(link, &MessageDistance::uploadFinishedSig, this, &EdidSettingDilog::showOutcome);
 }
 
 EdidSettingDilog::~EdidSettingDilog() = default;
@@ -108,17 +106,19 @@ void EdidSettingDilog::on_UploadBtn_clicked()
     const QByteArray data = readEdidFile();
     if (data.isEmpty())
         return;
-    // The dialog follows its upload: the link leaves telling the operator to it while it is open.
-    const int id = session->link()->uploadFile(QStringLiteral("{param=Update_EDID%1}").arg(port), data,
-                                               QStringLiteral("{param=Done}"), this);
-    if (id == 0) {
+    Upload* started = session->link()->uploadEdid(port, data);
+    if (!started) {
         ui->uploadStatus->setText(tr("The EDID was not uploaded."));
         MsgDlg::showMessage(tr("error"),
                             tr("The file-transfer connection to the switcher is down; the EDID was not "
                                "uploaded."));
         return;
     }
-    uploadId = id;
+    // Closing the dialog deletes the upload with it; the link still brings the transfer to its end.
+    runningUpload = started;
+    runningUpload->setParent(this);
+    connect(runningUpload, &Upload::progressSig, this, &EdidSettingDilog::showProgress);
+    connect(runningUpload, &Upload::finishedSig, this, &EdidSettingDilog::showOutcome);
     // One upload at a time from here: a second press would only queue the same file again.
     ui->UploadBtn->setEnabled(false);
     ui->uploadProgress->setRange(0, data.size());
@@ -127,20 +127,18 @@ void EdidSettingDilog::on_UploadBtn_clicked()
     ui->uploadStatus->setText(tr("Uploading: %1 of %2 bytes").arg(0).arg(data.size()));
 }
 
-void EdidSettingDilog::showProgress(int id, qint64 sent, qint64 total)
+void EdidSettingDilog::showProgress(qint64 sent, qint64 total)
 {
-    if (id != uploadId)
-        return;
     ui->uploadProgress->setRange(0, int(total));
     ui->uploadProgress->setValue(int(sent));
     ui->uploadStatus->setText(tr("Uploading: %1 of %2 bytes").arg(sent).arg(total));
 }
 
-void EdidSettingDilog::showOutcome(int id, bool succeeded, const QString& reason)
+void EdidSettingDilog::showOutcome()
 {
-    if (id != uploadId)
-        return;
-    uploadId = 0;
+    const bool succeeded = runningUpload->succeeded();
+    runningUpload->deleteLater();
+    runningUpload = nullptr;
     ui->UploadBtn->setEnabled(true);
     if (succeeded) {
         ui->uploadProgress->setValue(ui->uploadProgress->maximum());
@@ -150,8 +148,9 @@ void EdidSettingDilog::showOutcome(int id, bool succeeded, const QString& reason
     }
     ui->uploadProgress->hide();
     ui->uploadStatus->setText(tr("The EDID upload failed."));
-    // The link tells this from its event loop, so the message box runs outside its socket handling.
-    MsgDlg::showMessage(tr("error"), reason);
+    // The outcome arrives from the event loop, so the message box runs outside the link's socket
+    // handling.
+    MsgDlg::showMessage(tr("error"), tr("传输文件过程网络发生错误！请重新上传"));
 }
 
 void EdidSettingDilog::on_btnClose_clicked()

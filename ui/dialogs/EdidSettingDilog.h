@@ -7,6 +7,7 @@
 #include <memory>
 
 class DeviceSession;
+class Upload;
 
 namespace Ui {
 class EdidSettingDilog;
@@ -31,13 +32,13 @@ private:
     void browse();
     // The file's bytes when they are an EDID; otherwise says why and returns nothing.
     QByteArray readEdidFile();
-    void showProgress(int id, qint64 sent, qint64 total);
-    void showOutcome(int id, bool succeeded, const QString& reason);
+    void showProgress(qint64 sent, qint64 total);
+    void showOutcome();
 
     DeviceSession* session;
     std::unique_ptr<Ui::EdidSettingDilog> ui;
     FileChooser::Function fileChooser = &FileChooser::dialog;
     int port = -1;
-    // The link's id of the upload this dialog started and follows; 0 while there is none.
-    int uploadId = 0;
+    // The upload this dialog started (its child), until its outcome is shown.
+    Upload* runningUpload = nullptr;
 };

@@ -7,6 +7,7 @@
 #include "MessageDistance.h"
 #include "MsgDlg.h"
 #include "ReplyDecoder.h"
+#include "Upload.h"
 
 #include "ui_TitleOrOsdDialog.h"
 
@@ -24,7 +25,6 @@ namespace {
 // The hidden output-channel group's height and the gap below it.
 constexpr int channelGroupRoom = 65;
 constexpr int progressRefreshMs = 100;
-const QString closingCommand = QStringLiteral("{param=Done}");
 
 QString colourText(const QColor& colour)
 {
@@ -56,8 +56,6 @@ TitleOrOsdDialog::TitleOrOsdDialog(DeviceSession* session, int port, QWidget* pa
     connect(ui->speedSplider, &QSlider::valueChanged, this, &TitleOrOsdDialog::sendSpeedByKeyOrWheel);
     MessageDistance* link = session->link();
     connect(link, &MessageDistance::receiveTitleImfSig, this, &TitleOrOsdDialog::receiveOverlay);
-    connect(link, &MessageDistance::uploadProgressSig, this, &TitleOrOsdDialog::showProgress);
-    connect(link, &MessageDistance::uploadFinishedSig, this, &TitleOrOsdDialog::showOutcome);
 
     ui->comboBox_Fontfamily->addItems(QFontDatabase().families());
     // Where the preferred family is not installed, the family the program draws it with stands
@@ -414,25 +412,22 @@ void TitleOrOsdDialog::upload(const QString& path, bool osdText)
     }
 
     MessageDistance* link = session->link();
-    QString announce;
-    if (isOsd) {
-        announce = QStringLiteral("{param=Upload_OSD%1}").arg(osdPort);
-    } else {
-        if (!link->isFileConnected()) {
-            MsgDlg::showMessage(tr("NetWork Error"), tr("传输文件端口连接发生错误！"));
-            return;
-        }
-        announce =
-            QStringLiteral("{param=Upload_Subtitle%1}").arg(ui->comboBox_Channel->currentData().toInt());
+    if (!isOsd && !link->isFileConnected()) {
+        MsgDlg::showMessage(tr("NetWork Error"), tr("传输文件端口连接发生错误！"));
+        return;
     }
-    // The dialog follows its upload: the link leaves telling the operator to it while it is open.
-    const int id = link->uploadFile(announce, payload, closingCommand, this);
-    if (id == 0) {
+    Upload* started = isOsd ? link->uploadOsdLogo(osdPort, payload)
+                            : link->uploadCaption(ui->comboBox_Channel->currentData().toInt(), payload);
+    if (!started) {
         ui->uploadStatus->setText(tr("Nothing was uploaded."));
         MsgDlg::showMessage(tr("NetWork Error"), tr("传输文件端口连接发生错误！"));
         return;
     }
-    uploadId = id;
+    // Closing the dialog deletes the upload with it; the link still brings the transfer to its end.
+    runningUpload = started;
+    runningUpload->setParent(this);
+    connect(runningUpload, &Upload::progressSig, this, &TitleOrOsdDialog::showProgress);
+    connect(runningUpload, &Upload::finishedSig, this, &TitleOrOsdDialog::showOutcome);
     setUploadButtonsEnabled(false);
     ui->uploadProgress->setRange(0, payload.size());
     ui->uploadProgress->setValue(0);
@@ -440,10 +435,8 @@ void TitleOrOsdDialog::upload(const QString& path, bool osdText)
     ui->uploadStatus->setText(tr("Uploading: %1 of %2 bytes").arg(0).arg(payload.size()));
 }
 
-void TitleOrOsdDialog::showProgress(int id, qint64 sent, qint64 total)
+void TitleOrOsdDialog::showProgress(qint64 sent, qint64 total)
 {
-    if (id != uploadId)
-        return;
     progressSent = sent;
     progressTotal = total;
     if (progressRefresh.isActive()) {
@@ -461,11 +454,11 @@ void TitleOrOsdDialog::applyProgress()
     ui->uploadStatus->setText(tr("Uploading: %1 of %2 bytes").arg(progressSent).arg(progressTotal));
 }
 
-void TitleOrOsdDialog::showOutcome(int id, bool succeeded, const QString& reason)
+void TitleOrOsdDialog::showOutcome()
 {
-    if (id != uploadId)
-        return;
-    uploadId = 0;
+    const bool succeeded = runningUpload->succeeded();
+    runningUpload->deleteLater();
+    runningUpload = nullptr;
     progressRefresh.stop();
     progressPending = false;
     setUploadButtonsEnabled(true);
@@ -478,8 +471,9 @@ void TitleOrOsdDialog::showOutcome(int id, bool succeeded, const QString& reason
     }
     ui->uploadProgress->hide();
     ui->uploadStatus->setText(tr("The upload failed."));
-    // The link tells this from its event loop, so the message box runs outside its socket handling.
-    MsgDlg::showMessage(tr("NetWork Error"), reason);
+    // The outcome arrives from the event loop, so the message box runs outside the link's socket
+    // handling.
+    MsgDlg::showMessage(tr("NetWork Error"), tr("传输文件过程网络发生错误！请重新上传"));
 }
 
 void TitleOrOsdDialog::forgetLastOutcome()

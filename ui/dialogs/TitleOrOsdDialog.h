@@ -14,6 +14,7 @@ class QButtonGroup;
 class QToolButton;
 
 class DeviceSession;
+class Upload;
 
 namespace Ui {
 class TitleOrOsdDialog;
@@ -21,8 +22,8 @@ class TitleOrOsdDialog;
 
 // Every change of a display control is sent at once as one command, or, while the switcher is not
 // connected, refused with a tip and undone; the switcher's report of the overlay is shown without
-// sending anything back. The dialog follows the uploads it starts: it
-// shows their progress and outcome and is the one place that tells the operator about them.
+// sending anything back. The dialog holds the uploads it starts: it shows their progress and
+// outcome and is the one place that tells the operator about them.
 class TitleOrOsdDialog : public FramelessDialog
 {
     Q_OBJECT
@@ -39,7 +40,7 @@ public:
     void setSettings(const OsdSettings& settings);
 
     // True while an upload this dialog started has no outcome yet.
-    bool isUploading() const { return uploadId != 0; }
+    bool isUploading() const { return runningUpload != nullptr; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -73,9 +74,9 @@ private:
 
     // Checks and hands a finished working file to the link; osdText applies the OSD text limit.
     void upload(const QString& path, bool osdText);
-    void showProgress(int id, qint64 sent, qint64 total);
+    void showProgress(qint64 sent, qint64 total);
     void applyProgress();
-    void showOutcome(int id, bool succeeded, const QString& reason);
+    void showOutcome();
     void setUploadButtonsEnabled(bool enabled);
     void forgetLastOutcome();
 
@@ -91,8 +92,8 @@ private:
     QString shownY;
     // A press on the speed slider that its release has not yet answered.
     bool sliderPointerDown = false;
-    // The upload this dialog follows, 0 when none runs.
-    int uploadId = 0;
+    // The upload this dialog started (its child), until its outcome is shown.
+    Upload* runningUpload = nullptr;
     // Every repaint inside the shadowed body blurs the whole body again: the bytes sent are shown
     // at most once per refresh interval, or they would slow the upload they show.
     QTimer progressRefresh;

@@ -1,0 +1,163 @@
+// The parse thread of the control connection's replies and their sliced delivery.
+#include "ReplyPump.h"
+
+#include "LogHandler.h"
+
+#include <QDebug>
+#include <QElapsedTimer>
+#include <QMutexLocker>
+
+#include <algorithm>
+
+namespace {
+
+// A received block is logged up to this many bytes; a switcher streaming garbage must not fill
+// the disk at its own speed.
+const int receiveLogBytes = 4096;
+// Past this size of the day's log, received blocks are no longer logged that day.
+const qint64 receiveLogDayLimit = qint64(256) * 1024 * 1024;
+// Replies are emitted in slices of at most this long, so that a burst never stalls the window.
+const qint64 deliverySliceNs = 8 * 1000 * 1000;
+
+} // namespace
+
+ReplyPump::ReplyPump(QObject* parent) : QThread(parent)
+{
+    std::fill(std::begin(lastOfKind), std::end(lastOfKind), -1);
+}
+
+ReplyPump::~ReplyPump()
+{
+    stop();
+}
+
+void ReplyPump::stop()
+{
+    {
+        QMutexLocker lock(&bufferLock);
+        stopRequested = true;
+        bufferChangedCondition.wakeAll();
+    }
+    wait();
+}
+
+void ReplyPump::clear()
+{
+    QMutexLocker lock(&bufferLock);
+    rxBuffer.clear();
+    bufferChanged = true;
+    bufferChangedCondition.wakeAll();
+}
+
+void ReplyPump::receive(const QByteArray& array)
+{
+    // The line is built before taking the lock, so the parse loop waits only for its writing.
+    QString line;
+    const QDate today = LogHandler::currentDate();
+    if (receiveLogStoppedOn != today) {
+        if (LogHandler::currentFileSize() > receiveLogDayLimit) {
+            receiveLogStoppedOn = today;
+            line = QStringLiteral("receive  data: not logged for the rest of the day, the day's log has "
+                                  "passed %1 MiB")
+                       .arg(receiveLogDayLimit / (1024 * 1024));
+        } else if (array.size() <= receiveLogBytes) {
+            // One character per byte, zero bytes included.
+            line = QStringLiteral("receive  data: ") + QString::fromLatin1(array.constData(), array.size());
+        } else {
+            line = QStringLiteral("receive  data: [first %1 of %2 bytes] ")
+                       .arg(receiveLogBytes)
+                       .arg(array.size()) +
+                   QString::fromLatin1(array.constData(), receiveLogBytes);
+        }
+    }
+    QMutexLocker lock(&bufferLock);
+    if (!line.isEmpty())
+        qDebug().noquote() << line;
+    rxBuffer.append(array);
+    bufferChanged = true;
+    bufferChangedCondition.wakeAll();
+}
+
+void ReplyPump::run()
+{
+    while (!stopRequested) {
+        // The lock is held only to cut the frames out of the buffer: the GUI thread appends what
+        // the socket delivers meanwhile instead of waiting for the whole burst to be parsed.
+        QByteArrayList frames;
+        {
+            QMutexLocker lock(&bufferLock);
+            while (!bufferChanged && !stopRequested)
+                bufferChangedCondition.wait(&bufferLock);
+            if (stopRequested)
+                return;
+            bufferChanged = false;
+            QByteArray frame;
+            while (rxBuffer.takeFrame(&frame))
+                frames.append(frame);
+            rxBuffer.enforceCapacity();
+        }
+        // A pass takes every complete reply in the buffer and hands them to the GUI thread at
+        // once: the window pays for one wake-up per pass, not one per reply.
+        QVector<ReplyParser::Reply> replies;
+        ReplyParser::Reply reply;
+        for (const QByteArray& frame : frames) {
+            if (ReplyParser::parseFrame(frame, &reply))
+                replies.append(reply);
+        }
+        // Emitted from the GUI thread, so no receiver runs here, whatever its connection type.
+        if (!replies.isEmpty())
+            QMetaObject::invokeMethod(
+                this, [this, replies] { queueReplies(replies); }, Qt::QueuedConnection);
+    }
+}
+
+void ReplyPump::queueReplies(const QVector<ReplyParser::Reply>& replies)
+{
+    for (const ReplyParser::Reply& reply : replies) {
+        const ReplyParser::Kind kind = ReplyParser::replacingKind(reply);
+        if (kind != ReplyParser::KindCount) {
+            int& last = lastOfKind[kind];
+            if (last >= nextPending)
+                pendingReplies[last].superseded = true;
+            last = pendingReplies.size();
+        }
+        pendingReplies.append({reply, false});
+    }
+    if (!deliveryScheduled) {
+        deliveryScheduled = true;
+        QMetaObject::invokeMethod(this, &ReplyPump::deliverReplies, Qt::QueuedConnection);
+    }
+}
+
+void ReplyPump::deliverReplies()
+{
+    deliveryScheduled = false;
+    // A receiver that runs an event loop of its own must not start a second delivery; this one
+    // goes on where it is.
+    if (delivering)
+        return;
+    delivering = true;
+    QElapsedTimer slice;
+    slice.start();
+    while (nextPending < pendingReplies.size()) {
+        const int index = nextPending++;
+        if (!pendingReplies[index].superseded) {
+            // A copy (shared data, no deep copy): a receiver's own event loop may queue replies
+            // behind it and move the list.
+            const ReplyParser::Reply reply = pendingReplies.at(index).reply;
+            emit replyReady(reply);
+        }
+        if (slice.nsecsElapsed() > deliverySliceNs && nextPending < pendingReplies.size())
+            break;
+    }
+    delivering = false;
+    if (nextPending < pendingReplies.size()) {
+        // The rest after the window has had its turn; replies arriving meanwhile queue behind it.
+        deliveryScheduled = true;
+        QMetaObject::invokeMethod(this, &ReplyPump::deliverReplies, Qt::QueuedConnection);
+        return;
+    }
+    pendingReplies.clear();
+    nextPending = 0;
+    std::fill(std::begin(lastOfKind), std::end(lastOfKind), -1);
+}

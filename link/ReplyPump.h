@@ -1,0 +1,67 @@
+// The parse thread of the control connection's replies and their sliced delivery.
+#pragma once
+
+#include "ReplyFramer.h"
+#include "ReplyParser.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QMutex>
+#include <QThread>
+#include <QVector>
+#include <QWaitCondition>
+
+#include <atomic>
+
+// Takes the control connection's bytes, cuts and parses the replies off the GUI thread, and hands
+// them back to the GUI thread in time slices, dropping superseded ones.
+class ReplyPump : public QThread
+{
+    Q_OBJECT
+
+public:
+    explicit ReplyPump(QObject* parent = nullptr);
+    // Stops the parse thread and waits for it.
+    ~ReplyPump() override;
+
+    // Logs the bytes and hands them to the parse thread.
+    void receive(const QByteArray& bytes);
+    // Drops the bytes not yet parsed: what a previous connection left half-received belongs to
+    // no reply of the next.
+    void clear();
+    void stop();
+
+signals:
+    // A parsed reply, in the GUI thread, in the order the switcher sent them.
+    void replyReady(const ReplyParser::Reply& reply);
+
+protected:
+    void run() override;
+
+private:
+    void queueReplies(const QVector<ReplyParser::Reply>& replies);
+    void deliverReplies();
+
+    // The control connection's bytes not yet consumed by the parse loop; guarded by bufferLock.
+    ReplyFramer rxBuffer;
+    QMutex bufferLock;
+    std::atomic<bool> stopRequested{false};
+    // Set whenever rxBuffer changes, so the parse loop sleeps while there is nothing new.
+    bool bufferChanged = false;
+    QWaitCondition bufferChangedCondition;
+    // Received blocks are no longer logged on this day: its log grew too large.
+    QDate receiveLogStoppedOn;
+
+    // Replies parsed and not yet emitted, in order (GUI thread only). A reply superseded by a later
+    // one of the same replacing kind is dropped before it costs the window anything.
+    struct PendingReply
+    {
+        ReplyParser::Reply reply;
+        bool superseded = false;
+    };
+    QVector<PendingReply> pendingReplies;
+    int nextPending = 0;
+    int lastOfKind[ReplyParser::KindCount];
+    bool deliveryScheduled = false;
+    bool delivering = false;
+};
