@@ -58,7 +58,7 @@ public:
 
     // Sizes every table for the switcher model and names its outputs; fills the output names.
     void buildPortTables();
-    // Appends the sixteen sources with their stored names; fills the input name caches.
+    // Appends the sixteen sources with the names in force.
     void buildSignalList();
     // The switcher reported another model: redraws the nine-screen button and rebuilds the tables.
     void showModel(bool nineOutputs);
