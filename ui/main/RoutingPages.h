@@ -74,7 +74,7 @@ public:
 
     // The signal list's presentation for the current tab and signal state.
     void applyListPresentation();
-    // Gives the tables the input names of the caches, which their source labels show.
+    // Gives the tables the input names in force, which their source labels show.
     void applySourceNames();
 
 private:
