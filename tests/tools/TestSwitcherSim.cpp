@@ -5,6 +5,7 @@
 #include "SimulatorProcess.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonObject>
 #include <QProcess>
@@ -157,6 +158,9 @@ private slots:
     void dropFileOnceBreaksTheFirstUpload();
     void movesToTheLoopbackAddressItIsGiven();
     void ignoredOutputsKeepTheirRoutes();
+    void delayedRepliesKeepTheirOrder_data();
+    void delayedRepliesKeepTheirOrder();
+    void frontPanelRoutesChangeOnlyTheState();
 
 private:
     // Sends an upload as the program does and returns the switcher's answer to its "Done".
@@ -372,6 +376,25 @@ void TestSwitcherSim::refusesBadOptions_data()
         << QStringList{"--address", address, "--ignore-routes-to", "2,x"} << "invalid --ignore-routes-to";
     QTest::newRow("ignored output 0")
         << QStringList{"--address", address, "--ignore-routes-to", "0"} << "invalid --ignore-routes-to";
+    QTest::newRow("negative reply delay")
+        << QStringList{"--address", address, "--reply-delay", "-1"} << "invalid --reply-delay";
+    QTest::newRow("reply delay not a number")
+        << QStringList{"--address", address, "--reply-delay", "0.5s"} << "invalid --reply-delay";
+    // The first route is valid: every value is checked, not only the first.
+    QTest::newRow("front panel route without time")
+        << QStringList{"--address", address, "--front-panel-route", "1:2@0", "--front-panel-route", "3:7"}
+        << "invalid --front-panel-route \"3:7\" (OUT:IN@SECONDS";
+    QTest::newRow("front panel route, no such output")
+        << QStringList{"--address", address, "--front-panel-route", "10:1@2"} << "has video outputs 1 to 9";
+    QTest::newRow("front panel route, output 9 of eight")
+        << QStringList{"--address", address, "--model", "QVK0808", "--front-panel-route", "9:1@2"}
+        << "QVK0808 has video outputs 1 to 8";
+    QTest::newRow("front panel route, no such input")
+        << QStringList{"--address", address, "--front-panel-route", "3:9@2"} << "inputs are 1 to 8";
+    QTest::newRow("front panel route, negative time")
+        << QStringList{"--address", address, "--front-panel-route", "3:7@-1"} << "SECONDS is 0 to";
+    QTest::newRow("front panel route, time not a number")
+        << QStringList{"--address", address, "--front-panel-route", "3:7@soon"} << "(OUT:IN@SECONDS";
 }
 
 void TestSwitcherSim::refusesBadOptions()
@@ -668,6 +691,85 @@ void TestSwitcherSim::ignoredOutputsKeepTheirRoutes()
     compareSubset(decode(replies.at(9)).object, {{"IR5", 5}});
     QVERIFY(sim.output().contains("ignored {param=3VIDEO5}: routes to output 5 are ignored"));
     QVERIFY(sim.output().contains("ignored {param=6VIDEO101}: routes to output 101 are ignored"));
+}
+
+void TestSwitcherSim::delayedRepliesKeepTheirOrder_data()
+{
+    QTest::addColumn<QStringList>("extra");
+    QTest::addColumn<bool>("closes");
+
+    QTest::newRow("whole") << QStringList{} << false;
+    QTest::newRow("split") << QStringList{"--split", "7"} << false;
+    // The connection closes only once the last command's late reply is out.
+    QTest::newRow("drop after the third") << QStringList{"--drop-after", "3"} << true;
+}
+
+void TestSwitcherSim::delayedRepliesKeepTheirOrder()
+{
+    QFETCH(QStringList, extra);
+    QFETCH(bool, closes);
+    constexpr int delayMs = 300;
+
+    SimulatorProcess sim(address, controlPort,
+                         extra + QStringList{"--reply-delay", QString::number(delayMs)});
+    QVERIFY2(sim.start(), qPrintable(sim.output()));
+    Client control;
+    QVERIFY(control.connectTo(controlPort));
+    QElapsedTimer first;
+    first.start();
+    control.send("{param=version}{param=netInfo}");
+    // A command that arrives while the earlier replies wait queues behind them.
+    QVERIFY(sim.waitForOutput("{param=netInfo}"));
+    QElapsedTimer third;
+    third.start();
+    control.send("{param=Get_Volume}");
+
+    const QByteArray version = control.reply();
+    QVERIFY(first.elapsed() >= delayMs);
+    const QList<QByteArray> rest = control.replies(2);
+    QVERIFY(third.elapsed() >= delayMs);
+    QCOMPARE(rest.size(), 2);
+    QCOMPARE(kindNames(decode(version).kinds), QString("Version"));
+    QCOMPARE(kindNames(decode(rest.at(0)).kinds), QString("NetworkInfo"));
+    QCOMPARE(kindNames(decode(rest.at(1)).kinds), QString("Volume"));
+    if (closes) {
+        QTRY_COMPARE_WITH_TIMEOUT(control.socket.state(), QAbstractSocket::UnconnectedState, waitMs);
+    } else {
+        QCOMPARE(control.socket.state(), QAbstractSocket::ConnectedState);
+    }
+}
+
+void TestSwitcherSim::frontPanelRoutesChangeOnlyTheState()
+{
+    // The second route is due long after the test, so every report here comes before it.
+    SimulatorProcess sim(address, controlPort,
+                         {"--front-panel-route", "3:7@0.3", "--front-panel-route", "5:2@600"});
+    QVERIFY2(sim.start(), qPrintable(sim.output()));
+    Client control;
+    QVERIFY(control.connectTo(controlPort));
+    const QString change = "front panel: video output 3 <- input 7";
+
+    control.send("{param=status}");
+    const QJsonObject before = decode(control.replies(3).value(0)).object;
+    // Whether this report came before the first route's time is read from the simulator's log,
+    // which holds the events in the order it handled them.
+    QVERIFY(sim.waitForOutput("send    "));
+    const int changedAt = sim.output().indexOf(change);
+    const bool reportFirst = changedAt < 0 || sim.output().indexOf("{param=status}") < changedAt;
+    compareSubset(before, {{"video3", reportFirst ? 3 : 7}, {"video5", 5}});
+
+    QVERIFY2(sim.waitForOutput(change), qPrintable(sim.output()));
+    // Nothing was sent at the change: the next frames are exactly the answer to the next query.
+    control.send("{param=status}");
+    const QList<QByteArray> after = control.replies(3);
+    QCOMPARE(after.size(), 3);
+    QCOMPARE(kindNames(decode(after.at(0)).kinds), QString("VideoMap"));
+    QCOMPARE(kindNames(decode(after.at(1)).kinds), QString("AudioMap"));
+    QCOMPARE(kindNames(decode(after.at(2)).kinds), QString("IrMap"));
+    compareSubset(decode(after.at(0)).object, {{"video3", 7}, {"video4", 4}, {"video5", 5}});
+    // Only the video map: a front-panel video route leaves audio and infrared alone.
+    compareSubset(decode(after.at(1)).object, {{"audio3", 3}});
+    compareSubset(decode(after.at(2)).object, {{"IR3", 3}});
 }
 
 QTEST_GUILESS_MAIN(TestSwitcherSim)

@@ -15,17 +15,25 @@ constexpr int pieceIntervalMs = 2;
 } // namespace
 
 ControlConnection::ControlConnection(QTcpSocket* socket, int dropAfter, int split, bool silent,
-                                     QObject* parent)
-    : QObject(parent), socket(socket), dropAfter(dropAfter), split(split), silent(silent)
+                                     int replyDelayMs, QObject* parent)
+    : QObject(parent), socket(socket), dropAfter(dropAfter), split(split), silent(silent),
+      replyDelayMs(replyDelayMs)
 {
     socket->setParent(this);
     peerName = QString("%1:%2").arg(socket->peerAddress().toString()).arg(socket->peerPort());
     pieceTimer.setInterval(pieceIntervalMs);
     connect(&pieceTimer, &QTimer::timeout, this, &ControlConnection::sendNextPiece);
+    clock.start();
+    delayTimer.setSingleShot(true);
+    // A coarse timer may fire a little early, and a reply must never leave before its delay.
+    delayTimer.setTimerType(Qt::PreciseTimer);
+    connect(&delayTimer, &QTimer::timeout, this, &ControlConnection::sendDueReplies);
     connect(socket, &QTcpSocket::readyRead, this, &ControlConnection::readCommands);
     connect(socket, &QTcpSocket::disconnected, this, [this]() {
         SimulatorLog::traffic(QString("control %1 disconnected").arg(peerName));
         pieceTimer.stop();
+        delayTimer.stop();
+        delayed.clear();
         emit closed(this);
     });
 }
@@ -75,6 +83,18 @@ void ControlConnection::sendReply(const QByteArray& bytes, const QString& logTex
         SimulatorLog::traffic(QString("silent  %1 %2").arg(peerName, logText));
         return;
     }
+    if (replyDelayMs > 0) {
+        delayed.enqueue({clock.nsecsElapsed() + qint64(replyDelayMs) * 1000000, bytes, logText});
+        if (!delayTimer.isActive()) {
+            delayTimer.start(replyDelayMs);
+        }
+        return;
+    }
+    transmit(bytes, logText);
+}
+
+void ControlConnection::transmit(const QByteArray& bytes, const QString& logText)
+{
     SimulatorLog::traffic(QString("send    %1 %2").arg(peerName, logText));
     if (split <= 0) {
         socket->write(bytes);
@@ -87,10 +107,28 @@ void ControlConnection::sendReply(const QByteArray& bytes, const QString& logTex
     }
 }
 
+void ControlConnection::sendDueReplies()
+{
+    const qint64 nowNs = clock.nsecsElapsed();
+    while (!delayed.isEmpty() && delayed.head().dueNs <= nowNs) {
+        const DelayedReply reply = delayed.dequeue();
+        transmit(reply.bytes, reply.logText);
+    }
+    if (!delayed.isEmpty()) {
+        // Rounded up, so that the timer never wakes before the next reply is due.
+        const qint64 waitNs = delayed.head().dueNs - nowNs;
+        delayTimer.start(static_cast<int>((waitNs + 999999) / 1000000));
+    } else if (closing && outgoing.isEmpty()) {
+        socket->disconnectFromHost();
+    }
+}
+
 void ControlConnection::abort()
 {
     outgoing.clear();
     pieceTimer.stop();
+    delayed.clear();
+    delayTimer.stop();
     socket->abort();
 }
 
@@ -103,7 +141,7 @@ void ControlConnection::sendNextPiece()
     }
     if (outgoing.isEmpty()) {
         pieceTimer.stop();
-        if (closing) {
+        if (closing && delayed.isEmpty()) {
             socket->disconnectFromHost();
         }
     }
@@ -112,7 +150,7 @@ void ControlConnection::sendNextPiece()
 void ControlConnection::closeWhenSent()
 {
     closing = true;
-    if (outgoing.isEmpty()) {
+    if (outgoing.isEmpty() && delayed.isEmpty()) {
         // Writes what is still buffered, then closes.
         socket->disconnectFromHost();
     }

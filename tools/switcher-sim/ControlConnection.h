@@ -1,9 +1,11 @@
 // One control connection: cuts the incoming stream into "{param=...}" commands and sends the
-// replies, whole or in small pieces.
+// replies, at once or late, whole or in small pieces.
 #pragma once
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QObject>
+#include <QQueue>
 #include <QString>
 #include <QTimer>
 
@@ -14,9 +16,12 @@ class ControlConnection : public QObject
     Q_OBJECT
 
 public:
-    // dropAfter 0: never close; split 0: send replies whole.
-    ControlConnection(QTcpSocket* socket, int dropAfter, int split, bool silent, QObject* parent);
+    // dropAfter 0: never close; split 0: send replies whole; replyDelayMs 0: send at once.
+    ControlConnection(QTcpSocket* socket, int dropAfter, int split, bool silent, int replyDelayMs,
+                      QObject* parent);
 
+    // The reply as it stands now; with a delay it leaves that much later, behind the replies
+    // still waiting.
     void sendReply(const QByteArray& bytes, const QString& logText);
     // Drops the connection at once.
     void abort();
@@ -27,7 +32,16 @@ signals:
     void closed(ControlConnection* connection);
 
 private:
+    struct DelayedReply
+    {
+        qint64 dueNs;
+        QByteArray bytes;
+        QString logText;
+    };
+
     void readCommands();
+    void transmit(const QByteArray& bytes, const QString& logText);
+    void sendDueReplies();
     void sendNextPiece();
     void closeWhenSent();
 
@@ -36,9 +50,13 @@ private:
     QByteArray incoming;
     QByteArray outgoing;
     QTimer pieceTimer;
+    QQueue<DelayedReply> delayed; // due times ascend, so the replies keep their order
+    QElapsedTimer clock;
+    QTimer delayTimer;
     int dropAfter;
     int split;
     bool silent;
+    int replyDelayMs;
     int commandCount = 0;
     bool closing = false;
 };

@@ -1,8 +1,11 @@
 // The simulator's command-line options.
 #include "SimulatorOptions.h"
 
+#include "SwitcherState.h"
+
 #include <QCommandLineParser>
 #include <QDir>
+#include <QRegularExpression>
 
 namespace {
 
@@ -14,6 +17,52 @@ bool positiveNumber(const QString& text, int* value)
         return false;
     }
     *value = number;
+    return true;
+}
+
+bool nonNegativeNumber(const QString& text, int* value)
+{
+    bool ok = false;
+    const int number = text.toInt(&ok);
+    if (!ok || number < 0) {
+        return false;
+    }
+    *value = number;
+    return true;
+}
+
+// "OUT:IN@SECONDS", checked against the model's ports.
+bool parseFrontPanelRoute(const QString& text, const QString& model, SimulatorOptions::FrontPanelRoute* route,
+                          QString* error)
+{
+    // Far beyond any test or demonstration, and well inside what the timers count.
+    constexpr double maxSeconds = 1e6;
+    const QString prefix = QString("invalid --front-panel-route \"%1\"").arg(text);
+    static const QRegularExpression shape("^(\\d+):(\\d+)@(-?)(\\d+(?:\\.\\d+)?)$");
+    const QRegularExpressionMatch m = shape.match(text);
+    if (!m.hasMatch()) {
+        *error = prefix + " (OUT:IN@SECONDS, e.g. 3:7@2 or 5:1@4.5)";
+        return false;
+    }
+    bool outputOk = false;
+    bool inputOk = false;
+    const int outputs = SwitcherState::outputCountOf(model);
+    const int output = m.captured(1).toInt(&outputOk);
+    const int input = m.captured(2).toInt(&inputOk);
+    const double seconds = m.captured(4).toDouble();
+    if (!outputOk || output < 1 || output > outputs) {
+        *error = prefix + QString(": %1 has video outputs 1 to %2").arg(model).arg(outputs);
+        return false;
+    }
+    if (!inputOk || input < 0 || input > SwitcherState::inputCount) {
+        *error = prefix + QString(": inputs are 1 to %1, 0 for none").arg(SwitcherState::inputCount);
+        return false;
+    }
+    if (!m.captured(3).isEmpty() || seconds > maxSeconds) {
+        *error = prefix + QString(": SECONDS is 0 to %1").arg(maxSeconds, 0, 'f', 0);
+        return false;
+    }
+    *route = {output, input, qRound64(seconds * 1000.0)};
     return true;
 }
 
@@ -52,9 +101,16 @@ bool SimulatorOptions::parse(const QStringList& arguments, QString* error)
         "Ignore every route to these outputs, numbered as the commands number them (comma-separated, "
         "e.g. 3,102 for output 3 and the HDMI audio of output 2).",
         "outputs");
+    const QCommandLineOption delayOption(
+        "reply-delay", "Send every control reply MS milliseconds late, in order (0: at once).", "MS", "0");
+    const QCommandLineOption frontPanelOption(
+        "front-panel-route",
+        "SECONDS after the start, route video output OUT to input IN (0: none) as the front panel "
+        "would, without sending anything (repeatable, e.g. 3:7@2 or 5:1@4.5).",
+        "OUT:IN@SECONDS");
     parser.addOptions({addressOption, portOption, modelOption, storeOption, refuseOption, noAckOption,
                        silentOption, silentFileOption, wrongAckOption, dropFileOption, dropOption,
-                       splitOption, quietOption, ignoreOption});
+                       splitOption, quietOption, ignoreOption, delayOption, frontPanelOption});
     if (!parser.parse(arguments)) {
         *error = parser.errorText();
         return false;
@@ -124,6 +180,18 @@ bool SimulatorOptions::parse(const QStringList& arguments, QString* error)
             }
             ignoredOutputs.insert(output);
         }
+    }
+    if (!nonNegativeNumber(parser.value(delayOption), &replyDelayMs)) {
+        *error =
+            QString("invalid --reply-delay \"%1\" (milliseconds, 0 or more)").arg(parser.value(delayOption));
+        return false;
+    }
+    for (const QString& value : parser.values(frontPanelOption)) {
+        FrontPanelRoute route{};
+        if (!parseFrontPanelRoute(value, model, &route, error)) {
+            return false;
+        }
+        frontPanelRoutes.append(route);
     }
     return true;
 }

@@ -5,6 +5,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 class SimulatorOptions
 {
@@ -23,6 +24,17 @@ public:
     int split = 0;     // 0: replies go out whole
     bool quiet = false;
     QSet<int> ignoredOutputs; // routes to these outputs, as the commands number them, are ignored
+    int replyDelayMs = 0;     // 0: every control reply goes out at once
+
+    // A route made on the switcher itself (its front panel, another controller) some time after
+    // the start.
+    struct FrontPanelRoute
+    {
+        int output;
+        int input; // 0: the output shows nothing
+        qint64 atMs;
+    };
+    QVector<FrontPanelRoute> frontPanelRoutes; // in the order given
 
     static constexpr quint16 filePort = 6666;
 

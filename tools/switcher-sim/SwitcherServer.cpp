@@ -7,13 +7,24 @@
 
 #include <QRegularExpression>
 #include <QTcpSocket>
-#include <QTimer>
+
+#include <algorithm>
+#include <climits>
 
 SwitcherServer::SwitcherServer(const SimulatorOptions& options, QObject* parent)
-    : QObject(parent), options(options), state(options.model, options.address)
+    : QObject(parent), options(options), state(options.model, options.address),
+      frontPanelRoutes(options.frontPanelRoutes)
 {
     state.ignoreRoutesTo(options.ignoredOutputs);
     connect(&controlServer, &QTcpServer::newConnection, this, &SwitcherServer::acceptConnection);
+    // Routes due at the same moment keep the order in which they were given.
+    std::stable_sort(frontPanelRoutes.begin(), frontPanelRoutes.end(),
+                     [](const SimulatorOptions::FrontPanelRoute& a,
+                        const SimulatorOptions::FrontPanelRoute& b) { return a.atMs < b.atMs; });
+    frontPanelTimer.setSingleShot(true);
+    // A coarse timer may fire a little early; the routes must not come before their time.
+    frontPanelTimer.setTimerType(Qt::PreciseTimer);
+    connect(&frontPanelTimer, &QTimer::timeout, this, &SwitcherServer::applyFrontPanelRoutes);
 }
 
 bool SwitcherServer::start()
@@ -27,7 +38,25 @@ bool SwitcherServer::start()
         return false;
     }
     SimulatorLog::always(listeningLine());
+    // The front-panel times count from here, when a program can first connect.
+    sinceStart.start();
+    applyFrontPanelRoutes();
     return true;
+}
+
+void SwitcherServer::applyFrontPanelRoutes()
+{
+    const qint64 nowMs = sinceStart.elapsed();
+    while (nextFrontPanelRoute < frontPanelRoutes.size() &&
+           frontPanelRoutes.at(nextFrontPanelRoute).atMs <= nowMs) {
+        const SimulatorOptions::FrontPanelRoute& route = frontPanelRoutes.at(nextFrontPanelRoute);
+        state.frontPanelRoute(route.output, route.input);
+        ++nextFrontPanelRoute;
+    }
+    if (nextFrontPanelRoute < frontPanelRoutes.size()) {
+        const qint64 waitMs = frontPanelRoutes.at(nextFrontPanelRoute).atMs - nowMs;
+        frontPanelTimer.start(static_cast<int>(std::min<qint64>(waitMs, INT_MAX)));
+    }
 }
 
 bool SwitcherServer::listenOn(const QHostAddress& address)
@@ -82,8 +111,8 @@ void SwitcherServer::acceptConnection()
 {
     while (QTcpSocket* socket = controlServer.nextPendingConnection()) {
         socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-        auto* connection =
-            new ControlConnection(socket, options.dropAfter, options.split, options.silent, this);
+        auto* connection = new ControlConnection(socket, options.dropAfter, options.split, options.silent,
+                                                 options.replyDelayMs, this);
         SimulatorLog::traffic(QString("control %1 connected").arg(connection->peer()));
         connect(connection, &ControlConnection::commandReceived, this, &SwitcherServer::handleCommand);
         connect(connection, &ControlConnection::closed, this,

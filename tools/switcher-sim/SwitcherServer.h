@@ -5,8 +5,10 @@
 #include "SimulatorOptions.h"
 #include "SwitcherState.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QTcpServer>
+#include <QTimer>
 
 class ControlConnection;
 class UploadReceiver;
@@ -30,9 +32,15 @@ private:
     void acceptConnection();
     void handleCommand(ControlConnection* connection, const QString& body);
     bool handleUploadCommand(const QString& body);
+    // Applies the front-panel routes that are due and waits for the next one.
+    void applyFrontPanelRoutes();
 
     SimulatorOptions options;
     SwitcherState state;
     QTcpServer controlServer;
     UploadReceiver* uploads = nullptr;
+    QVector<SimulatorOptions::FrontPanelRoute> frontPanelRoutes; // by time, earliest first
+    int nextFrontPanelRoute = 0;
+    QElapsedTimer sinceStart;
+    QTimer frontPanelTimer;
 };

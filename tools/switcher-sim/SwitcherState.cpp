@@ -227,6 +227,14 @@ QVector<ReplyFrame> SwitcherState::route(int source, const QString& word, int ou
     return {word == "VIDEO" ? videoMap() : irMap()};
 }
 
+void SwitcherState::frontPanelRoute(int output, int input)
+{
+    // The options checked the ports against the model; another controller is not a command on
+    // the control connection, so --ignore-routes-to does not hold it back.
+    video[output] = input;
+    change(QString("front panel: video output %1 <- input %2").arg(output).arg(input));
+}
+
 bool SwitcherState::applyPortSetting(const QString& body)
 {
     QRegularExpressionMatch m = matchWhole("Port(\\d+)/(.*)!", body);

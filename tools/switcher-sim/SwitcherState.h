@@ -15,6 +15,9 @@ class SwitcherState
 public:
     SwitcherState(const QString& model, const QHostAddress& address);
 
+    static constexpr int inputCount = 8;
+    static int outputCountOf(const QString& model) { return model == "QVK0809" ? 9 : 8; }
+
     int outputCount() const { return nineOutputs ? 9 : 8; }
     // The address the switcher reports as its own.
     QString ipAddress() const { return ip; }
@@ -28,6 +31,10 @@ public:
     void noteUpload(const QString& kind, int index, int size);
 
     void factoryReset();
+
+    // A route made on the switcher itself, not by a command: only the video map changes, and
+    // nothing is answered. input 0 leaves the output without a source.
+    void frontPanelRoute(int output, int input);
 
     // Routes to these outputs (numbered as the commands number them) are refused from now on.
     void ignoreRoutesTo(const QSet<int>& outputs) { ignoredOutputs = outputs; }
@@ -66,8 +73,6 @@ private:
     bool isAudioSource(int source) const;
     bool isAudioOutput(int output) const;
     Overlay* currentOverlay();
-
-    static constexpr int inputCount = 8;
 
     bool nineOutputs;
     QString mcuVersion = "V1.3.0";
