@@ -1,0 +1,187 @@
+// The routes sent to one switcher and what its reports made of them.
+#include "RouteTally.h"
+
+#include "DeviceSession.h"
+
+#include <QDebug>
+#include <QRegularExpression>
+
+namespace {
+
+using Map = RoutingModel::ReportedRoute::Map;
+
+// The routing reports the switcher answers a command with.
+QVector<Map> reportsAnswering(const QString& command)
+{
+    if (command == QLatin1String("{param=status}"))
+        return {Map::VideoMap, Map::AudioMap, Map::InfraredMap};
+    static const QRegularExpression mode(QStringLiteral("^\\{param=mode\\d+\\}$"));
+    if (mode.match(command).hasMatch())
+        return {Map::VideoMap};
+    static const QRegularExpression route(QStringLiteral("^\\{param=\\d+(VIDEO|AUDIO|IR)\\d+\\}$"));
+    const QRegularExpressionMatch routed = route.match(command);
+    if (!routed.hasMatch())
+        return {};
+    const QString word = routed.captured(1);
+    if (word == QLatin1String("VIDEO"))
+        return {Map::VideoMap};
+    if (word == QLatin1String("AUDIO"))
+        return {Map::AudioMap};
+    return {Map::InfraredMap};
+}
+
+} // namespace
+
+RouteTally::RouteTally(DeviceSession* session, int deadlineMs, QObject* parent)
+    : QObject(parent), session(session), deadlineMs(deadlineMs)
+{
+    qRegisterMetaType<RoutingModel::ReportedRoute>();
+    clock.start();
+    deadline.setSingleShot(true);
+    connect(&deadline, &QTimer::timeout, this, &RouteTally::judgeOverdue);
+    connect(session, &DeviceSession::reportAppliedSig, this, [this](DeviceSession::Report kind) {
+        switch (kind) {
+        case DeviceSession::Report::VideoMap:
+            reportApplied(Map::VideoMap);
+            break;
+        case DeviceSession::Report::AudioMap:
+            reportApplied(Map::AudioMap);
+            break;
+        case DeviceSession::Report::InfraredMap:
+            reportApplied(Map::InfraredMap);
+            break;
+        default:
+            break;
+        }
+    });
+    // Nothing sent over a connection that went can still be answered.
+    connect(session->state(), &DoviruState::linkStateChangedSig, this, [this](LinkState state) {
+        if (state != LinkState::Connected)
+            clear();
+    });
+}
+
+void RouteTally::noteCommandSent(const QString& command)
+{
+    for (Map map : reportsAnswering(command))
+        ++outstanding[map];
+}
+
+void RouteTally::expect(const QVector<RoutingModel::ReportedRoute>& routes)
+{
+    for (const RoutingModel::ReportedRoute& route : routes) {
+        Pending entry;
+        entry.source = route.source;
+        entry.answeredBy = reportsSeen[route.map] + outstanding[route.map];
+        entry.dueAtMs = clock.elapsed() + deadlineMs;
+        pending.insert({route.map, route.port}, entry);
+        emit pendingSig(route);
+    }
+    scheduleDeadline();
+}
+
+bool RouteTally::isPending(RoutingModel::ReportedRoute::Map map, int port) const
+{
+    return pending.contains({map, port});
+}
+
+void RouteTally::clear()
+{
+    std::fill(std::begin(outstanding), std::end(outstanding), 0);
+    deadline.stop();
+    if (pending.isEmpty())
+        return;
+    pending.clear();
+    emit clearedSig();
+}
+
+void RouteTally::reportApplied(RoutingModel::ReportedRoute::Map map)
+{
+    ++reportsSeen[map];
+    if (outstanding[map] > 0)
+        --outstanding[map];
+    for (auto it = pending.begin(); it != pending.end();) {
+        const Map routeMap = Map(it.key().first);
+        if (routeMap != map || it->answeredBy > reportsSeen[map]) {
+            ++it;
+            continue;
+        }
+        const RoutingModel::ReportedRoute route{routeMap, it.key().second, it->source};
+        const std::optional<int> reported = reportedSource(routeMap, route.port);
+        it = pending.erase(it);
+        if (reported == route.source) {
+            emit confirmedSig(route);
+        } else {
+            qDebug().noquote() << QStringLiteral(
+                                      "route not taken: map %1 port %2 asked for source %3, reported %4")
+                                      .arg(int(routeMap))
+                                      .arg(route.port)
+                                      .arg(route.source)
+                                      .arg(reported ? QString::number(*reported) : QStringLiteral("none"));
+            emit notTakenSig(route, reported ? *reported : NoReport);
+        }
+    }
+    scheduleDeadline();
+}
+
+void RouteTally::judgeOverdue()
+{
+    const qint64 now = clock.elapsed();
+    bool askStatus = false;
+    for (auto it = pending.begin(); it != pending.end();) {
+        if (it->dueAtMs > now) {
+            ++it;
+            continue;
+        }
+        if (!it->statusAsked) {
+            it->statusAsked = true;
+            askStatus = true;
+            ++it;
+            continue;
+        }
+        const RoutingModel::ReportedRoute route{Map(it.key().first), it.key().second, it->source};
+        it = pending.erase(it);
+        qDebug().noquote() << QStringLiteral("route not taken: map %1 port %2 asked for source %3, no report")
+                                  .arg(int(route.map))
+                                  .arg(route.port)
+                                  .arg(route.source);
+        emit notTakenSig(route, NoReport);
+    }
+    if (askStatus) {
+        const QString status = QStringLiteral("{param=status}");
+        noteCommandSent(status);
+        session->link()->requestStatus();
+        // The routes asked about are answered by the status query's reports.
+        for (auto it = pending.begin(); it != pending.end(); ++it) {
+            if (it->statusAsked && it->dueAtMs <= now) {
+                it->answeredBy = reportsSeen[it.key().first] + outstanding[it.key().first];
+                it->dueAtMs = now + deadlineMs;
+            }
+        }
+    }
+    scheduleDeadline();
+}
+
+void RouteTally::scheduleDeadline()
+{
+    if (pending.isEmpty()) {
+        deadline.stop();
+        return;
+    }
+    qint64 next = std::numeric_limits<qint64>::max();
+    for (const Pending& entry : pending)
+        next = std::min(next, entry.dueAtMs);
+    deadline.start(int(std::max<qint64>(0, next - clock.elapsed())));
+}
+
+std::optional<int> RouteTally::reportedSource(RoutingModel::ReportedRoute::Map map, int port) const
+{
+    const DoviruState* state = session->state();
+    const QMap<int, int> routes = map == Map::VideoMap   ? state->videoRoutes()
+                                  : map == Map::AudioMap ? state->audioRoutes()
+                                                         : state->irRoutes();
+    const auto found = routes.constFind(port);
+    if (found == routes.constEnd())
+        return std::nullopt;
+    return *found;
+}
