@@ -1,10 +1,14 @@
-// The cell content of the routing tables: source label, output bar and their styles.
+// The cell content of the routing tables: source label, output bar, route mark and their styles.
 #include "ElidedLabel.h"
 #include "TableItemWidget.h"
 #include "TestEnvironment.h"
 
+#include <QHelpEvent>
 #include <QLabel>
+#include <QToolTip>
 #include <QtTest>
+
+Q_DECLARE_METATYPE(RouteMark)
 
 class TestTableItemWidget : public QObject
 {
@@ -16,6 +20,8 @@ private slots:
     void inputFontSizeLeavesTheBarAlone();
     void longTextsEndInAnEllipsisWithTheirTooltip_data();
     void longTextsEndInAnEllipsisWithTheirTooltip();
+    void routeMarkShowsBadgeAndTooltip_data();
+    void routeMarkShowsBadgeAndTooltip();
 
 private:
     static QColor barColour(TableItemWidget& cell);
@@ -118,6 +124,69 @@ void TestTableItemWidget::longTextsEndInAnEllipsisWithTheirTooltip()
     QVERIFY2(elided.endsWith(QChar(0x2026)), qPrintable(elided));
     QVERIFY(text.startsWith(elided.chopped(1)));
     QVERIFY(shown->geometry().right() < cell.width());
+}
+
+void TestTableItemWidget::routeMarkShowsBadgeAndTooltip_data()
+{
+    QTest::addColumn<RouteMark>("mark");
+    QTest::addColumn<QString>("tooltip"); // what the cell shows
+    QTest::addColumn<QColor>("colour");   // the badge's; invalid where none shows
+
+    QTest::newRow("none") << RouteMark::None << QString() << QColor();
+    QTest::newRow("pending") << RouteMark::Pending << QStringLiteral("Waiting for the switcher")
+                             << QColor(0x5b, 0x76, 0x94);
+    QTest::newRow("not taken") << RouteMark::NotTaken
+                               << QStringLiteral("Input 3 was not taken by the switcher")
+                               << QColor(0xe8, 0xa3, 0x17);
+}
+
+void TestTableItemWidget::routeMarkShowsBadgeAndTooltip()
+{
+    QFETCH(RouteMark, mark);
+    QFETCH(QString, tooltip);
+    QFETCH(QColor, colour);
+    TableItemWidget cell(QStringLiteral("#969696"), 12, 18);
+    cell.resize(245, 168);
+    cell.setInputText(QStringLiteral("[3] Input 3"));
+    cell.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&cell));
+    auto* badge = cell.findChild<QWidget*>(QStringLiteral("routeMark"));
+    QVERIFY(badge);
+    QVERIFY(!badge->isVisible());
+
+    // A tooltip given with no mark is not shown.
+    cell.setRouteMark(mark, tooltip.isEmpty() ? QStringLiteral("Input 3") : tooltip);
+
+    QCOMPARE(cell.routeMark(), mark);
+    QCOMPARE(cell.toolTip(), tooltip);
+    QCOMPARE(badge->isVisible(), colour.isValid());
+    QCOMPARE(cell.inputText(), QStringLiteral("[3] Input 3"));
+    if (!colour.isValid())
+        return;
+    // A small badge in the top right corner of the source area, clear of the output bar.
+    const QRect shown(badge->mapTo(&cell, QPoint()), badge->size());
+    const QRect source = cell.findChild<QWidget*>(QStringLiteral("widget_2"))->geometry();
+    QVERIFY(shown.width() >= 10 && shown.width() <= 14);
+    QCOMPARE(shown.height(), shown.width());
+    QVERIFY(source.contains(shown));
+    QVERIFY(shown.left() > source.center().x());
+    QVERIFY(shown.bottom() < source.center().y());
+    // Left of the middle, where the not-taken badge has its exclamation mark.
+    const QPoint beside = shown.center() - QPoint(shown.width() / 4, 0);
+    QCOMPARE(cell.grab().toImage().pixelColor(beside), colour);
+
+    // Hovering the badge shows the mark's tooltip.
+    QHelpEvent hover(QEvent::ToolTip, badge->rect().center(), badge->mapToGlobal(badge->rect().center()));
+    QApplication::sendEvent(badge, &hover);
+    QVERIFY(hover.isAccepted());
+    QCOMPARE(QToolTip::text(), tooltip);
+    QToolTip::hideText();
+
+    // Taking the mark back hides the badge and the tooltip.
+    cell.setRouteMark(RouteMark::None, tooltip);
+    QCOMPARE(cell.routeMark(), RouteMark::None);
+    QVERIFY(!badge->isVisible());
+    QCOMPARE(cell.toolTip(), QString());
 }
 
 QTEST_MAIN(TestTableItemWidget)

@@ -1,5 +1,6 @@
 // The routing tables: cell numbering, output labels, drops from the signal list, clearing,
-// the highlighted output and the relabelling after input renames.
+// click-routing, the route marks, the highlighted output and the relabelling after input renames.
+#include "ClickRouter.h"
 #include "ListWidget.h"
 #include "TableItemWidget.h"
 #include "TableWidget.h"
@@ -9,6 +10,7 @@
 
 using NameMap = QMap<int, QString>;
 Q_DECLARE_METATYPE(NameMap)
+Q_DECLARE_METATYPE(RouteMark)
 
 namespace {
 
@@ -92,6 +94,28 @@ QColor barColour(TableItemWidget* cell)
     return cell->grab().toImage().pixelColor(bar->geometry().left() + 1, bar->geometry().center().y());
 }
 
+QWidget* badgeOf(TableItemWidget* cell)
+{
+    return cell->findChild<QWidget*>(QStringLiteral("routeMark"));
+}
+
+// The colour of the cell's mark badge as the screen shows it, left of the middle where the
+// not-taken badge has its exclamation mark.
+QColor badgeColour(TableItemWidget* cell)
+{
+    const QWidget* badge = badgeOf(cell);
+    const QPoint beside = badge->rect().center() - QPoint(badge->width() / 4, 0);
+    return cell->grab().toImage().pixelColor(badge->mapTo(cell, beside));
+}
+
+// What a cell shows once the switcher has reported input 7 on its output.
+const QString reportedLabel = QStringLiteral("[7] Input 7");
+
+void reportRoute(TableWidget& table, int output)
+{
+    table.setRoutedSource(output, 7, reportedLabel);
+}
+
 } // namespace
 
 class TestTableWidget : public QObject
@@ -111,6 +135,13 @@ private slots:
     void nonNumericDragClearsOutput();
     void dropOnEmptyPositionDoesNothing();
     void doubleClickClearsCell();
+    void clickRouteLeavesLabel_data();
+    void clickRouteLeavesLabel();
+    void routeMarksShowOnCells_data();
+    void routeMarksShowOnCells();
+    void routeMarksOutliveRelabelAndLazyBuild();
+    void routeMarksEndWithClearOrRebuild_data();
+    void routeMarksEndWithClearOrRebuild();
     void selectionHighlightsOneBar_data();
     void selectionHighlightsOneBar();
     void renameRelabelsMatchingCells_data();
@@ -243,14 +274,13 @@ void TestTableWidget::dropRoutesSource_data()
     QTest::addColumn<int>("kind");
     QTest::addColumn<int>("number");
     QTest::addColumn<int>("reported");
-    QTest::addColumn<QString>("label");
 
     const int hdmi = ListWidget::HdmiKind;
     const int audio = ListWidget::AudioKind;
-    QTest::newRow("HDMI 5 on a video table") << true << hdmi << 5 << 5 << QStringLiteral("[5] Input 5");
-    QTest::newRow("HDMI 5 on an audio table") << false << hdmi << 5 << 105 << QStringLiteral("[5] Input 5");
-    QTest::newRow("audio 3 on a video table") << true << audio << 3 << 3 << QStringLiteral("[3] Audio 3");
-    QTest::newRow("audio 3 on an audio table") << false << audio << 3 << 3 << QStringLiteral("[3] Audio 3");
+    QTest::newRow("HDMI 5 on a video table") << true << hdmi << 5 << 5;
+    QTest::newRow("HDMI 5 on an audio table") << false << hdmi << 5 << 105;
+    QTest::newRow("audio 3 on a video table") << true << audio << 3 << 3;
+    QTest::newRow("audio 3 on an audio table") << false << audio << 3 << 3;
 }
 
 void TestTableWidget::dropRoutesSource()
@@ -259,12 +289,12 @@ void TestTableWidget::dropRoutesSource()
     QFETCH(int, kind);
     QFETCH(int, number);
     QFETCH(int, reported);
-    QFETCH(QString, label);
     TableWidget table;
     configure(table, video);
     table.buildGrid(4, 2);
     table.show();
     QVERIFY(QTest::qWaitForWindowExposed(&table));
+    reportRoute(table, 5);
     QSignalSpy routed(&table, &TableWidget::dropPortToItemSig);
 
     const auto drag = dragOf(kind, number);
@@ -276,8 +306,9 @@ void TestTableWidget::dropRoutesSource()
     QCOMPARE(outcome.action, Qt::CopyAction);
     QCOMPARE(routed.count(), 1);
     QCOMPARE(routed.at(0), (QVariantList{reported, 5}));
-    QCOMPARE(table.itemWidget(1, 0)->inputText(), label);
-    QCOMPARE(table.item(1, 0)->data(TableWidget::SourceRole).toInt(), drag->text().toInt());
+    // The cell shows what the switcher reported until it reports the new route.
+    QCOMPARE(table.itemWidget(1, 0)->inputText(), reportedLabel);
+    QCOMPARE(table.routedSource(5), 7);
 }
 
 void TestTableWidget::movingDropIsTakenAsCopy()
@@ -307,7 +338,7 @@ void TestTableWidget::nonNumericDragClearsOutput()
     table.buildGrid(4, 2);
     table.show();
     QVERIFY(QTest::qWaitForWindowExposed(&table));
-    QVERIFY(dropOn(table, 0, 1, dragOf(ListWidget::HdmiKind, 4).get()).dropped);
+    reportRoute(table, 2);
     QSignalSpy routed(&table, &TableWidget::dropPortToItemSig);
 
     auto drag = dragOf(ListWidget::HdmiKind, 4);
@@ -316,7 +347,8 @@ void TestTableWidget::nonNumericDragClearsOutput()
 
     QCOMPARE(routed.count(), 1);
     QCOMPARE(routed.at(0), (QVariantList{0, 2}));
-    QCOMPARE(table.itemWidget(0, 1)->inputText(), QString());
+    QCOMPARE(table.itemWidget(0, 1)->inputText(), reportedLabel);
+    QCOMPARE(table.routedSource(2), 7);
 }
 
 void TestTableWidget::dropOnEmptyPositionDoesNothing()
@@ -343,8 +375,7 @@ void TestTableWidget::doubleClickClearsCell()
     table.buildGrid(4, 2);
     table.show();
     QVERIFY(QTest::qWaitForWindowExposed(&table));
-    QVERIFY(dropOn(table, 0, 2, dragOf(ListWidget::AudioKind, 2).get()).dropped);
-    QCOMPARE(table.itemWidget(0, 2)->inputText(), QStringLiteral("[2] Audio 2"));
+    table.setRoutedSource(3, 2, QStringLiteral("[2] Audio 2"));
     QSignalSpy routed(&table, &TableWidget::dropPortToItemSig);
 
     // A double click reaches a widget as a click followed by the double-click event.
@@ -353,14 +384,203 @@ void TestTableWidget::doubleClickClearsCell()
 
     QCOMPARE(routed.count(), 1);
     QCOMPARE(routed.at(0), (QVariantList{0, 3}));
-    QCOMPARE(table.itemWidget(0, 2)->inputText(), QString());
+    QCOMPARE(table.itemWidget(0, 2)->inputText(), QStringLiteral("[2] Audio 2"));
 
-    // The cleared output no longer carries audio input 2, so its rename leaves the cell empty.
+    // Until the switcher reports the clear, the output still carries audio input 2 and takes its
+    // new name; once it has, a rename leaves the cell empty.
     RoutingModel::SourceNames renamed = defaultNames();
     renamed.audio.insert(2, QStringLiteral("Microphone"));
     table.setSourceNames(renamed);
     table.renameAudioInput(2);
+    QCOMPARE(table.itemWidget(0, 2)->inputText(), QStringLiteral("[2] Microphone"));
+    table.setRoutedSource(3, 0, QString());
+    renamed.audio.insert(2, QStringLiteral("Lectern"));
+    table.setSourceNames(renamed);
+    table.renameAudioInput(2);
     QCOMPARE(table.itemWidget(0, 2)->inputText(), QString());
+}
+
+void TestTableWidget::clickRouteLeavesLabel_data()
+{
+    QTest::addColumn<bool>("keyboard");
+    QTest::newRow("clicks") << false;
+    QTest::newRow("Enter keys") << true;
+}
+
+void TestTableWidget::clickRouteLeavesLabel()
+{
+    QFETCH(bool, keyboard);
+    TableWidget table;
+    configure(table, true);
+    table.buildGrid(4, 2);
+    ListWidget list;
+    QListWidgetItem* entry =
+        list.addEntry(QStringLiteral(" [4] Input 4"), 4, QStringLiteral("Input 4"), ListWidget::HdmiKind);
+    ClickRouter router(&list, {&table});
+    list.show();
+    table.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&list));
+    QVERIFY(QTest::qWaitForWindowExposed(&table));
+    reportRoute(table, 2);
+    QSignalSpy routed(&table, &TableWidget::dropPortToItemSig);
+
+    if (keyboard) {
+        list.setCurrentItem(entry);
+        QTest::keyClick(&list, Qt::Key_Return);
+        QCOMPARE(router.armedEntry(), entry);
+        table.setCurrentCell(0, 1);
+        QTest::keyClick(&table, Qt::Key_Return);
+    } else {
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualItemRect(entry).center());
+        QCOMPARE(router.armedEntry(), entry);
+        QTest::mouseClick(table.itemWidget(0, 1), Qt::LeftButton);
+        // A clicked cell routes once the click can no longer become a double click.
+        QVERIFY(routed.wait());
+    }
+
+    QCOMPARE(routed.count(), 1);
+    QCOMPARE(routed.at(0), (QVariantList{4, 2}));
+    QCOMPARE(table.itemWidget(0, 1)->inputText(), reportedLabel);
+    QCOMPARE(table.routedSource(2), 7);
+}
+
+void TestTableWidget::routeMarksShowOnCells_data()
+{
+    QTest::addColumn<RouteMark>("mark");
+    QTest::addColumn<bool>("highlighted");
+    QTest::addColumn<QString>("tooltip"); // what the cell shows
+    QTest::addColumn<QColor>("colour");   // the badge's; invalid where none shows
+
+    const QString waiting = QStringLiteral("Waiting for the switcher");
+    const QString notTaken = QStringLiteral("Input 3 was not taken by the switcher");
+    const QColor blueGrey(0x5b, 0x76, 0x94);
+    const QColor amber(0xe8, 0xa3, 0x17);
+    QTest::newRow("pending") << RouteMark::Pending << false << waiting << blueGrey;
+    QTest::newRow("pending, highlighted") << RouteMark::Pending << true << waiting << blueGrey;
+    QTest::newRow("not taken") << RouteMark::NotTaken << false << notTaken << amber;
+    QTest::newRow("not taken, highlighted") << RouteMark::NotTaken << true << notTaken << amber;
+    QTest::newRow("none") << RouteMark::None << false << QString() << QColor();
+}
+
+void TestTableWidget::routeMarksShowOnCells()
+{
+    QFETCH(RouteMark, mark);
+    QFETCH(bool, highlighted);
+    QFETCH(QString, tooltip);
+    QFETCH(QColor, colour);
+    TableWidget table;
+    configure(table, true);
+    table.buildGrid(4, 2);
+    table.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&table));
+    reportRoute(table, 2);
+    TableItemWidget* cell = table.itemWidget(0, 1);
+    if (highlighted)
+        QTest::mouseClick(cell, Qt::LeftButton);
+
+    // A tooltip given with no mark is not shown.
+    table.setRouteMark(2, mark, tooltip.isEmpty() ? QStringLiteral("Input 3") : tooltip);
+
+    QCOMPARE(table.routeMark(2), mark);
+    QCOMPARE(cell->routeMark(), mark);
+    QCOMPARE(badgeOf(cell)->isVisible(), colour.isValid());
+    if (colour.isValid())
+        QCOMPARE(badgeColour(cell), colour);
+    QCOMPARE(cell->toolTip(), tooltip);
+    QCOMPARE(table.item(0, 1)->toolTip(), tooltip);
+    // The mark is the cell's alone and leaves its label.
+    QCOMPARE(cell->inputText(), reportedLabel);
+    QCOMPARE(table.routeMark(1), RouteMark::None);
+    QVERIFY(!badgeOf(table.itemWidget(0, 0))->isVisible());
+    QCOMPARE(table.itemWidget(0, 0)->toolTip(), QString());
+}
+
+void TestTableWidget::routeMarksOutliveRelabelAndLazyBuild()
+{
+    const QString waiting = QStringLiteral("Waiting for the switcher");
+    const QString notTaken = QStringLiteral("Input 3 was not taken by the switcher");
+    TableWidget table;
+    configure(table, true);
+    table.setNineOutputs(false);
+    table.buildGrid(3, 3);
+    table.setRouteMark(2, RouteMark::Pending, waiting);
+    table.setRouteMark(3, RouteMark::NotTaken, notTaken);
+    // The eight-output grid has no cell for output 9.
+    table.setRouteMark(9, RouteMark::NotTaken, notTaken);
+    table.setRoutedSource(2, 4, QStringLiteral("[4] Input 4"));
+    QVERIFY(!table.cellWidget(0, 1));
+    QCOMPARE(table.routeMark(2), RouteMark::Pending);
+    QCOMPARE(table.routeMark(9), RouteMark::None);
+
+    table.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&table));
+    TableItemWidget* pending = table.itemWidget(0, 1);
+    TableItemWidget* refused = table.itemWidget(0, 2);
+    QCOMPARE(pending->inputText(), QStringLiteral("[4] Input 4"));
+    QCOMPARE(pending->routeMark(), RouteMark::Pending);
+    QVERIFY(badgeOf(pending)->isVisible());
+    QCOMPARE(pending->toolTip(), waiting);
+    QCOMPARE(refused->routeMark(), RouteMark::NotTaken);
+    QVERIFY(badgeOf(refused)->isVisible());
+    QCOMPARE(refused->toolTip(), notTaken);
+
+    // A report and a rename relabel the built cell and leave its mark.
+    table.setRoutedSource(3, 5, QStringLiteral("[5] Input 5"));
+    RoutingModel::SourceNames renamed = defaultNames();
+    renamed.video.insert(4, QStringLiteral("Camera"));
+    table.setSourceNames(renamed);
+    table.renameVideoInput(4);
+    QCOMPARE(refused->inputText(), QStringLiteral("[5] Input 5"));
+    QCOMPARE(pending->inputText(), QStringLiteral("[4] Camera"));
+    QCOMPARE(table.routeMark(3), RouteMark::NotTaken);
+    QVERIFY(badgeOf(refused)->isVisible());
+    QCOMPARE(refused->toolTip(), notTaken);
+    QVERIFY(badgeOf(pending)->isVisible());
+    QCOMPARE(pending->toolTip(), waiting);
+
+    // Taking one mark back leaves the other.
+    table.setRouteMark(2, RouteMark::None);
+    QCOMPARE(table.routeMark(2), RouteMark::None);
+    QVERIFY(!badgeOf(pending)->isVisible());
+    QCOMPARE(pending->toolTip(), QString());
+    QCOMPARE(table.item(0, 1)->toolTip(), QString());
+    QVERIFY(badgeOf(refused)->isVisible());
+}
+
+void TestTableWidget::routeMarksEndWithClearOrRebuild_data()
+{
+    QTest::addColumn<bool>("rebuild");
+    QTest::newRow("marks cleared") << false;
+    QTest::newRow("grid rebuilt") << true;
+}
+
+void TestTableWidget::routeMarksEndWithClearOrRebuild()
+{
+    QFETCH(bool, rebuild);
+    TableWidget table;
+    configure(table, true);
+    table.buildGrid(4, 2);
+    table.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&table));
+    reportRoute(table, 2);
+    table.setRouteMark(2, RouteMark::Pending, QStringLiteral("Waiting for the switcher"));
+    table.setRouteMark(8, RouteMark::NotTaken, QStringLiteral("Input 3 was not taken by the switcher"));
+
+    if (rebuild)
+        table.buildGrid(4, 2);
+    else
+        table.clearRouteMarks();
+
+    for (int i = 0; i < 8; ++i) {
+        TableItemWidget* cell = table.itemWidget(i / 4, i % 4);
+        QCOMPARE(table.routeMark(i + 1), RouteMark::None);
+        QCOMPARE(cell->routeMark(), RouteMark::None);
+        QVERIFY(!badgeOf(cell)->isVisible());
+        QCOMPARE(cell->toolTip(), QString());
+        QCOMPARE(table.item(i / 4, i % 4)->toolTip(), QString());
+    }
+    // Clearing the marks leaves the labels; a rebuilt grid waits for new reports.
+    QCOMPARE(table.itemWidget(0, 1)->inputText(), rebuild ? QString() : reportedLabel);
 }
 
 void TestTableWidget::selectionHighlightsOneBar_data()

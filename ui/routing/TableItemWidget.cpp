@@ -3,10 +3,78 @@
 
 #include "ui_TableItemWidget.h"
 
+#include <QPainter>
+
+namespace {
+// Either colour sits inside a white ring, which keeps it apart from the light grey cells and
+// from the green of the highlighted one.
+const QColor pendingColour(0x5b, 0x76, 0x94);
+const QColor notTakenColour(0xe8, 0xa3, 0x17);
+const QColor ringColour(Qt::white);
+// A hairline round the ring, so that the ring does not melt into the light grey.
+const QColor edgeColour(0, 0, 0, 70);
+const QColor exclamationColour(0x4a, 0x30, 0x00);
+constexpr int BadgeSize = 14;
+constexpr qreal RingWidth = 2.0;
+} // namespace
+
+// Painted rather than styled: the table replaces the cell's sheet when it highlights a cell, and
+// a painted dot needs no rule of its own to survive that.
+class TableItemWidget::MarkBadge : public QWidget
+{
+public:
+    explicit MarkBadge(QWidget* parent) : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("routeMark"));
+        setFixedSize(BadgeSize, BadgeSize);
+        hide();
+    }
+
+    RouteMark mark() const { return shown; }
+
+    void setMark(RouteMark mark)
+    {
+        shown = mark;
+        setVisible(mark != RouteMark::None);
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        if (shown == RouteMark::None)
+            return;
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF outer = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        painter.setPen(QPen(edgeColour, 1.0));
+        painter.setBrush(ringColour);
+        painter.drawEllipse(outer);
+        painter.setPen(Qt::NoPen);
+        const bool notTaken = shown == RouteMark::NotTaken;
+        painter.setBrush(notTaken ? notTakenColour : pendingColour);
+        const QRectF inner = outer.adjusted(RingWidth, RingWidth, -RingWidth, -RingWidth);
+        painter.drawEllipse(inner);
+        if (!notTaken)
+            return;
+        // The amber dot also differs by shape, for operators who cannot tell the colours apart.
+        const qreal x = inner.center().x();
+        painter.setPen(QPen(exclamationColour, 1.6, Qt::SolidLine, Qt::RoundCap));
+        painter.drawLine(QPointF(x, inner.top() + 2.2), QPointF(x, inner.bottom() - 4.0));
+        painter.drawPoint(QPointF(x, inner.bottom() - 1.9));
+    }
+
+private:
+    RouteMark shown = RouteMark::None;
+};
+
 TableItemWidget::TableItemWidget(QWidget* parent)
     : QWidget(parent), ui(std::make_unique<Ui::TableItemWidget>())
 {
     ui->setupUi(this);
+    // Over the source label's own grid cell, so that it takes no room from the label.
+    markBadge = new MarkBadge(ui->widget_2);
+    ui->gridLayout->addWidget(markBadge, 0, 0, Qt::AlignTop | Qt::AlignRight);
 }
 
 TableItemWidget::TableItemWidget(const QString& barColour, int outputFontSize, int inputFontSize)
@@ -39,6 +107,17 @@ QString TableItemWidget::inputText() const
 QString TableItemWidget::outputText() const
 {
     return ui->OutputName->text();
+}
+
+void TableItemWidget::setRouteMark(RouteMark mark, const QString& tooltip)
+{
+    markBadge->setMark(mark);
+    setToolTip(mark == RouteMark::None ? QString() : tooltip);
+}
+
+RouteMark TableItemWidget::routeMark() const
+{
+    return markBadge->mark();
 }
 
 void TableItemWidget::setBarStyle(const QString& color, int size)

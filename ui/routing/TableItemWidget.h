@@ -6,6 +6,8 @@
 
 #include <memory>
 
+#include "RouteMark.h"
+
 namespace Ui {
 class TableItemWidget;
 }
@@ -29,8 +31,15 @@ public:
     void setBarStyle(const QString& color, int size);
     void setInputFontSize(int size);
 
+    // Shows the mark as a badge at the top right of the source label, with the tooltip on the
+    // cell; None hides the badge and removes the tooltip.
+    void setRouteMark(RouteMark mark, const QString& tooltip = QString());
+    RouteMark routeMark() const;
+
 private:
     void applyBarStyle(const QString& color, int size);
 
     std::unique_ptr<Ui::TableItemWidget> ui;
+    class MarkBadge;
+    MarkBadge* markBadge;
 };

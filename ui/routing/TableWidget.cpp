@@ -9,6 +9,14 @@
 #include <QHeaderView>
 #include <QMimeData>
 
+namespace {
+RouteMark markOf(const QTableWidgetItem* cell)
+{
+    // A cell that never had a mark holds no value, which reads as 0: None.
+    return static_cast<RouteMark>(cell->data(TableWidget::RouteMarkRole).toInt());
+}
+} // namespace
+
 TableWidget::TableWidget(QWidget* parent) : QTableWidget(parent), cellColor(QColor(150, 150, 150).name())
 {
     horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
@@ -136,6 +144,7 @@ void TableWidget::buildCellWidgets()
             auto* content = new TableItemWidget(cellColor, outputFontSize, inputFontSize);
             content->setInputText(cell->data(SourceLabelRole).toString());
             content->setOutputText(cell->data(OutputLabelRole).toString());
+            content->setRouteMark(markOf(cell), cell->toolTip());
             setCellWidget(r, c, content);
         }
     }
@@ -166,6 +175,39 @@ void TableWidget::setOutputLabel(QTableWidgetItem* cell, const QString& label)
         return;
     if (auto* content = qobject_cast<TableItemWidget*>(cellWidget(cell->row(), cell->column())))
         content->setOutputText(label);
+}
+
+void TableWidget::setCellMark(QTableWidgetItem* cell, RouteMark mark, const QString& tooltip)
+{
+    const QString shownTip = mark == RouteMark::None ? QString() : tooltip;
+    cell->setData(RouteMarkRole, static_cast<int>(mark));
+    cell->setToolTip(shownTip);
+    if (!cellWidgetsBuilt)
+        return;
+    if (auto* content = qobject_cast<TableItemWidget*>(cellWidget(cell->row(), cell->column())))
+        content->setRouteMark(mark, shownTip);
+}
+
+void TableWidget::setRouteMark(int output, RouteMark mark, const QString& tooltip)
+{
+    if (QTableWidgetItem* cell = cellOf(output))
+        setCellMark(cell, mark, tooltip);
+}
+
+RouteMark TableWidget::routeMark(int output) const
+{
+    const QTableWidgetItem* cell = cellOf(output);
+    return cell ? markOf(cell) : RouteMark::None;
+}
+
+void TableWidget::clearRouteMarks()
+{
+    for (int r = 0; r < rowCount(); ++r) {
+        for (int c = 0; c < columnCount(); ++c) {
+            if (QTableWidgetItem* cell = item(r, c))
+                setCellMark(cell, RouteMark::None, QString());
+        }
+    }
 }
 
 QTableWidgetItem* TableWidget::cellOf(int output) const
@@ -219,7 +261,7 @@ void TableWidget::dropEvent(QDropEvent* event)
 
     const int output = cell->data(OutputRole).toInt();
     // The signal list writes the input number as plain text, plus 100 for HDMI inputs; a text
-    // that is no number is a clear of the output and shows no source, as after a double click.
+    // that is no number asks to clear the output, as a double click does.
     const QMimeData* data = event->mimeData();
     const int source = data ? data->text().toInt() : 0;
     if (!routeSource(output, source, event->posF().toPoint())) {
@@ -240,7 +282,6 @@ bool TableWidget::routeSource(int output, int source, const QPoint& at)
 {
     if (!cellOf(output) || (routeGate && !routeGate(at)))
         return false;
-    setRoutedSource(output, source, RoutingModel::dropLabel(source, sourceNames));
     const int input = stripSourceOffset && source >= 101 ? source - 100 : source;
     emit dropPortToItemSig(input, output);
     return true;
@@ -262,11 +303,8 @@ void TableWidget::clearCell(QTableWidgetItem* item)
 {
     if (routeGate && !routeGate(visualItemRect(item).center()))
         return;
-    const int output = item->data(OutputRole).toInt();
-    emit dropPortToItemSig(0, output);
-    // Forget the source too, so that a later rename of it does not relabel the cleared cell.
-    item->setText(QString());
-    setRoutedSource(output, 0, QString());
+    // The cell keeps its label and source until the switcher reports the clear.
+    emit dropPortToItemSig(0, item->data(OutputRole).toInt());
 }
 
 void TableWidget::highlightCurrentCell()

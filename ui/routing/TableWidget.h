@@ -8,6 +8,7 @@
 
 #include <functional>
 
+#include "RouteMark.h"
 #include "RoutingModel.h"
 
 class TableItemWidget;
@@ -23,6 +24,8 @@ public:
     // The texts of the cell's two labels, kept with the cell while its widget is not built yet.
     static constexpr int SourceLabelRole = Qt::UserRole + 2;
     static constexpr int OutputLabelRole = Qt::UserRole + 3;
+    // The cell's route mark (a RouteMark), kept like the labels; its tooltip is the item's own.
+    static constexpr int RouteMarkRole = Qt::UserRole + 4;
 
     explicit TableWidget(QWidget* parent = nullptr);
 
@@ -43,16 +46,26 @@ public:
     void renameAudioInput(int input);
     void renameHdmiAudioInput(int input);
 
-    // Asked before a drop or a clear changes a cell or is reported, with the position (viewport
-    // coordinates) where the operator acted; false refuses it. Without a gate all pass.
+    // Asked before a drop or a clear is reported, with the position (viewport coordinates) where
+    // the operator acted; false refuses it. Without a gate all pass.
     using RouteGate = std::function<bool(const QPoint& at)>;
     void setRouteGate(RouteGate gate);
-    // What a drop of source on the cell of output does: asks the gate, labels the cell and
-    // reports dropPortToItemSig. False when refused or when no cell holds the output.
+    // What a drop of source on the cell of output does: asks the gate and reports
+    // dropPortToItemSig. The cell keeps its label and source: only the switcher's report of the
+    // route changes them. False when refused or when no cell holds the output.
     bool routeSource(int output, int source, const QPoint& at);
 
+    // Marks the cell of the output with the state of a route asked for there, the tooltip telling
+    // the operator about it; None removes mark and tooltip. A mark outlives relabelling, and the
+    // cell widgets built later show it; a rebuilt grid starts without marks. Nothing happens when
+    // no cell holds the output.
+    void setRouteMark(int output, RouteMark mark, const QString& tooltip = QString());
+    // The mark of the cell of the output; None when there is none or no cell holds the output.
+    RouteMark routeMark(int output) const;
+    void clearRouteMarks();
+
     // Builds the cells of a grid. Their widgets follow when the table is first shown or a cell
-    // widget is asked for: until then labels and sources live in the cells' items.
+    // widget is asked for: until then labels, sources and marks live in the cells' items.
     void buildGrid(int columns, int rows);
 
     // The output numbers of the cells, row by row.
@@ -87,6 +100,7 @@ private:
     // The cell's label texts, in its item and, once built, in its widget.
     void setSourceLabel(QTableWidgetItem* cell, const QString& label);
     void setOutputLabel(QTableWidgetItem* cell, const QString& label);
+    void setCellMark(QTableWidgetItem* cell, RouteMark mark, const QString& tooltip);
     void clearCell(QTableWidgetItem* item);
     void highlightCurrentCell();
     void relabelSource(int source, const QString& label);
