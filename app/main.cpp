@@ -1,6 +1,7 @@
 // Entry point of QVKControl: where its files are, log, main window with its login gate, centring,
 // event loop.
 #include "AppPaths.h"
+#include "ConfigStore.h"
 #include "DeviceSession.h"
 #include "FontSubstitutes.h"
 #include "LogHandler.h"
@@ -34,7 +35,10 @@ int main(int argc, char* argv[])
 
     int result = 0;
     {
-        DeviceSession session;
+        // The production timings, but for the idle poll's interval, which config.ini may set.
+        LinkTimings timings;
+        timings.pollIntervalMs = ConfigStore::instance()->pollInterval() * 1000;
+        DeviceSession session(timings);
         Widget window(&session);
         if (window.loginCancelled())
             return 0;

@@ -62,6 +62,12 @@ void ControlConnection::send(const QString& text)
     socket.flush();
 }
 
+void ControlConnection::sendUnlogged(const QString& text)
+{
+    socket.write(text.toUtf8());
+    socket.flush();
+}
+
 void ControlConnection::repeat(const QString& text)
 {
     if (isConnected()) {

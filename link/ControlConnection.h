@@ -31,6 +31,8 @@ public:
     bool isConnected() const;
 
     void send(const QString& text);
+    // Sends text without a line in the log: for the idle poll, which would fill the day's log.
+    void sendUnlogged(const QString& text);
     // Sends text once more, logged as a repeat. While down it drops the text, since nothing
     // awaits its answer, and starts connecting at once rather than at the next retry tick.
     void repeat(const QString& text);

@@ -2,12 +2,20 @@
 #include "DeviceSession.h"
 
 #include "ReplyDecoder.h"
+#include "RouteTally.h"
+
+#include <QDebug>
 
 DeviceSession::DeviceSession(const LinkTimings& timings, QObject* parent)
     : QObject(parent), deviceLink(timings)
 {
     applyReplies();
     applyLinkEvents();
+    routeTally = std::make_unique<RouteTally>(this, timings.replyDeadlineMs);
+    // Every command is counted, polls and status queries included, so that each report is matched
+    // with the command it answers.
+    connect(&deviceLink, &MessageDistance::commandSentSig, routeTally.get(), &RouteTally::noteCommandSent);
+    connect(this, &DeviceSession::switcherChangedSig, routeTally.get(), &RouteTally::clear);
 }
 
 DeviceSession::~DeviceSession()
@@ -19,9 +27,34 @@ DeviceSession::~DeviceSession()
 
 void DeviceSession::connectToDevice()
 {
+    const QString target = QStringLiteral("%1:%2").arg(deviceState.deviceIp()).arg(deviceState.devicePort());
+    if (!lastTarget.isEmpty() && target != lastTarget)
+        startNewSwitcher(QStringLiteral("the address is now %1, was %2").arg(target, lastTarget));
+    lastTarget = target;
     // A connection that was up reports its end on the way.
     deviceLink.connectToDevice(deviceState.deviceIp(), deviceState.devicePort());
     deviceState.setLinkState(LinkState::Connecting);
+}
+
+void DeviceSession::setPollingHeld(bool held)
+{
+    deviceLink.setPollingHeld(held);
+}
+
+void DeviceSession::startNewSwitcher(const QString& why)
+{
+    qDebug().noquote() << "another switcher:" << why << "- the state it left is cleared";
+    seenModel.clear();
+    seenMac.clear();
+    deviceState.clearReported();
+    emit switcherChangedSig();
+}
+
+bool DeviceSession::changes(QString* seen, const QString& reported)
+{
+    const bool changed = !seen->isEmpty() && seen->compare(reported, Qt::CaseInsensitive) != 0;
+    *seen = reported;
+    return changed;
 }
 
 void DeviceSession::requestStatus()
@@ -43,9 +76,16 @@ void DeviceSession::applyReplies()
             emit reportAppliedSig(kind);
         });
     };
-    apply(&MessageDistance::receiveVersionSig, Report::Version, [state](const QJsonObject& obj) {
+    apply(&MessageDistance::receiveVersionSig, Report::Version, [this, state](const QJsonObject& obj) {
         const ReplyDecoder::Version version = ReplyDecoder::version(obj);
         if (version.model != ReplyDecoder::Model::Unknown) {
+            const QString before = seenModel;
+            // The version is the first of the status queries' answers: nothing of the new
+            // switcher has been applied yet.
+            if (changes(&seenModel, version.modelText)) {
+                startNewSwitcher(QStringLiteral("model %1, was %2").arg(version.modelText, before));
+                seenModel = version.modelText;
+            }
             state->setNineOutputs(version.model == ReplyDecoder::Model::NineOutputs ? 1 : 0);
             state->setModelText(version.modelText);
         }
@@ -54,15 +94,29 @@ void DeviceSession::applyReplies()
     });
     apply(&MessageDistance::receiveInputChannelStateSig, Report::InputStates,
           [state](const QJsonObject& obj) { state->setInputSignals(ReplyDecoder::inputStates(obj)); });
-    apply(&MessageDistance::receiveNetWorkImforamtionSig, Report::Network, [state](const QJsonObject& obj) {
-        const ReplyDecoder::NetworkInfo info = ReplyDecoder::network(obj);
-        // The address the switcher reports about itself is shown, never taken as the one to
-        // connect to: that stays the operator's choice.
-        state->setReportedIp(info.ip);
-        state->setGateway(info.gateway);
-        state->setSubnetMask(info.subnet);
-        state->setMacAddress(info.mac);
-    });
+    apply(&MessageDistance::receiveNetWorkImforamtionSig, Report::Network,
+          [this, state](const QJsonObject& obj) {
+              const ReplyDecoder::NetworkInfo info = ReplyDecoder::network(obj);
+              bool another = false;
+              if (!info.mac.isEmpty()) {
+                  const QString before = seenMac;
+                  const bool given = info.mac.compare(deviceLink.requestedMac(), Qt::CaseInsensitive) == 0;
+                  if (changes(&seenMac, info.mac) && !given) {
+                      startNewSwitcher(QStringLiteral("MAC %1, was %2").arg(info.mac, before));
+                      seenMac = info.mac;
+                      another = true;
+                  }
+              }
+              // The address the switcher reports about itself is shown, never taken as the one to
+              // connect to: that stays the operator's choice.
+              state->setReportedIp(info.ip);
+              state->setGateway(info.gateway);
+              state->setSubnetMask(info.subnet);
+              state->setMacAddress(info.mac);
+              // The answers that came before this one on the connection were cleared with the rest.
+              if (another)
+                  requestStatus();
+          });
     apply(&MessageDistance::receiveVideoMapSig, Report::VideoMap, [state](const QJsonObject& obj) {
         const ReplyDecoder::VideoMap map = ReplyDecoder::videoMap(obj);
         // The layout first: the joint grid is rebuilt for it before the routes label its cells.
@@ -98,13 +152,31 @@ void DeviceSession::applyLinkEvents()
     connect(&deviceLink, &MessageDistance::connectingSig, this, [this] {
         // The retry tick also fires for the file-transfer connection alone; a control connection
         // that is up reports its loss through connectFailureSig first, so "connected" still holds.
-        if (deviceState.linkState() != LinkState::Connected)
+        // A switcher that does not answer stays so while it is retried.
+        const LinkState now = deviceState.linkState();
+        if (now != LinkState::Connected && now != LinkState::NotAnswering)
             deviceState.setLinkState(LinkState::Connecting);
     });
     connect(&deviceLink, &MessageDistance::connectFailureSig, this,
             [this] { deviceState.setLinkState(LinkState::Disconnected); });
     connect(&deviceLink, &MessageDistance::connectSuccessFulSig, this, [this] {
+        // A bare connection proves nothing of a switcher that did not answer; its first bytes do.
+        // Until then one unlogged query per round asks whether it answers now.
+        if (deviceState.linkState() == LinkState::NotAnswering) {
+            deviceLink.requestStatusQuietly();
+            return;
+        }
         deviceState.setLinkState(LinkState::Connected);
+        requestStatus();
+    });
+    connect(&deviceLink, &MessageDistance::notAnsweringSig, this,
+            [this] { deviceState.setLinkState(LinkState::NotAnswering); });
+    connect(&deviceLink, &MessageDistance::bytesArrivedSig, this, [this] {
+        if (deviceState.linkState() != LinkState::NotAnswering || !deviceLink.isControlConnected())
+            return;
+        qDebug() << "the switcher answers again";
+        deviceState.setLinkState(LinkState::Connected);
+        // As on any connection: it may have restarted, or been replaced, meanwhile.
         requestStatus();
     });
 }

@@ -307,3 +307,46 @@ void DoviruState::setLinkState(LinkState value)
     if (assign(link, value))
         emit linkStateChangedSig(link);
 }
+
+void DoviruState::clearReported()
+{
+    const bool network =
+        !reportedAddress.isEmpty() || !mac.isEmpty() || !gatewayText.isEmpty() || !subnet.isEmpty();
+    reportedAddress.clear();
+    mac.clear();
+    gatewayText.clear();
+    subnet.clear();
+    if (network)
+        emit networkChangedSig();
+    const bool versions = !model.isEmpty() || !mcuText.isEmpty() || !fpgaText.isEmpty();
+    model.clear();
+    mcuText.clear();
+    fpgaText.clear();
+    if (versions)
+        emit versionsChangedSig();
+    // The layout as before the first report: the next report is news even when it is the default.
+    const bool layoutChanged = layout != 6;
+    layout = 6;
+    layoutReported = false;
+    if (layoutChanged)
+        emit spliceLayoutChangedSig(layout);
+    if (assign(video, {}))
+        emit videoRoutesChangedSig();
+    if (assign(audio, {}))
+        emit audioRoutesChangedSig();
+    if (assign(ir, {}))
+        emit irRoutesChangedSig();
+    if (assign(signalsPresent, {}))
+        emit inputSignalsChangedSig();
+    if (assign(inResolutions, {}))
+        emit inputResolutionsChangedSig();
+    if (assign(outResolutions, {}))
+        emit outputResolutionsChangedSig();
+    if (assign(volumeMap, {}))
+        emit volumesChangedSig();
+    const bool overlays = !osd.isEmpty() || caption != OsdSettings();
+    osd.clear();
+    caption = OsdSettings();
+    if (overlays)
+        emit overlaysChangedSig();
+}

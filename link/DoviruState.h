@@ -78,6 +78,13 @@ public:
     LinkState linkState() const;
     void setLinkState(LinkState state);
 
+    // Forgets everything the switcher reported, for another switcher: network, versions and
+    // model text, routes and splice layout, input signals and resolutions, output timings,
+    // volumes and overlays. Each aspect that changes announces it. Kept: the address connected
+    // to, the link state and the model's output count, which the views are built for until the
+    // next version report.
+    void clearReported();
+
 signals:
     void addressChangedSig();
     void networkChangedSig();

@@ -11,4 +11,10 @@ struct LinkTimings
     int uploadReplyTimeoutMs = 10000;
     // How soon a connected switcher that stopped answering ends the connection.
     SocketLiveness::Options liveness;
+    // A command that the switcher answers with a report waits this long for anything at all to
+    // arrive; nothing, and the switcher is not answering. 0: no deadline.
+    int replyDeadlineMs = 5000;
+    // While connected and idle, the routing status is asked this often; a reply within the
+    // interval stands for the poll. 0: no poll. The program takes it from config.ini.
+    int pollIntervalMs = 5000;
 };

@@ -3,8 +3,11 @@
 
 #include "CommandCatalogue.h"
 
+#include <QDebug>
+
 MessageDistance::MessageDistance(const LinkTimings& timings, QObject* parent)
-    : QObject(parent), linkTimings(timings), control(timings), uploads(timings, &control)
+    : QObject(parent), linkTimings(timings), control(timings), uploads(timings, &control),
+      watch(timings.replyDeadlineMs, timings.pollIntervalMs)
 {
     // The order of these connections is the order in which handlers of one event run.
     connect(&control, &ControlConnection::received, this, &MessageDistance::receiveDataSlot);
@@ -14,6 +17,9 @@ MessageDistance::MessageDistance(const LinkTimings& timings, QObject* parent)
     connect(&control, &ControlConnection::lost, this, &MessageDistance::controlLost);
     connect(&control, &ControlConnection::connected, this, &MessageDistance::controlUp);
     connect(&replyPump, &ReplyPump::replyReady, this, &MessageDistance::emitReply);
+    connect(&watch, &ReplyWatch::silentSig, this, &MessageDistance::closeUnanswered);
+    connect(&watch, &ReplyWatch::pollDueSig, this, &MessageDistance::requestStatusQuietly);
+    watch.setBusyCheck([this] { return uploads.isUploading(); });
 
     replyPump.start(QThread::InheritPriority);
 }
@@ -29,6 +35,9 @@ void MessageDistance::connectToDevice(const QString& host, int port)
 {
     // Nothing of a running or waiting upload may reach the switcher connected next.
     uploads.failAll();
+    watch.stop();
+    silentSwitcher = false;
+    watch.setQuiet(false);
     control.setTarget(host, port);
     control.abort();
     uploads.abort();
@@ -39,6 +48,7 @@ void MessageDistance::connectToDevice(const QString& host, int port)
 
 void MessageDistance::closeConnections()
 {
+    watch.stop();
     control.close();
     uploads.close();
 }
@@ -47,13 +57,21 @@ void MessageDistance::controlUp()
 {
     // Whatever the previous connection left half-received belongs to no reply of this one.
     replyPump.clear();
+    // Before the news: the status queries its receivers send are watched.
+    watch.start();
     connectionUp();
     emit connectSuccessFulSig();
 }
 
 void MessageDistance::controlLost()
 {
-    emit connectFailureSig();
+    watch.stop();
+    // The switcher that does not answer has been told as such; its connection was closed, not lost.
+    if (!closingUnanswered) {
+        silentSwitcher = false;
+        watch.setQuiet(false);
+        emit connectFailureSig();
+    }
     control.startRetrying();
     // The announcement or the closing of the upload may be lost with the connection.
     uploads.failAll();
@@ -86,17 +104,75 @@ void MessageDistance::retryConnections()
 void MessageDistance::sendCommand(const QString& text)
 {
     control.send(text);
+    if (!control.isConnected())
+        return;
+    watch.noteSent(text);
+    emit commandSentSig(text);
+}
+
+void MessageDistance::requestStatusQuietly()
+{
+    const QString text = CommandCatalogue::requestStatus();
+    control.sendUnlogged(text);
+    if (!control.isConnected())
+        return;
+    watch.noteSent(text);
+    emit commandSentSig(text);
+}
+
+void MessageDistance::closeUnanswered(const QString& command)
+{
+    if (!silentSwitcher)
+        qDebug().noquote() << QStringLiteral(
+                                  "the switcher does not answer: nothing arrived within %1 ms of %2; "
+                                  "both connections are closed and retried every %3 ms")
+                                  .arg(linkTimings.replyDeadlineMs)
+                                  .arg(command)
+                                  .arg(linkTimings.retryIntervalMs);
+    silentSwitcher = true;
+    watch.setQuiet(true);
+    // Told first, so that the session shows "not answering" rather than a lost connection.
+    emit notAnsweringSig(command);
+    closingUnanswered = true;
+    control.abort();
+    uploads.abort();
+    closingUnanswered = false;
+    // As for a lost connection.
+    control.startRetrying();
+    uploads.failAll();
+}
+
+void MessageDistance::setPollingHeld(bool held)
+{
+    watch.setHeld(held);
+}
+
+bool MessageDistance::isPollingHeld() const
+{
+    return watch.isHeld();
+}
+
+QStringList MessageDistance::awaitedCommands() const
+{
+    return watch.awaited();
 }
 
 void MessageDistance::receiveDataSlot(QByteArray array)
 {
     replyPump.receive(array);
+    watch.noteArrival();
+    if (silentSwitcher && control.isConnected()) {
+        silentSwitcher = false;
+        watch.setQuiet(false);
+    }
+    emit bytesArrivedSig();
 }
 
 void MessageDistance::sendCacheData() {}
 
 void MessageDistance::emitReply(const ReplyParser::Reply& reply)
 {
+    watch.noteReply(reply.kinds);
     for (ReplyParser::Kind kind : reply.kinds) {
         switch (kind) {
         case ReplyParser::NetworkInfo:
@@ -192,6 +268,7 @@ void MessageDistance::setSpliceMode(int index)
 void MessageDistance::setDeviceNetwork(const QString& ip, const QString& gateway, const QString& subnet,
                                        const QString& mac)
 {
+    lastRequestedMac = mac;
     sendCommand(CommandCatalogue::setDeviceNetwork(ip, gateway, subnet, mac));
 }
 

@@ -5,6 +5,7 @@
 #include "LinkTimings.h"
 #include "ReplyParser.h"
 #include "ReplyPump.h"
+#include "ReplyWatch.h"
 #include "Upload.h"
 #include "UploadChannel.h"
 
@@ -15,8 +16,20 @@
 #include <QString>
 
 // The parts: ControlConnection (commands, reply bytes, the retry of both connections),
-// CommandCatalogue (the command texts), ReplyPump (the parse thread and the delivery of replies)
-// and UploadChannel (the file-transfer connection and the upload protocol).
+// CommandCatalogue (the command texts), ReplyPump (the parse thread and the delivery of replies),
+// UploadChannel (the file-transfer connection and the upload protocol) and ReplyWatch (the reply
+// deadline and the idle poll).
+//
+// Not answering: when nothing at all arrives within the reply deadline of the timings after a
+// command that the switcher answers with a report (a status query, a route, a volume...), the
+// link tells notAnsweringSig, closes both connections and retries them every retry interval as
+// for a lost connection; that close is not told as connectFailureSig. A later failure to connect
+// is. The switcher counts as silent from then until bytes arrive on a connection, a connection
+// fails or connectToDevice() starts afresh; the log says so once, with the command that went
+// unanswered, not at every round of close and reconnect.
+//
+// While the control connection is up and idle, the routing status is polled every poll interval
+// of the timings (not while an upload runs or polling is held); polls are not logged one by one.
 class MessageDistance : public QObject
 {
     Q_OBJECT
@@ -34,6 +47,17 @@ public:
     // The control connection is up: commands sent now reach the switcher.
     bool isControlConnected() const;
     void sendCommand(const QString& text);
+    // Asks for the routing status without a line in the log, as the idle poll does.
+    void requestStatusQuietly();
+    // No poll goes out while held: a paced routing sequence runs and waits for its own reports.
+    void setPollingHeld(bool held);
+    bool isPollingHeld() const;
+    // The commands sent on this connection that still await their report, oldest first; empty
+    // when the reply deadline is off.
+    QStringList awaitedCommands() const;
+    // The hardware address last sent with setDeviceNetwork(), empty before: a switcher that
+    // reports it afterwards is the same one, with the MAC the operator gave it.
+    QString requestedMac() const { return lastRequestedMac; }
 
     // Queries.
     void requestVersion();
@@ -111,6 +135,12 @@ signals:
     void connectFailureSig();
     void connectSuccessFulSig();
     void connectingSig();
+    // Nothing arrived within the reply deadline after command; both connections are being closed.
+    void notAnsweringSig(const QString& command);
+    // Bytes arrived on the control connection: the switcher is alive.
+    void bytesArrivedSig();
+    // A command went out on the control connection, idle polls included.
+    void commandSentSig(const QString& command);
 
 public slots:
     // Bytes as the control connection delivered them.
@@ -124,9 +154,17 @@ private:
     void connectionUp();
     void retryConnections();
     void emitReply(const ReplyParser::Reply& reply);
+    void closeUnanswered(const QString& command);
 
     const LinkTimings linkTimings;
     ControlConnection control;
     UploadChannel uploads;
     ReplyPump replyPump;
+    // Last: its upload check reads the upload channel.
+    ReplyWatch watch;
+    // The connections are being closed for a switcher that does not answer.
+    bool closingUnanswered = false;
+    // Nothing arrived within the reply deadline, and nothing since.
+    bool silentSwitcher = false;
+    QString lastRequestedMac;
 };

@@ -89,9 +89,8 @@ void RouteTally::clear()
 {
     std::fill(std::begin(outstanding), std::end(outstanding), 0);
     deadline.stop();
-    if (pending.isEmpty())
-        return;
     pending.clear();
+    // The verdicts' marks go too.
     emit clearedSig();
 }
 
@@ -102,24 +101,31 @@ void RouteTally::reportApplied(RoutingModel::ReportedRoute::Map map)
         --outstanding[map];
     for (auto it = pending.begin(); it != pending.end();) {
         const Map routeMap = Map(it.key().first);
-        if (routeMap != map || it->answeredBy > reportsSeen[map]) {
+        if (routeMap != map) {
             ++it;
             continue;
         }
         const RoutingModel::ReportedRoute route{routeMap, it.key().second, it->source};
         const std::optional<int> reported = reportedSource(routeMap, route.port);
-        it = pending.erase(it);
+        // Any report that shows the route confirms it; one that shows another source refutes it
+        // only when it answers the route's command or a later one.
         if (reported == route.source) {
+            it = pending.erase(it);
             emit confirmedSig(route);
-        } else {
-            qDebug().noquote() << QStringLiteral(
-                                      "route not taken: map %1 port %2 asked for source %3, reported %4")
-                                      .arg(int(routeMap))
-                                      .arg(route.port)
-                                      .arg(route.source)
-                                      .arg(reported ? QString::number(*reported) : QStringLiteral("none"));
-            emit notTakenSig(route, reported ? *reported : NoReport);
+            continue;
         }
+        if (it->answeredBy > reportsSeen[map]) {
+            ++it;
+            continue;
+        }
+        it = pending.erase(it);
+        qDebug().noquote() << QStringLiteral(
+                                  "route not taken: map %1 port %2 asked for source %3, reported %4")
+                                  .arg(int(routeMap))
+                                  .arg(route.port)
+                                  .arg(route.source)
+                                  .arg(reported ? QString::number(*reported) : QStringLiteral("none"));
+        emit notTakenSig(route, reported ? *reported : NoReport);
     }
     scheduleDeadline();
 }
@@ -148,13 +154,13 @@ void RouteTally::judgeOverdue()
         emit notTakenSig(route, NoReport);
     }
     if (askStatus) {
-        const QString status = QStringLiteral("{param=status}");
-        noteCommandSent(status);
+        // A deadline long past every answer on its way: whatever is still counted as outstanding
+        // was lost (or merged with a later report), and the status query's reports come next.
+        std::fill(std::begin(outstanding), std::end(outstanding), 0);
         session->link()->requestStatus();
-        // The routes asked about are answered by the status query's reports.
         for (auto it = pending.begin(); it != pending.end(); ++it) {
             if (it->statusAsked && it->dueAtMs <= now) {
-                it->answeredBy = reportsSeen[it.key().first] + outstanding[it.key().first];
+                it->answeredBy = reportsSeen[it.key().first] + 1;
                 it->dueAtMs = now + deadlineMs;
             }
         }
@@ -164,7 +170,7 @@ void RouteTally::judgeOverdue()
 
 void RouteTally::scheduleDeadline()
 {
-    if (pending.isEmpty()) {
+    if (pending.isEmpty() || deadlineMs <= 0) {
         deadline.stop();
         return;
     }
@@ -183,5 +189,9 @@ std::optional<int> RouteTally::reportedSource(RoutingModel::ReportedRoute::Map m
     const auto found = routes.constFind(port);
     if (found == routes.constEnd())
         return std::nullopt;
+    // The video and infrared maps may name an HDMI input by its number plus 100; audio sources
+    // keep their numbers, as 3 and 103 are different sources there.
+    if (map != Map::AudioMap && *found > RoutingModel::HdmiOffset)
+        return *found - RoutingModel::HdmiOffset;
     return *found;
 }

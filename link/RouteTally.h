@@ -15,10 +15,11 @@
 class DeviceSession;
 
 // The switcher answers its commands in order, each routing command with the report of its map
-// and the status query with all three. The tally counts the commands sent (noteCommandSent) so
-// that a report is matched with the command it answers: an older report, still on its way when
-// a route went out, neither confirms nor refutes that route. A route whose answer has not come
-// within the deadline gets one status query; no answer to that either, and it is not taken.
+// and the status query with all three. Any report that shows a pending route confirms it. The
+// tally counts the commands sent (noteCommandSent) so that a report that shows another source is
+// matched with the command it answers: an older report, still on its way when a route went out,
+// does not refute that route. A route neither confirmed nor refuted within the deadline gets one
+// status query, whose report decides; no answer to that either, and it is not taken.
 class RouteTally : public QObject
 {
     Q_OBJECT
@@ -27,15 +28,18 @@ public:
     static constexpr int DefaultDeadlineMs = 5000;
     static constexpr int NoReport = -1;
 
+    // deadlineMs 0: only reports decide, no route times out.
     RouteTally(DeviceSession* session, int deadlineMs = DefaultDeadlineMs, QObject* parent = nullptr);
 
-    // A command went to the switcher; the routing reports it will be answered with are counted.
+    // A command went to the switcher (connected to the link's commandSentSig); the routing reports
+    // it will be answered with are counted.
     void noteCommandSent(const QString& command);
     // The routes the commands just sent are to produce. A route of a port that is pending
     // already replaces the earlier one.
     void expect(const QVector<RoutingModel::ReportedRoute>& routes);
     bool isPending(RoutingModel::ReportedRoute::Map map, int port) const;
-    // Forgets every pending route, with no verdict (the switcher is another one, or gone).
+    // Forgets every pending route, with no verdict, and every mark goes (the switcher is another
+    // one, or gone).
     void clear();
 
 signals:
@@ -43,7 +47,7 @@ signals:
     void confirmedSig(const RoutingModel::ReportedRoute& route);
     // reported: the source the switcher reports on that port; NoReport when it answered nothing.
     void notTakenSig(const RoutingModel::ReportedRoute& route, int reported);
-    // Every route that was pending is now without a mark.
+    // No route has a mark any more, pending or judged.
     void clearedSig();
 
 private:

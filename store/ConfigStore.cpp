@@ -17,6 +17,8 @@ const QString usernameKey = QStringLiteral("User/Username");
 const QString languageKey = QStringLiteral("Language/language");
 const QString recallIntervalKey = QStringLiteral("Presets/RecallInterval");
 constexpr int defaultRecallInterval = 50;
+const QString pollIntervalKey = QStringLiteral("Link/PollInterval");
+constexpr int defaultPollInterval = 5;
 
 } // namespace
 
@@ -96,6 +98,24 @@ int ConfigStore::recallInterval()
                                 : QStringLiteral("is not a number"),
                         QString::number(defaultRecallInterval));
         return defaultRecallInterval;
+    }
+    return interval;
+}
+
+int ConfigStore::pollInterval()
+{
+    settings.sync();
+    const QString text = settings.value(pollIntervalKey).toString();
+    bool numeric = false;
+    const int interval = text.toInt(&numeric, 10);
+    // An hour between polls no longer notices a silent switcher; 0 is the operator's choice.
+    if (!numeric || interval < 0 || interval > 3600) {
+        if (!text.isEmpty())
+            logUnusable(pollIntervalKey, text,
+                        numeric ? QStringLiteral("is not 0 (no poll) or 1 to 3600 (s)")
+                                : QStringLiteral("is not a number"),
+                        QString::number(defaultPollInterval));
+        return defaultPollInterval;
     }
     return interval;
 }

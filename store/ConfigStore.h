@@ -22,6 +22,9 @@ public:
     // "Presets/RecallInterval": milliseconds between two commands of a preset's recall, 10 to
     // 1000; 50 when missing, not a number or out of range.
     int recallInterval();
+    // "Link/PollInterval": seconds between two polls of the routing status while the link is
+    // idle, 1 to 3600, 0 for none; 5 when missing, not a number or out of range.
+    int pollInterval();
     // The settings object writes the file when the event loop next runs; a write that does not
     // reach the file is reported through StoreProblems, and the value still holds until the end.
     void setNetwork(const QString& ip, int port);

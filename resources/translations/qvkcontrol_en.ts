@@ -45,6 +45,14 @@
         <source>Sending routes</source>
         <translation>Sending routes</translation>
     </message>
+    <message>
+        <source>The switcher does not answer: nothing was sent.</source>
+        <translation>The switcher does not answer: nothing was sent.</translation>
+    </message>
+    <message>
+        <source>The switcher does not answer</source>
+        <translation>The switcher does not answer</translation>
+    </message>
 </context>
 <context>
     <name>EdidSettingDilog</name>
@@ -697,6 +705,25 @@
     <message>
         <source>[OutChannel%1]</source>
         <translation>[OutChannel%1]</translation>
+    </message>
+</context>
+<context>
+    <name>RoutingPages</name>
+    <message>
+        <source>Waiting for the switcher</source>
+        <translation>Waiting for the switcher</translation>
+    </message>
+    <message>
+        <source>The clear was not taken by the switcher</source>
+        <translation>The clear was not taken by the switcher</translation>
+    </message>
+    <message>
+        <source>Audio %1 was not taken by the switcher</source>
+        <translation>Audio %1 was not taken by the switcher</translation>
+    </message>
+    <message>
+        <source>Input %1 was not taken by the switcher</source>
+        <translation>Input %1 was not taken by the switcher</translation>
     </message>
 </context>
 <context>
@@ -1369,6 +1396,10 @@
     <message>
         <source>Presets</source>
         <translation>Presets</translation>
+    </message>
+    <message>
+        <source>QVKDoviruControl  User:%3  Ip:%1  Port:%2 not answering</source>
+        <translation>QVKDoviruControl  User:%3  Ip:%1  Port:%2 Not answering</translation>
     </message>
 </context>
 </TS>

@@ -45,6 +45,14 @@
         <source>Sending routes</source>
         <translation>正在发送路由</translation>
     </message>
+    <message>
+        <source>The switcher does not answer: nothing was sent.</source>
+        <translation>切换器无响应，未发送任何命令。</translation>
+    </message>
+    <message>
+        <source>The switcher does not answer</source>
+        <translation>切换器无响应</translation>
+    </message>
 </context>
 <context>
     <name>EdidSettingDilog</name>
@@ -697,6 +705,25 @@
     <message>
         <source>[OutChannel%1]</source>
         <translation>[输出通道%1]</translation>
+    </message>
+</context>
+<context>
+    <name>RoutingPages</name>
+    <message>
+        <source>Waiting for the switcher</source>
+        <translation>等待切换器确认</translation>
+    </message>
+    <message>
+        <source>The clear was not taken by the switcher</source>
+        <translation>切换器未执行清除</translation>
+    </message>
+    <message>
+        <source>Audio %1 was not taken by the switcher</source>
+        <translation>切换器未采用音频 %1</translation>
+    </message>
+    <message>
+        <source>Input %1 was not taken by the switcher</source>
+        <translation>切换器未采用输入 %1</translation>
     </message>
 </context>
 <context>
@@ -1369,6 +1396,10 @@
     <message>
         <source>Presets</source>
         <translation>预设</translation>
+    </message>
+    <message>
+        <source>QVKDoviruControl  User:%3  Ip:%1  Port:%2 not answering</source>
+        <translation>QVKDoviruControl  用户:%3  Ip:%1  Port:%2 未响应</translation>
     </message>
 </context>
 </TS>

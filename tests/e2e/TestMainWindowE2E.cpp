@@ -150,7 +150,9 @@ void TestMainWindowE2E::dropChangesTheSimulatorsRouting()
     auto* video = window->findChild<TableWidget*>(QStringLiteral("videoTableWidget"));
     dropEntry(list, ListWidget::HdmiKind, 3, video, 1, 1);
     QTRY_VERIFY(receivedCommands(simulator).contains(QStringLiteral("{param=3VIDEO5}")));
-    QCOMPARE(cellSource(video, 1, 1), QStringLiteral("[3] Input 3"));
+    // The cell shows the route once the switcher has reported it, and is no longer waiting then.
+    QTRY_COMPARE(cellSource(video, 1, 1), QStringLiteral("[3] Input 3"));
+    QCOMPARE(video->routeMark(5), RouteMark::None);
 
     // Audio routes reach the device state only through the switcher's report.
     tabs->setCurrentIndex(2);

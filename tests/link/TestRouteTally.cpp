@@ -49,6 +49,7 @@ void TestRouteTally::init()
     session = std::make_unique<DeviceSession>(TestTimings::link());
     QVERIFY(LinkProbe::connectLink(*session, address, *switcher));
     tally = std::make_unique<RouteTally>(session.get(), deadlineMs);
+    connect(session->link(), &MessageDistance::commandSentSig, tally.get(), &RouteTally::noteCommandSent);
 }
 
 void TestRouteTally::cleanup()
@@ -60,9 +61,7 @@ void TestRouteTally::cleanup()
 
 void TestRouteTally::route(int input, int output)
 {
-    const QString command = QStringLiteral("{param=%1VIDEO%2}").arg(input).arg(output);
-    session->link()->sendCommand(command);
-    tally->noteCommandSent(command);
+    session->link()->switchRoute(input, output, RoutingModel::SwitchVideo);
     tally->expect({{Route::VideoMap, output, input}});
 }
 

@@ -39,6 +39,8 @@ private slots:
     void unusableValuesAreLoggedOnce();
     void recallInterval_data();
     void recallInterval();
+    void pollInterval_data();
+    void pollInterval();
     void fileEditedByHandIsSeen();
     void onlyAnIpv4AddressIsStored_data();
     void onlyAnIpv4AddressIsStored();
@@ -130,6 +132,15 @@ void TestConfigStore::unusableValuesAreLoggedOnce_data()
     QTest::newRow("recall interval out of range")
         << QByteArray("[Presets]\nRecallInterval=5\n")
         << QStringList{"Presets/RecallInterval \"5\" is not 10 to 1000 (ms); using 50"};
+    QTest::newRow("poll interval not a number")
+        << QByteArray("[Link]\nPollInterval=2.5\n")
+        << QStringList{"Link/PollInterval \"2.5\" is not a number; using 5"};
+    QTest::newRow("poll interval too long")
+        << QByteArray("[Link]\nPollInterval=3601\n")
+        << QStringList{"Link/PollInterval \"3601\" is not 0 (no poll) or 1 to 3600 (s); using 5"};
+    QTest::newRow("poll interval negative")
+        << QByteArray("[Link]\nPollInterval=-1\n")
+        << QStringList{"Link/PollInterval \"-1\" is not 0 (no poll) or 1 to 3600 (s); using 5"};
     QTest::newRow("both") << QByteArray("[NetWork]\nPort=-23\n[Language]\nlanguage=x\n")
                           << QStringList{"NetWork/Port \"-23\" is not a port (1 to 65535); using 80",
                                          "Language/language \"x\" is not a number; using 0 (Chinese)"};
@@ -148,6 +159,7 @@ void TestConfigStore::unusableValuesAreLoggedOnce()
         store.port();
         store.language();
         store.recallInterval();
+        store.pollInterval();
     }
     QStringList expected;
     for (const QString& record : records)
@@ -177,6 +189,31 @@ void TestConfigStore::recallInterval()
     writeFile(env.configPath(), content);
     ConfigStore store(env.configPath());
     QCOMPARE(store.recallInterval(), interval);
+}
+
+void TestConfigStore::pollInterval_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<int>("seconds");
+    QTest::newRow("missing") << QByteArray() << 5;
+    QTest::newRow("set") << QByteArray("[Link]\nPollInterval=30\n") << 30;
+    QTest::newRow("off") << QByteArray("[Link]\nPollInterval=0\n") << 0;
+    QTest::newRow("shortest") << QByteArray("[Link]\nPollInterval=1\n") << 1;
+    QTest::newRow("longest") << QByteArray("[Link]\nPollInterval=3600\n") << 3600;
+    QTest::newRow("too long") << QByteArray("[Link]\nPollInterval=3601\n") << 5;
+    QTest::newRow("negative") << QByteArray("[Link]\nPollInterval=-1\n") << 5;
+    QTest::newRow("not a number") << QByteArray("[Link]\nPollInterval=often\n") << 5;
+    QTest::newRow("empty") << QByteArray("[Link]\nPollInterval=\n") << 5;
+}
+
+void TestConfigStore::pollInterval()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(int, seconds);
+    TestEnvironment env;
+    writeFile(env.configPath(), content);
+    ConfigStore store(env.configPath());
+    QCOMPARE(store.pollInterval(), seconds);
 }
 
 void TestConfigStore::fileEditedByHandIsSeen()

@@ -7,6 +7,8 @@
 class TestTimings
 {
 public:
-    // Retries every 200 ms; an upload waits 3 s for an answer.
+    // Retries every 200 ms; an upload waits 3 s for an answer. No reply deadline and no idle
+    // poll: many tests talk to scripted peers that never answer, and count what the link sends.
+    // The tests of those two set short ones of their own.
     static LinkTimings link();
 };

@@ -36,9 +36,13 @@ bool CommandGate::allows(QWidget* origin, const QPoint& at)
 {
     if (isOpen())
         return true;
-    qDebug() << (instance()->held ? "not sent, routes are being sent:"
-                                  : "not sent, the switcher is not connected:")
-             << (origin ? origin->objectName() : QString());
+    const CommandGate* gate = instance();
+    const char* why = "not sent, the switcher is not connected:";
+    if (gate->held)
+        why = "not sent, routes are being sent:";
+    else if (gate->notAnswering())
+        why = "not sent, the switcher does not answer:";
+    qDebug() << why << (origin ? origin->objectName() : QString());
     if (origin)
         instance()->showRefusal(origin, at.isNull() ? origin->rect().center() : at);
     return false;
@@ -80,6 +84,8 @@ QString CommandGate::refusalText()
 {
     if (instance()->held)
         return tr("Routes are being sent to the switcher: nothing else was sent.");
+    if (instance()->notAnswering())
+        return tr("The switcher does not answer: nothing was sent.");
     return tr("The switcher is not connected: nothing was sent.");
 }
 
@@ -87,7 +93,14 @@ QString CommandGate::closedText()
 {
     if (instance()->held)
         return tr("Sending routes");
+    if (instance()->notAnswering())
+        return tr("The switcher does not answer");
     return tr("Switcher not connected");
+}
+
+bool CommandGate::notAnswering() const
+{
+    return state && state->linkState() == LinkState::NotAnswering;
 }
 
 void CommandGate::greyWhileClosed(QWidget* widget, bool withText)

@@ -11,7 +11,8 @@ class DoviruState;
 class QWidget;
 
 // The gate is open while the followed switcher's link is connected and no paced
-// routing sequence (a preset's recall) holds it.
+// routing sequence (a preset's recall) holds it. A switcher that does not answer closes it as a
+// lost one does; the tip and the greyed views then say so.
 //
 // Every control that sends a command asks allows() first and sends nothing, and changes no view,
 // when it answers false; the operator has then been told why in a tip at that control. Views and
@@ -56,6 +57,7 @@ signals:
 private:
     CommandGate();
     void linkStateChanged();
+    bool notAnswering() const;
     void showRefusal(QWidget* origin, const QPoint& at);
     void showPendingRefusal();
 

@@ -15,6 +15,9 @@ const char* const connectingText =
     QT_TRANSLATE_NOOP("Widget", "QVKDoviruControl  User:%3  Ip:%1  Port:%2 connecting");
 const char* const disconnectedText =
     QT_TRANSLATE_NOOP("Widget", "QVKDoviruControl  User:%3  Ip:%1  Port:%2 disconnected");
+// Connected, or being retried, to a switcher from which nothing arrives.
+const char* const notAnsweringText =
+    QT_TRANSLATE_NOOP("Widget", "QVKDoviruControl  User:%3  Ip:%1  Port:%2 not answering");
 // The form used when the link connects has three blanks after the user and two before the state.
 const char* const connectedOnLinkText =
     QT_TRANSLATE_NOOP("Widget", "QVKDoviruControl  User:%3   Ip:%1  Port:%2  connected");
@@ -38,8 +41,10 @@ void StatusLine::showLinkState(LinkState link)
     case LinkState::Disconnected:
         show(Text::Disconnected);
         break;
-    case LinkState::Connecting:
     case LinkState::NotAnswering:
+        show(Text::NotAnswering);
+        break;
+    case LinkState::Connecting:
         show(Text::Connecting);
         break;
     }
@@ -49,7 +54,18 @@ void StatusLine::showAfterLogin()
 {
     // A login can finish on the link's own success; the title must not fall back to
     // "connecting" over a link that is already up.
-    show(state->linkState() == LinkState::Connected ? Text::ConnectedOnLink : Text::Connecting);
+    switch (state->linkState()) {
+    case LinkState::Connected:
+        show(Text::ConnectedOnLink);
+        break;
+    case LinkState::NotAnswering:
+        show(Text::NotAnswering);
+        break;
+    case LinkState::Connecting:
+    case LinkState::Disconnected:
+        show(Text::Connecting);
+        break;
+    }
 }
 
 void StatusLine::retranslate()
@@ -61,7 +77,10 @@ void StatusLine::retranslate()
     case LinkState::Disconnected:
         show(Text::Disconnected);
         break;
-    default:
+    case LinkState::NotAnswering:
+        show(Text::NotAnswering);
+        break;
+    case LinkState::Connecting:
         show(Text::Connecting);
         break;
     }
@@ -76,6 +95,9 @@ void StatusLine::show(Text text)
         break;
     case Text::Disconnected:
         source = disconnectedText;
+        break;
+    case Text::NotAnswering:
+        source = notAnsweringText;
         break;
     case Text::ConnectedOnLink:
         source = connectedOnLinkText;

@@ -16,7 +16,8 @@ public:
     // Shows every change of the state's link state in the label.
     StatusLine(QLabel* label, const DoviruState* state, QObject* parent = nullptr);
 
-    // After a login: "connecting", unless the link came up while the login dialog was open.
+    // After a login: "connecting", unless the link came up (or found the switcher not answering)
+    // while the login dialog was open.
     void showAfterLogin();
     // After a language change: the text of the current link state in the new language.
     void retranslate();
@@ -26,6 +27,7 @@ private:
     {
         Connecting,
         Disconnected,
+        NotAnswering,
         ConnectedOnLink,
         ConnectedAfterLanguage
     };
