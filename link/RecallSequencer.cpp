@@ -3,6 +3,7 @@
 
 #include "DeviceSession.h"
 #include "MessageDistance.h"
+#include "RouteTally.h"
 
 #include <QDebug>
 
@@ -34,7 +35,8 @@ RecallSequencer::RecallSequencer(DeviceSession* session, QObject* parent)
         }
     });
     connect(session->state(), &DoviruState::linkStateChangedSig, this, [this](LinkState state) {
-        if (state == LinkState::Disconnected)
+        // A switcher that stopped answering will not report this recall either.
+        if (state == LinkState::Disconnected || state == LinkState::NotAnswering)
             connectionLost();
     });
 }
@@ -64,6 +66,8 @@ bool RecallSequencer::start(const QVector<RoutingModel::RoutingStep>& sequence, 
     }
     steps = sequence;
     expected = RoutingModel::expectedRoutes(steps, layoutInForce, nineOutputs);
+    nine = nineOutputs;
+    layoutNow = layoutInForce;
     outcome = RecallOutcome();
     outcome.commandsTotal = int(steps.size());
     outcome.note = note;
@@ -123,10 +127,14 @@ void RecallSequencer::sendNext()
         return;
     }
     const RoutingModel::RoutingStep& step = steps.at(outcome.commandsSent);
-    if (step.kind == RoutingModel::RoutingStep::Layout)
+    if (step.kind == RoutingModel::RoutingStep::Layout) {
         link->setSpliceMode(step.layout);
-    else
+        layoutNow = step.layout;
+    } else {
         link->switchRoute(step.command.input, step.command.output, step.command.kind);
+        // Each route shows in its cell as pending until the switcher reports it, as a drop does.
+        session->tally()->expect(RoutingModel::expectedRoutes({step}, layoutNow, nine));
+    }
     ++outcome.commandsSent;
     emit progressSig(outcome.commandsSent, outcome.commandsTotal);
     paceTimer.start(interval);

@@ -79,6 +79,9 @@ private:
     QVector<RoutingModel::ReportedRoute> expected;
     RecallOutcome outcome;
     int interval = DefaultIntervalMs;
+    // The model, and the layout the steps sent so far leave in force.
+    bool nine = true;
+    int layoutNow = 0;
     // Paces the commands, then the waits for the switcher to fall quiet.
     QTimer paceTimer;
     QTimer reportTimer;

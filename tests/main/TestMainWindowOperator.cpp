@@ -499,6 +499,8 @@ void TestMainWindowOperator::everyGestureSendsWhatADropSends_data()
     QTest::addColumn<int>("row");
     QTest::addColumn<int>("column");
     QTest::addColumn<QByteArray>("commands");
+    // What the switcher answers once it has done them, and the cell's label then.
+    QTest::addColumn<QByteArray>("report");
     QTest::addColumn<QString>("label");
 
     struct Route
@@ -511,15 +513,24 @@ void TestMainWindowOperator::everyGestureSendsWhatADropSends_data()
         int row;
         int column;
         QByteArray commands;
+        QByteArray report;
         const char* label;
     };
     const int hdmi = ListWidget::HdmiKind;
+    QByteArray wall = "{";
+    for (int out = 1; out <= 9; ++out)
+        wall += "\"video" + QByteArray::number(out) + "\":2,";
+    wall += "\"mode\":6}{\"audio2\":2}";
     const Route routes[] = {
-        {"video", 0, "videoTableWidget", hdmi, 3, 1, 1, "{param=3VIDEO5}", "[3] Input 3"},
-        {"joint", 1, "JointTableWidget", hdmi, 2, 0, 1, "{param=2VIDEO101}{param=2AUDIO2}", "[2] Input 2"},
-        {"analog audio", 2, "AudioTable", ListWidget::AudioKind, 3, 0, 0, "{param=3AUDIO1}", "[3] Audio 3"},
-        {"HDMI audio", 2, "audioHDMITable", hdmi, 3, 0, 0, "{param=103AUDIO101}", "[3] Input 3"},
-        {"infrared", 3, "InfaredTable", hdmi, 2, 0, 1, "{param=2IR2}", "[2] Input 2"},
+        {"video", 0, "videoTableWidget", hdmi, 3, 1, 1, "{param=3VIDEO5}", R"({"video5":3,"mode":6})",
+         "[3] Input 3"},
+        {"joint", 1, "JointTableWidget", hdmi, 2, 0, 1, "{param=2VIDEO101}{param=2AUDIO2}", wall,
+         "[2] Input 2"},
+        {"analog audio", 2, "AudioTable", ListWidget::AudioKind, 3, 0, 0, "{param=3AUDIO1}",
+         R"({"audio1":3})", "[3] Audio 3"},
+        {"HDMI audio", 2, "audioHDMITable", hdmi, 3, 0, 0, "{param=103AUDIO101}", R"({"audio101":103})",
+         "[3] Input 3"},
+        {"infrared", 3, "InfaredTable", hdmi, 2, 0, 1, "{param=2IR2}", R"({"IR2":2})", "[2] Input 2"},
     };
     const QPair<Gesture, const char*> gestures[] = {
         {Gesture::Drop, "drop"}, {Gesture::Click, "click"}, {Gesture::Keys, "keys"}};
@@ -527,7 +538,7 @@ void TestMainWindowOperator::everyGestureSendsWhatADropSends_data()
         for (const auto& [gesture, how] : gestures) {
             QTest::newRow(qPrintable(QStringLiteral("%1 by %2").arg(route.name, how)))
                 << gesture << route.tab << route.table << route.kind << route.number << route.row
-                << route.column << route.commands << route.label;
+                << route.column << route.commands << route.report << route.label;
         }
     }
 }
@@ -542,6 +553,7 @@ void TestMainWindowOperator::everyGestureSendsWhatADropSends()
     QFETCH(int, row);
     QFETCH(int, column);
     QFETCH(QByteArray, commands);
+    QFETCH(QByteArray, report);
     QFETCH(QString, label);
 
     startConnected();
@@ -552,8 +564,12 @@ void TestMainWindowOperator::everyGestureSendsWhatADropSends()
     routeBy(gesture, list, entryOf(list, kind, number), target, row, column);
 
     QTRY_COMPARE(peer.received(), commands);
-    QCOMPARE(target->itemWidget(row, column)->inputText(), label);
+    const int output = target->item(row, column)->data(TableWidget::OutputRole).toInt();
+    QCOMPARE(target->routeMark(output), RouteMark::Pending);
     QVERIFY(!list->armedEntry());
+    deliver(report);
+    QCOMPARE(target->itemWidget(row, column)->inputText(), label);
+    QCOMPARE(target->routeMark(output), RouteMark::None);
 }
 
 void TestMainWindowOperator::armedSourceIsDisarmedWithoutRouting_data()
@@ -623,6 +639,8 @@ void TestMainWindowOperator::doubleClickWhileArmedClearsAndNeverRoutes()
     // Long enough for the route that the first click would have sent.
     QTest::qWait(2 * QApplication::doubleClickInterval());
     QCOMPARE(peer.received(), QByteArray("{param=0VIDEO5}"));
+    QCOMPARE(video->routeMark(5), RouteMark::Pending);
+    deliver(R"({"video5":0,"mode":6})");
     QCOMPARE(video->itemWidget(1, 1)->inputText(), QString());
     QVERIFY(!list->armedEntry());
 }

@@ -337,6 +337,8 @@ void TestMainWindowRouting::dropsSendTheirRoutes_data()
     QTest::addColumn<int>("row");
     QTest::addColumn<int>("column");
     QTest::addColumn<QByteArray>("commands");
+    // What the switcher answers once it has done them.
+    QTest::addColumn<QByteArray>("report");
     QTest::addColumn<QString>("label");
     QTest::addColumn<RouteMap>("videoRoutes");
 
@@ -345,16 +347,20 @@ void TestMainWindowRouting::dropsSendTheirRoutes_data()
     // The reported mode stays in the map under port 0.
     const RouteMap reported{{0, 3}, {1, 0}};
     QTest::newRow("video") << 0 << "videoTableWidget" << hdmi << 3 << 1 << 1 << QByteArray("{param=3VIDEO5}")
-                           << "[3] Input 3" << RouteMap{{0, 3}, {1, 0}, {5, 3}};
+                           << QByteArray(R"({"video1":0,"video5":3,"mode":3})") << "[3] Input 3"
+                           << RouteMap{{0, 3}, {1, 0}, {5, 3}};
     QTest::newRow("joint, four screens")
         << 1 << "JointTableWidget" << hdmi << 2 << 0 << 1 << QByteArray("{param=2VIDEO101}{param=2AUDIO2}")
+        << QByteArray(R"({"video1":2,"video2":2,"video3":2,"video4":2,"mode":3}{"audio2":2})")
         << "[2] Input 2" << RouteMap{{0, 3}, {1, 2}, {2, 2}, {3, 2}, {4, 2}};
     QTest::newRow("analog audio") << 2 << "AudioTable" << audio << 3 << 0 << 0
-                                  << QByteArray("{param=3AUDIO1}") << "[3] Audio 3" << reported;
+                                  << QByteArray("{param=3AUDIO1}") << QByteArray(R"({"audio1":3})")
+                                  << "[3] Audio 3" << reported;
     QTest::newRow("HDMI audio") << 2 << "audioHDMITable" << hdmi << 3 << 0 << 0
-                                << QByteArray("{param=103AUDIO101}") << "[3] Input 3" << reported;
+                                << QByteArray("{param=103AUDIO101}") << QByteArray(R"({"audio101":103})")
+                                << "[3] Input 3" << reported;
     QTest::newRow("infrared") << 3 << "InfaredTable" << hdmi << 2 << 0 << 1 << QByteArray("{param=2IR2}")
-                              << "[2] Input 2" << reported;
+                              << QByteArray(R"({"IR2":2})") << "[2] Input 2" << reported;
 }
 
 void TestMainWindowRouting::dropsSendTheirRoutes()
@@ -366,6 +372,7 @@ void TestMainWindowRouting::dropsSendTheirRoutes()
     QFETCH(int, row);
     QFETCH(int, column);
     QFETCH(QByteArray, commands);
+    QFETCH(QByteArray, report);
     QFETCH(QString, label);
     QFETCH(RouteMap, videoRoutes);
 
@@ -379,11 +386,20 @@ void TestMainWindowRouting::dropsSendTheirRoutes()
     auto* target = child<TableWidget>(window.get(), table);
     const std::unique_ptr<QMimeData> drag = MainWindowDriver::dragOf(list, kind, number);
     QVERIFY(drag);
+    const QString before = sourceLabel(target, row, column);
     QVERIFY(MainWindowDriver::dropOn(target, row, column, drag.get()));
-
-    QCOMPARE(sourceLabel(target, row, column), label);
-    QCOMPARE(session->state()->videoRoutes(), videoRoutes);
     QTRY_COMPARE(peer.received(), commands);
+
+    // Until the switcher reports it the cell shows what it had, marked as waiting.
+    const int output = target->item(row, column)->data(TableWidget::OutputRole).toInt();
+    QCOMPARE(sourceLabel(target, row, column), before);
+    QCOMPARE(target->routeMark(output), RouteMark::Pending);
+    QCOMPARE(target->item(row, column)->toolTip(), QStringLiteral("Waiting for the switcher"));
+
+    deliver(report);
+    QCOMPARE(sourceLabel(target, row, column), label);
+    QCOMPARE(target->routeMark(output), RouteMark::None);
+    QCOMPARE(session->state()->videoRoutes(), videoRoutes);
 }
 
 void TestMainWindowRouting::clearingACellSendsSourceZero()
@@ -398,9 +414,12 @@ void TestMainWindowRouting::clearingACellSendsSourceZero()
     QTest::mouseClick(video->viewport(), Qt::LeftButton, {}, cell.center());
     QTest::mouseDClick(video->viewport(), Qt::LeftButton, {}, cell.center());
 
-    QCOMPARE(sourceLabel(video, 1, 1), QString());
-    QCOMPARE(session->state()->videoRoutes().value(5), 0);
     QTRY_COMPARE(peer.received(), QByteArray("{param=0VIDEO5}"));
+    QCOMPARE(sourceLabel(video, 1, 1), QStringLiteral("[3] Input 3"));
+    QCOMPARE(video->routeMark(5), RouteMark::Pending);
+    deliver(R"({"video5":0,"mode":6})");
+    QCOMPARE(sourceLabel(video, 1, 1), QString());
+    QCOMPARE(video->routeMark(5), RouteMark::None);
 }
 
 void TestMainWindowRouting::jointDropOnTheEightOutputModelFillsEightScreens()
@@ -415,14 +434,20 @@ void TestMainWindowRouting::jointDropOnTheEightOutputModelFillsEightScreens()
     const auto drag = MainWindowDriver::dragOf(child<ListWidget>(window.get(), QStringLiteral("listWidget")),
                                                ListWidget::HdmiKind, 6);
     QVERIFY(MainWindowDriver::dropOn(joint, 1, 3, drag.get()));
+    for (int out = 1; out <= 8; ++out)
+        QCOMPARE(joint->routeMark(out), RouteMark::Pending);
 
+    deliver(R"({"video1":6,"video2":6,"video3":6,"video4":6,"video5":6,"video6":6,"video7":6,"video8":6,)"
+            R"("mode":6})");
     RouteMap expected;
     for (int out = 1; out <= 8; ++out)
         expected.insert(out, 6);
     expected.insert(0, 6); // the reported mode
     QCOMPARE(session->state()->videoRoutes(), expected);
-    for (int c = 0; c < 4; ++c)
+    for (int c = 0; c < 4; ++c) {
         QCOMPARE(sourceLabel(joint, 1, c), QStringLiteral("[6] Input 6"));
+        QCOMPARE(joint->routeMark(5 + c), RouteMark::None);
+    }
 }
 
 void TestMainWindowRouting::layoutButtonSendsTheModeAndReportDoesNot()

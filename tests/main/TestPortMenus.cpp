@@ -379,7 +379,12 @@ void TestPortMenus::clearActsOnTheCellUnderThePointer()
 
     QVERIFY(withMenuAt(pointed, [](QMenu* menu) { DialogDriver::choose(menu, {QStringLiteral("Clear")}); }));
     QCOMPARE(commands(), sent);
-    QCOMPARE(table->itemWidget(pointed.row, pointed.column)->inputText(), QString());
+    // The clear waits for the switcher's report on the cell pointed at; the selected one is left.
+    const auto outputAt = [table](const Spot& spot) {
+        return table->item(spot.row, spot.column)->data(TableWidget::OutputRole).toInt();
+    };
+    QCOMPARE(table->routeMark(outputAt(pointed)), RouteMark::Pending);
+    QCOMPARE(table->routeMark(outputAt(selected)), RouteMark::None);
     QCOMPARE(table->itemWidget(selected.row, selected.column)->inputText(), untouched);
 }
 

@@ -12,6 +12,7 @@
 #include "ListWidget.h"
 #include "MessageDistance.h"
 #include "PortNameStore.h"
+#include "RouteTally.h"
 #include "RoutingModel.h"
 #include "SplicePage.h"
 #include "Styles.h"
@@ -20,6 +21,7 @@
 
 #include <QButtonGroup>
 #include <QTabWidget>
+#include <QToolTip>
 
 namespace {
 
@@ -71,6 +73,7 @@ RoutingPages::RoutingPages(const Pages& pages, DeviceSession* session, PortNameS
     clickRouter = new ClickRouter(pages.list, tables(), this);
     guardAgainstOffline();
     followState();
+    followTally();
     connect(portNames, &PortNameStore::portNameChangedSig, this, &RoutingPages::showPortName);
 }
 
@@ -322,25 +325,65 @@ void RoutingPages::sendRoute(int kind, int input, int output)
 void RoutingPages::routeDrop(int kind, int input, int output)
 {
     sendRoute(kind, input, output);
-    // The state takes the routes the views now show, so that a report that differs from them is a
-    // change that puts the views right.
+    // The cells keep showing what the switcher reported; the routes asked for are pending until
+    // its report shows them.
     QVector<RoutingModel::RoutingStep> steps;
     for (const RoutingModel::SwitchCommand& command : RoutingModel::dropCommands(kind, input, output))
         steps.append(RoutingModel::RoutingStep::switchStep(command.input, command.output, command.kind));
-    for (const RoutingModel::ReportedRoute& route :
-         RoutingModel::expectedRoutes(steps, state->spliceLayout(), isNineOutputModel())) {
-        switch (route.map) {
-        case RoutingModel::ReportedRoute::VideoMap:
-            state->setVideoRoute(route.port, route.source);
-            break;
-        case RoutingModel::ReportedRoute::AudioMap:
-            state->setAudioRoute(route.port, route.source);
-            break;
-        case RoutingModel::ReportedRoute::InfraredMap:
-            state->setIrRoute(route.port, route.source);
-            break;
-        }
+    session->tally()->expect(RoutingModel::expectedRoutes(steps, state->spliceLayout(), isNineOutputModel()));
+}
+
+QList<TableWidget*> RoutingPages::tablesShowing(const RoutingModel::ReportedRoute& route) const
+{
+    switch (route.map) {
+    case RoutingModel::ReportedRoute::VideoMap:
+        return {videoTable(), jointTable()};
+    case RoutingModel::ReportedRoute::AudioMap:
+        return {route.port > RoutingModel::HdmiOffset ? hdmiAudioTable() : analogAudioTable()};
+    case RoutingModel::ReportedRoute::InfraredMap:
+        return {infraredTable()};
     }
+    return {};
+}
+
+void RoutingPages::followTally()
+{
+    RouteTally* tally = session->tally();
+    connect(tally, &RouteTally::pendingSig, this, [this](const RoutingModel::ReportedRoute& route) {
+        for (TableWidget* table : tablesShowing(route))
+            table->setRouteMark(route.port, RouteMark::Pending, tr("Waiting for the switcher"));
+    });
+    connect(tally, &RouteTally::confirmedSig, this, [this](const RoutingModel::ReportedRoute& route) {
+        for (TableWidget* table : tablesShowing(route))
+            table->setRouteMark(route.port, RouteMark::None);
+    });
+    connect(tally, &RouteTally::notTakenSig, this, [this](const RoutingModel::ReportedRoute& route) {
+        const QString text = notTakenText(route);
+        for (TableWidget* table : tablesShowing(route)) {
+            table->setRouteMark(route.port, RouteMark::NotTaken, text);
+            // Told once, at the cell the operator sees.
+            if (const QTableWidgetItem* cell = table->cellOf(route.port); cell && table->isVisible()) {
+                const QPoint at = table->visualItemRect(cell).center();
+                QToolTip::showText(table->viewport()->mapToGlobal(at), text, table->viewport());
+            }
+        }
+    });
+    connect(tally, &RouteTally::clearedSig, this, [this] {
+        for (TableWidget* table : tables())
+            table->clearRouteMarks();
+    });
+}
+
+QString RoutingPages::notTakenText(const RoutingModel::ReportedRoute& route)
+{
+    if (route.source == 0)
+        return tr("The clear was not taken by the switcher");
+    // Analog audio sources keep their own numbers; the others name the video input.
+    if (route.map == RoutingModel::ReportedRoute::AudioMap && route.source <= RoutingModel::HdmiOffset)
+        return tr("Audio %1 was not taken by the switcher").arg(route.source);
+    const int input =
+        route.source > RoutingModel::HdmiOffset ? route.source - RoutingModel::HdmiOffset : route.source;
+    return tr("Input %1 was not taken by the switcher").arg(input);
 }
 
 void RoutingPages::refreshRoutingView(int kind)
@@ -369,8 +412,12 @@ void RoutingPages::relabelTable(TableWidget* table, const QMap<int, int>& routes
     const RoutingModel::SourceNames names = sourceNames();
     for (int output : table->outputs()) {
         const auto route = routes.constFind(output);
-        if (route == routes.constEnd())
+        // A report names the outputs it names; no routes at all is a switcher not heard from yet.
+        if (route == routes.constEnd()) {
+            if (routes.isEmpty() && table->routedSource(output) != 0)
+                table->setRoutedSource(output, 0, QString());
             continue;
+        }
         if (const auto label = RoutingModel::routeLabel(kind, output, *route, names))
             table->setRoutedSource(output, *route, *label);
     }

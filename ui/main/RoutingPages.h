@@ -80,6 +80,10 @@ public:
 private:
     // Every change of the state reaches the views it shows in.
     void followState();
+    // The tally's verdicts as marks on the cells of the routes.
+    void followTally();
+    QList<TableWidget*> tablesShowing(const RoutingModel::ReportedRoute& route) const;
+    static QString notTakenText(const RoutingModel::ReportedRoute& route);
     // A port's new name, in every view that shows it.
     void showPortName(int kind, int port, const QString& name);
     RoutingModel::SourceNames sourceNames() const;

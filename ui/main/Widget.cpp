@@ -209,6 +209,8 @@ void Widget::connectPresets()
     // not connected: the operator's drops would mingle with the sequence.
     connect(sequencer, &RecallSequencer::runningChangedSig, this,
             [](bool running) { CommandGate::instance()->setHeld(running); });
+    // A recall waits for the switcher's answers to its own commands; no poll comes between.
+    connect(sequencer, &RecallSequencer::runningChangedSig, session, &DeviceSession::setPollingHeld);
     presetsPage = new PresetsPage(session, presets.get(), portNames, sequencer, presetsTab);
     presetsTab->layout()->addWidget(presetsPage);
     connect(presetsPage, &PresetsPage::portNamesTakenSig, this,
