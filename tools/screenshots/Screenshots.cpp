@@ -47,6 +47,10 @@
 namespace {
 
 QString outputDir;
+// The switchers of the tally pictures: one answering late and refusing routes to output 2, one
+// that never answers.
+QString tallyHost;
+QString silentHost;
 QString suffix;
 
 void wait(int milliseconds)
@@ -97,6 +101,20 @@ QListWidgetItem* hdmiEntry(ListWidget* list, int number)
             return entry;
     }
     return nullptr;
+}
+
+// Drags HDMI input number from the list onto the cell (row, column) of the table.
+void dropOn(ListWidget* list, TableWidget* table, int number, int row, int column)
+{
+    list->setCurrentItem(hdmiEntry(list, number));
+    const std::unique_ptr<QMimeData> drag(list->model()->mimeData({list->currentIndex()}));
+    const QPoint cell = table->visualRect(table->model()->index(row, column)).center();
+    QDragEnterEvent enter(cell, Qt::CopyAction, drag.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(table->viewport(), &enter);
+    QDragMoveEvent move(cell, Qt::CopyAction, drag.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(table->viewport(), &move);
+    QDropEvent drop(cell, Qt::CopyAction, drag.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(table->viewport(), &drop);
 }
 
 void click(QWidget* parent, const char* name)
@@ -453,10 +471,13 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     FontSubstitutes::install();
-    if (argc < 4) {
-        std::fprintf(stderr, "usage: Screenshots <output dir> <application dir> <language 0|1>\n");
+    if (argc < 6) {
+        std::fprintf(stderr, "usage: Screenshots <output dir> <application dir> <language 0|1> "
+                             "<late switcher address> <silent switcher address>\n");
         return 2;
     }
+    tallyHost = QString::fromLocal8Bit(argv[4]);
+    silentHost = QString::fromLocal8Bit(argv[5]);
     outputDir = QString::fromLocal8Bit(argv[1]);
     const QString appDir = QString::fromLocal8Bit(argv[2]);
     suffix = QString::fromLatin1(argv[3]) == QLatin1String("0") ? QStringLiteral("zh") : QStringLiteral("en");
@@ -557,6 +578,45 @@ int main(int argc, char* argv[])
     save(&window, QStringLiteral("armed"));
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QApplication::sendEvent(list, &escape);
+
+    // The tally on a second switcher that answers late and refuses routes to output 2.
+    DoviruState* state = session.state();
+    const QString host = state->deviceIp();
+    if (tallyHost.isEmpty() || silentHost.isEmpty()) {
+        std::fprintf(stderr, "no addresses of a late and a silent switcher: no tally pictures\n");
+        return 1;
+    }
+    state->setDeviceIp(tallyHost);
+    session.connectToDevice();
+    for (int i = 0; i < 100 && session.state()->outputResolutions().isEmpty(); ++i)
+        wait(100);
+    wait(300);
+    // Another input in each language: the simulator keeps the first language's route.
+    dropOn(list, video, suffix == QLatin1String("zh") ? 3 : 6, 1, 1);
+    wait(300);
+    save(&window, QStringLiteral("tally-pending"));
+    for (int i = 0; i < 100 && video->routeMark(5) != RouteMark::None; ++i)
+        wait(100);
+    wait(300);
+    save(&window, QStringLiteral("tally-confirmed"));
+    QCursor::setPos(video->viewport()->mapToGlobal(video->visualRect(video->model()->index(0, 1)).center()));
+    dropOn(list, video, 4, 0, 1);
+    for (int i = 0; i < 100 && video->routeMark(2) != RouteMark::NotTaken; ++i)
+        wait(100);
+    wait(300);
+    saveScreen(&window, QStringLiteral("tally-not-taken"));
+
+    // A third switcher that accepts the connection and never answers.
+    state->setDeviceIp(silentHost);
+    session.connectToDevice();
+    for (int i = 0; i < 200 && state->linkState() != LinkState::NotAnswering; ++i)
+        wait(100);
+    wait(300);
+    save(&window, QStringLiteral("not-answering"));
+    state->setDeviceIp(host);
+    session.connectToDevice();
+    for (int i = 0; i < 100 && !session.isConnected(); ++i)
+        wait(100);
 
     // The switcher goes away: the link tries a port where nothing listens.
     session.link()->connectToDevice(QStringLiteral("127.0.0.1"), 1);
