@@ -42,22 +42,25 @@ QString ConfigStore::ip()
     return ip.isEmpty() ? QStringLiteral("192.168.1.188") : ip;
 }
 
-int ConfigStore::port()
+int ConfigStore::integerIn(const QString& key, int lowest, int highest, int fallback, const QString& range)
 {
     settings.sync();
-    const QString text = settings.value(portKey).toString();
+    const QString text = settings.value(key).toString();
     bool numeric = false;
-    const int port = text.toInt(&numeric, 10);
+    const int value = text.toInt(&numeric, 10);
+    if (numeric && value >= lowest && value <= highest)
+        return value;
+    if (!text.isEmpty())
+        logUnusable(key, text,
+                    numeric ? QStringLiteral("is not %1").arg(range) : QStringLiteral("is not a number"),
+                    QString::number(fallback));
+    return fallback;
+}
+
+int ConfigStore::port()
+{
     // A port the socket cannot use is as good as none.
-    if (!numeric || port < 1 || port > 65535) {
-        if (!text.isEmpty())
-            logUnusable(portKey, text,
-                        numeric ? QStringLiteral("is not a port (1 to 65535)")
-                                : QStringLiteral("is not a number"),
-                        QStringLiteral("80"));
-        return 80;
-    }
-    return port;
+    return integerIn(portKey, 1, 65535, 80, QStringLiteral("a port (1 to 65535)"));
 }
 
 QString ConfigStore::username()
@@ -86,38 +89,15 @@ int ConfigStore::language()
 
 int ConfigStore::recallInterval()
 {
-    settings.sync();
-    const QString text = settings.value(recallIntervalKey).toString();
-    bool numeric = false;
-    const int interval = text.toInt(&numeric, 10);
     // Below 10 ms a recall floods the switcher; above a second it only keeps the operator waiting.
-    if (!numeric || interval < 10 || interval > 1000) {
-        if (!text.isEmpty())
-            logUnusable(recallIntervalKey, text,
-                        numeric ? QStringLiteral("is not 10 to 1000 (ms)")
-                                : QStringLiteral("is not a number"),
-                        QString::number(defaultRecallInterval));
-        return defaultRecallInterval;
-    }
-    return interval;
+    return integerIn(recallIntervalKey, 10, 1000, defaultRecallInterval, QStringLiteral("10 to 1000 (ms)"));
 }
 
 int ConfigStore::pollInterval()
 {
-    settings.sync();
-    const QString text = settings.value(pollIntervalKey).toString();
-    bool numeric = false;
-    const int interval = text.toInt(&numeric, 10);
     // An hour between polls no longer notices a silent switcher; 0 is the operator's choice.
-    if (!numeric || interval < 0 || interval > 3600) {
-        if (!text.isEmpty())
-            logUnusable(pollIntervalKey, text,
-                        numeric ? QStringLiteral("is not 0 (no poll) or 1 to 3600 (s)")
-                                : QStringLiteral("is not a number"),
-                        QString::number(defaultPollInterval));
-        return defaultPollInterval;
-    }
-    return interval;
+    return integerIn(pollIntervalKey, 0, 3600, defaultPollInterval,
+                     QStringLiteral("0 (no poll) or 1 to 3600 (s)"));
 }
 
 void ConfigStore::setNetwork(const QString& ip, int port)

@@ -40,6 +40,9 @@ public:
     explicit ConfigStore(const QString& iniPath);
 
 private:
+    // The integer stored under key when it is lowest to highest; otherwise fallback, and an unusable
+    // text is logged as "is not <range>".
+    int integerIn(const QString& key, int lowest, int highest, int fallback, const QString& range);
     void logUnusable(const QString& key, const QString& value, const QString& why, const QString& used);
     void noteWrite();
     void confirmWrites();
