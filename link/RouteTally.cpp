@@ -2,33 +2,13 @@
 #include "RouteTally.h"
 
 #include "DeviceSession.h"
+#include "ReplyWatch.h"
 
 #include <QDebug>
-#include <QRegularExpression>
 
 namespace {
 
 using Map = RoutingModel::ReportedRoute::Map;
-
-// The routing reports the switcher answers a command with.
-QVector<Map> reportsAnswering(const QString& command)
-{
-    if (command == QLatin1String("{param=status}"))
-        return {Map::VideoMap, Map::AudioMap, Map::InfraredMap};
-    static const QRegularExpression mode(QStringLiteral("^\\{param=mode\\d+\\}$"));
-    if (mode.match(command).hasMatch())
-        return {Map::VideoMap};
-    static const QRegularExpression route(QStringLiteral("^\\{param=\\d+(VIDEO|AUDIO|IR)\\d+\\}$"));
-    const QRegularExpressionMatch routed = route.match(command);
-    if (!routed.hasMatch())
-        return {};
-    const QString word = routed.captured(1);
-    if (word == QLatin1String("VIDEO"))
-        return {Map::VideoMap};
-    if (word == QLatin1String("AUDIO"))
-        return {Map::AudioMap};
-    return {Map::InfraredMap};
-}
 
 } // namespace
 
@@ -63,8 +43,14 @@ RouteTally::RouteTally(DeviceSession* session, int deadlineMs, QObject* parent)
 
 void RouteTally::noteCommandSent(const QString& command)
 {
-    for (Map map : reportsAnswering(command))
-        ++outstanding[map];
+    for (ReplyParser::Kind kind : ReplyWatch::answeringKinds(command)) {
+        if (kind == ReplyParser::VideoMap)
+            ++outstanding[Map::VideoMap];
+        else if (kind == ReplyParser::AudioMap)
+            ++outstanding[Map::AudioMap];
+        else if (kind == ReplyParser::IrMap)
+            ++outstanding[Map::InfraredMap];
+    }
 }
 
 void RouteTally::expect(const QVector<RoutingModel::ReportedRoute>& routes)
