@@ -166,12 +166,6 @@ void DoviruState::setAudioRoutes(const QMap<int, int>& value)
         emit audioRoutesChangedSig();
 }
 
-void DoviruState::setAudioRoute(int output, int source)
-{
-    if (assignEntry(audio, output, source))
-        emit audioRoutesChangedSig();
-}
-
 QMap<int, int> DoviruState::irRoutes() const
 {
     return ir;
@@ -180,12 +174,6 @@ QMap<int, int> DoviruState::irRoutes() const
 void DoviruState::setIrRoutes(const QMap<int, int>& value)
 {
     if (assign(ir, value))
-        emit irRoutesChangedSig();
-}
-
-void DoviruState::setIrRoute(int output, int source)
-{
-    if (assignEntry(ir, output, source))
         emit irRoutesChangedSig();
 }
 

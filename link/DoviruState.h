@@ -48,10 +48,8 @@ public:
     void setVideoRoute(int output, int source);
     QMap<int, int> audioRoutes() const;
     void setAudioRoutes(const QMap<int, int>& routes);
-    void setAudioRoute(int output, int source);
     QMap<int, int> irRoutes() const;
     void setIrRoutes(const QMap<int, int>& routes);
-    void setIrRoute(int output, int source);
     int spliceLayout() const;
     void setSpliceLayout(int index);
     // The model, layout and routes as they stand, for taking a preset.

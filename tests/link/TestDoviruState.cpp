@@ -18,7 +18,7 @@ void TestDoviruState::routingSnapshotHoldsTheReportedRouting()
     state.setSpliceLayout(2);
     state.setVideoRoutes({{0, 2}, {1, 3}, {2, 4}});
     state.setAudioRoutes({{1, 5}, {101, 106}});
-    state.setIrRoute(8, 7);
+    state.setIrRoutes({{8, 7}});
 
     RoutingSnapshot expected;
     expected.nineOutputs = false;
