@@ -32,58 +32,37 @@ StatusLine::StatusLine(QLabel* label, const DoviruState* state, QObject* parent)
     connect(state, &DoviruState::linkStateChangedSig, this, &StatusLine::showLinkState);
 }
 
-void StatusLine::showLinkState(LinkState link)
+StatusLine::Text StatusLine::textOf(LinkState link, Text connected)
 {
     switch (link) {
     case LinkState::Connected:
-        show(Text::ConnectedOnLink);
-        break;
+        return connected;
     case LinkState::Disconnected:
-        show(Text::Disconnected);
-        break;
+        return Text::Disconnected;
     case LinkState::NotAnswering:
-        show(Text::NotAnswering);
-        break;
+        return Text::NotAnswering;
     case LinkState::Connecting:
-        show(Text::Connecting);
         break;
     }
+    return Text::Connecting;
+}
+
+void StatusLine::showLinkState(LinkState link)
+{
+    show(textOf(link, Text::ConnectedOnLink));
 }
 
 void StatusLine::showAfterLogin()
 {
     // A login can finish on the link's own success; the title must not fall back to
-    // "connecting" over a link that is already up.
-    switch (state->linkState()) {
-    case LinkState::Connected:
-        show(Text::ConnectedOnLink);
-        break;
-    case LinkState::NotAnswering:
-        show(Text::NotAnswering);
-        break;
-    case LinkState::Connecting:
-    case LinkState::Disconnected:
-        show(Text::Connecting);
-        break;
-    }
+    // "connecting" over a link that is already up. A login has just asked for the link.
+    const LinkState link = state->linkState();
+    show(link == LinkState::Disconnected ? Text::Connecting : textOf(link, Text::ConnectedOnLink));
 }
 
 void StatusLine::retranslate()
 {
-    switch (state->linkState()) {
-    case LinkState::Connected:
-        show(Text::ConnectedAfterLanguage);
-        break;
-    case LinkState::Disconnected:
-        show(Text::Disconnected);
-        break;
-    case LinkState::NotAnswering:
-        show(Text::NotAnswering);
-        break;
-    case LinkState::Connecting:
-        show(Text::Connecting);
-        break;
-    }
+    show(textOf(state->linkState(), Text::ConnectedAfterLanguage));
 }
 
 void StatusLine::show(Text text)

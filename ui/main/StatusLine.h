@@ -32,6 +32,8 @@ private:
         ConnectedAfterLanguage
     };
 
+    // The text of a link state, connected being given.
+    static Text textOf(LinkState link, Text connected);
     void showLinkState(LinkState link);
     void show(Text text);
 
