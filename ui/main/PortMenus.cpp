@@ -291,21 +291,9 @@ void PortMenus::applyPortNames(const RoutingPreset::PortNames& names)
         applyOutputName(routing->infraredTable(), name.key(), name.value());
 }
 
-QListWidgetItem* PortMenus::entryOf(int kind, int number) const
-{
-    ListWidget* list = routing->signalList();
-    for (int i = 0; i < list->count(); ++i) {
-        QListWidgetItem* entry = list->item(i);
-        if (entry->data(ListWidget::KindRole).toInt() == kind &&
-            entry->data(ListWidget::NumberRole).toInt() == number)
-            return entry;
-    }
-    return nullptr;
-}
-
 void PortMenus::renameInput(int kind, int number)
 {
-    const QListWidgetItem* entry = entryOf(kind, number);
+    const QListWidgetItem* entry = routing->signalList()->entryOf(kind, number);
     if (!entry)
         return;
     const QString stored = entry->data(ListWidget::NameRole).toString();

@@ -58,7 +58,6 @@ private:
     void applyOutputName(TableWidget* table, int output, const QString& name);
     void renameInput(int kind, int number);
     void applyInputName(int kind, int number, const QString& name);
-    QListWidgetItem* entryOf(int kind, int number) const;
 
     bool isVideoOutputTable(const TableWidget* table) const;
     // The switcher's output of a cell number of the table: the HDMI-audio cells count from 101.

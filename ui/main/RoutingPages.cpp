@@ -83,13 +83,9 @@ void RoutingPages::showPortName(int kind, int port, const QString& name)
     case VideoInputName:
     case AudioInputName: {
         const int entryKind = kind == AudioInputName ? ListWidget::AudioKind : ListWidget::HdmiKind;
-        for (int i = 0; i < pages.list->count(); ++i) {
-            QListWidgetItem* entry = pages.list->item(i);
-            if (entry->data(ListWidget::KindRole).toInt() == entryKind &&
-                entry->data(ListWidget::NumberRole).toInt() == port) {
-                entry->setData(ListWidget::NameRole, name);
-                entry->setText(RoutingModel::entryLabel(port, name));
-            }
+        if (QListWidgetItem* entry = pages.list->entryOf(entryKind, port)) {
+            entry->setData(ListWidget::NameRole, name);
+            entry->setText(RoutingModel::entryLabel(port, name));
         }
         // The tables label sources from the names they hold: they get the new one before they
         // relabel.

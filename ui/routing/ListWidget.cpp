@@ -47,6 +47,16 @@ QListWidgetItem* ListWidget::addEntry(const QString& text, int number, const QSt
     return item;
 }
 
+QListWidgetItem* ListWidget::entryOf(int kind, int number) const
+{
+    for (int i = 0; i < count(); ++i) {
+        QListWidgetItem* entry = item(i);
+        if (entry->data(KindRole).toInt() == kind && entry->data(NumberRole).toInt() == number)
+            return entry;
+    }
+    return nullptr;
+}
+
 int ListWidget::sourceOf(const QListWidgetItem* entry)
 {
     const int number = entry->data(NumberRole).toInt();

@@ -33,6 +33,8 @@ public:
     // An entry's tooltip is its whole text, also after the text changes: a long name is shortened
     // with "…" in the list.
     QListWidgetItem* addEntry(const QString& text, int number, const QString& name, int kind);
+    // The entry of that kind and number; nullptr when there is none.
+    QListWidgetItem* entryOf(int kind, int number) const;
 
     // The source number an entry routes, as its drag data carries it: the input number, plus 100
     // for an HDMI input.
