@@ -104,16 +104,19 @@ void MessageDistance::retryConnections()
 void MessageDistance::sendCommand(const QString& text)
 {
     control.send(text);
-    if (!control.isConnected())
-        return;
-    watch.noteSent(text);
-    emit commandSentSig(text);
+    noteSent(text);
 }
 
 void MessageDistance::requestStatusQuietly()
 {
     const QString text = CommandCatalogue::requestStatus();
     control.sendUnlogged(text);
+    noteSent(text);
+}
+
+void MessageDistance::noteSent(const QString& text)
+{
+    // A command that found no connection is awaited by nobody.
     if (!control.isConnected())
         return;
     watch.noteSent(text);

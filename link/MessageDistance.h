@@ -148,6 +148,7 @@ public slots:
     void sendCacheData();
 
 private:
+    void noteSent(const QString& text);
     void controlUp();
     void controlLost();
     void fileLost();
