@@ -1,0 +1,58 @@
+// Output locks of one switcher, kept in project.db: a locked output takes no route until its owner,
+// or an administrator, unlocks it.
+#pragma once
+
+#include "RoutingLevel.h"
+
+#include <QDateTime>
+#include <QMap>
+#include <QObject>
+#include <QString>
+
+#include <optional>
+
+class OutputLockStore : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct Lock
+    {
+        QString owner;
+        QDateTime lockedAt; // UTC
+    };
+
+    enum class Result
+    {
+        Done,
+        AlreadyLocked, // someone holds the lock already (the caller may hold it itself)
+        NotLocked,
+        NotOwner,       // another owner's lock, and the one unlocking is no administrator
+        DatabaseFailure // project.db did not take the change; nothing changed
+    };
+
+    // The first switcher is device 1; the table is keyed by device so that every switcher keeps
+    // its own locks.
+    static constexpr int FirstDevice = 1;
+
+    // Creates the table when project.db has none and takes the device's locks.
+    explicit OutputLockStore(int device = FirstDevice, QObject* parent = nullptr);
+
+    int device() const { return deviceId; }
+    std::optional<Lock> lockOf(const LevelOutput& output) const;
+    bool isLocked(const LevelOutput& output) const { return locks.contains(output); }
+    QMap<LevelOutput, Lock> allLocks() const { return locks; }
+
+    Result lock(const LevelOutput& output, const QString& owner);
+    // An owner unlocks its own locks; an administrator anyone's.
+    Result unlock(const LevelOutput& output, const QString& by, bool byAdministrator);
+
+signals:
+    void lockChangedSig(const LevelOutput& output);
+
+private:
+    int deviceId;
+    QMap<LevelOutput, Lock> locks;
+};
+
+Q_DECLARE_METATYPE(LevelOutput)
