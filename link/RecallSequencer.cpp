@@ -7,6 +7,8 @@
 
 #include <QDebug>
 
+#include <algorithm>
+
 RecallSequencer::RecallSequencer(DeviceSession* session, QObject* parent)
     : QObject(parent), session(session), link(session->link())
 {
@@ -64,11 +66,17 @@ bool RecallSequencer::start(const QVector<RoutingModel::RoutingStep>& sequence, 
         *refusal = tr("There is nothing to send.");
         return false;
     }
-    steps = sequence;
+    QVector<RoutingModel::ReportedRoute> skipped;
+    steps = stepsToSend(sequence, nineOutputs, layoutInForce, &skipped);
+    if (steps.isEmpty()) {
+        *refusal = tr("Every output it would change is locked, so nothing was sent.");
+        return false;
+    }
     expected = RoutingModel::expectedRoutes(steps, layoutInForce, nineOutputs);
     nine = nineOutputs;
     layoutNow = layoutInForce;
     outcome = RecallOutcome();
+    outcome.skipped = skipped;
     outcome.commandsTotal = int(steps.size());
     outcome.note = note;
     awaitVideo = awaitAudio = awaitInfrared = false;
@@ -90,9 +98,50 @@ bool RecallSequencer::start(const QVector<RoutingModel::RoutingStep>& sequence, 
     interval = qMax(0, intervalMs);
     phase = Phase::Sending;
     qDebug() << "recall:" << steps.size() << "commands," << interval << "ms apart";
+    emit startedSig(expected, outcome.layout.has_value());
     emit runningChangedSig(true);
     sendNext();
     return true;
+}
+
+QVector<RoutingModel::RoutingStep>
+RecallSequencer::stepsToSend(const QVector<RoutingModel::RoutingStep>& sequence, bool nineOutputs,
+                             int layoutInForce, QVector<RoutingModel::ReportedRoute>* skipped) const
+{
+    if (!held)
+        return sequence;
+    QVector<RoutingModel::RoutingStep> kept;
+    int layout = layoutInForce;
+    for (const RoutingModel::RoutingStep& step : sequence) {
+        if (step.kind == RoutingModel::RoutingStep::Layout) {
+            layout = step.layout;
+            kept.append(step);
+            continue;
+        }
+        const QVector<RoutingModel::ReportedRoute> routes =
+            RoutingModel::expectedRoutes({step}, layout, nineOutputs);
+        if (std::none_of(routes.cbegin(), routes.cend(), held)) {
+            kept.append(step);
+            continue;
+        }
+        if (skipped) {
+            for (const RoutingModel::ReportedRoute& route : routes) {
+                if (!skipped->contains(route))
+                    skipped->append(route);
+            }
+        }
+    }
+    // Layouts alone change nothing an operator asked to keep, but they are no recall either.
+    const bool anySwitch = std::any_of(kept.cbegin(), kept.cend(), [](const RoutingModel::RoutingStep& step) {
+        return step.kind == RoutingModel::RoutingStep::Switch;
+    });
+    const bool askedForSwitches =
+        std::any_of(sequence.cbegin(), sequence.cend(), [](const RoutingModel::RoutingStep& step) {
+            return step.kind == RoutingModel::RoutingStep::Switch;
+        });
+    if (askedForSwitches && !anySwitch)
+        return {};
+    return kept;
 }
 
 void RecallSequencer::sendNext()

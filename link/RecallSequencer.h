@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QVector>
 
+#include <functional>
 #include <optional>
 
 class DeviceSession;
@@ -44,8 +45,20 @@ public:
     bool canStart(QString* refusal) const;
     bool isRunning() const { return phase != Phase::Idle; }
     void setReportTimeout(int milliseconds) { reportTimer.setInterval(milliseconds); }
+    // Routes that must not change (a locked output's): start() leaves out every step that would
+    // change one, and the outcome lists its routes as skipped. A splice switch that would feed a
+    // held screen is left out whole, since it feeds every screen of the wall.
+    using RouteFilter = std::function<bool(const RoutingModel::ReportedRoute&)>;
+    void setHeldRoutes(RouteFilter isHeld) { held = std::move(isHeld); }
+    // The steps of sequence that start() sends; *skipped (if given) receives the routes left out.
+    QVector<RoutingModel::RoutingStep> stepsToSend(const QVector<RoutingModel::RoutingStep>& sequence,
+                                                   bool nineOutputs, int layoutInForce,
+                                                   QVector<RoutingModel::ReportedRoute>* skipped) const;
 
 signals:
+    // A sequence starts with these routes, the held ones already left out, and sets a splice layout
+    // or not; before its first command.
+    void startedSig(const QVector<RoutingModel::ReportedRoute>& routes, bool setsLayout);
     // True when a sequence starts, false once it has ended (just before finishedSig).
     void runningChangedSig(bool running);
     void progressSig(int sent, int total);
@@ -74,6 +87,7 @@ private:
 
     DeviceSession* session;
     MessageDistance* link;
+    RouteFilter held;
     Phase phase = Phase::Idle;
     QVector<RoutingModel::RoutingStep> steps;
     QVector<RoutingModel::ReportedRoute> expected;

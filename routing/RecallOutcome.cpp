@@ -12,6 +12,13 @@ bool isAudio(const RoutingModel::ReportedRoute& route)
 
 QString RecallOutcome::summary() const
 {
+    if (skipped.isEmpty())
+        return progressSummary();
+    return tr("%1; %2 skipped at locked outputs").arg(progressSummary()).arg(skipped.size());
+}
+
+QString RecallOutcome::progressSummary() const
+{
     switch (end) {
     case ConnectionLost:
         return tr("Connection lost after %1 of %2 commands; the recall stopped")
@@ -30,6 +37,14 @@ QString RecallOutcome::summary() const
 }
 
 QStringList RecallOutcome::details() const
+{
+    QStringList lines = reportDetails();
+    for (const RoutingModel::ReportedRoute& route : skipped)
+        lines.append(tr("%1: locked, skipped").arg(routeText(route)));
+    return lines;
+}
+
+QStringList RecallOutcome::reportDetails() const
 {
     QStringList lines;
     if (end != Reported)

@@ -36,6 +36,8 @@ public:
     int commandsTotal = 0;
     QVector<RoutingModel::ReportedRoute> confirmed;
     QVector<Miss> unconfirmed;
+    // Routes left out because their outputs are locked; nothing was sent for them.
+    QVector<RoutingModel::ReportedRoute> skipped;
     std::optional<int> layout; // the splice layout the sequence set, if it set one
     std::optional<int> reportedLayout;
     QString note; // about the recall as planned, for example a preset of the other model
@@ -45,16 +47,19 @@ public:
     // Everything went out and the report confirmed every route and the layout.
     bool succeeded() const { return end == Reported && unconfirmed.isEmpty() && layoutConfirmed(); }
 
-    // One line: "3 of 36 routes not confirmed", "All 36 routes confirmed", or how far it got.
+    // One line: "3 of 36 routes not confirmed", "All 36 routes confirmed", or how far it got; locked
+    // outputs skipped are counted after it.
     QString summary() const;
-    // What the report did not confirm, one entry per route (and the layout); empty unless the
-    // switcher reported.
+    // What the report did not confirm, one entry per route (and the layout), empty unless the
+    // switcher reported; then every route skipped at a locked output.
     QStringList details() const;
 
     // "Video of output 2 from input 3".
     static QString routeText(const RoutingModel::ReportedRoute& route);
 
 private:
+    QString progressSummary() const;
+    QStringList reportDetails() const;
     static QString portText(const RoutingModel::ReportedRoute& route);
     static QString sourceText(const RoutingModel::ReportedRoute& route, int source);
 };

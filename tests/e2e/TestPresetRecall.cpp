@@ -15,6 +15,8 @@
 
 #include <memory>
 
+Q_DECLARE_METATYPE(RoutingModel::RoutingStep)
+
 namespace {
 
 constexpr quint16 controlPort = 5000;
@@ -109,6 +111,9 @@ private slots:
     void recallWhileDisconnectedSendsNothing();
     void lostConnectionStopsTheRecall();
     void oneRecallAtATime();
+    void lockedOutputsAreLeftOut_data();
+    void lockedOutputsAreLeftOut();
+    void recallSkipsLockedOutputsAtTheSwitcher();
 
 private:
     // Starts a simulator of its own on address, connects the session to it and waits until the
@@ -320,6 +325,70 @@ void TestPresetRecall::oneRecallAtATime()
     QCOMPARE(finished.first().first().value<RecallOutcome>().summary(),
              QStringLiteral("All 36 routes confirmed"));
     QCOMPARE(receivedCommands(*sim).size(), plan.steps.size() + 1);
+}
+
+void TestPresetRecall::lockedOutputsAreLeftOut_data()
+{
+    using Step = RoutingModel::RoutingStep;
+    QTest::addColumn<QVector<Step>>("steps");
+    QTest::addColumn<QVector<Step>>("sent");
+    QTest::addColumn<int>("skipped");
+    const Step layout = Step::layoutStep(3);
+    const Step toTwo = Step::switchStep(4, 2, RoutingModel::SwitchVideo);
+    const Step toThree = Step::switchStep(4, 3, RoutingModel::SwitchVideo);
+    const Step audioToTwo = Step::switchStep(4, 2, RoutingModel::SwitchAudio);
+    const Step wall = Step::switchStep(4, 1, RoutingModel::SwitchSpliceVideo);
+    // Video of output 2 is held.
+    QTest::newRow("a held route") << QVector<Step>{layout, toTwo, audioToTwo, toThree}
+                                  << QVector<Step>{layout, audioToTwo, toThree} << 1;
+    // Layout 3 is the four-screen wall: output 2 is one of its screens.
+    QTest::newRow("a wall with a held screen goes whole")
+        << QVector<Step>{layout, wall, toThree} << QVector<Step>{layout, toThree} << 4;
+    QTest::newRow("a one-screen wall has none")
+        << QVector<Step>{Step::layoutStep(0), wall} << QVector<Step>{Step::layoutStep(0), wall} << 0;
+    QTest::newRow("nothing left but layouts") << QVector<Step>{layout, toTwo} << QVector<Step>() << 1;
+}
+
+void TestPresetRecall::lockedOutputsAreLeftOut()
+{
+    QFETCH(QVector<RoutingModel::RoutingStep>, steps);
+    QFETCH(QVector<RoutingModel::RoutingStep>, sent);
+    QFETCH(int, skipped);
+    sequencer->setHeldRoutes([](const RoutingModel::ReportedRoute& route) {
+        return route.map == RoutingModel::ReportedRoute::VideoMap && route.port == 2;
+    });
+    QVector<RoutingModel::ReportedRoute> left;
+    QCOMPARE(sequencer->stepsToSend(steps, true, 6, &left), sent);
+    QCOMPARE(left.size(), skipped);
+}
+
+void TestPresetRecall::recallSkipsLockedOutputsAtTheSwitcher()
+{
+    startSimulator("127.0.0.227", {});
+    const SwitcherRouting before = askRouting("127.0.0.227");
+    sim->clearOutput();
+    // The video of output 2 and the infrared of output 5 are locked.
+    sequencer->setHeldRoutes([](const RoutingModel::ReportedRoute& route) {
+        return (route.map == RoutingModel::ReportedRoute::VideoMap && route.port == 2) ||
+               (route.map == RoutingModel::ReportedRoute::InfraredMap && route.port == 5);
+    });
+    const RoutingPreset preset = sample();
+    const RecallOutcome outcome = recall(preset, true, 10);
+    QCOMPARE(outcome.summary(), QStringLiteral("All 34 routes confirmed; 2 skipped at locked outputs"));
+    QCOMPARE(outcome.details(), (QStringList{"Video of output 2 from input 3: locked, skipped",
+                                             "Infrared of output 5 from input 4: locked, skipped"}));
+    QVERIFY(!receivedCommands(*sim).contains("{param=3VIDEO2}"));
+    QCOMPARE(receivedCommands(*sim).size(), 37 - 2 + 1);
+
+    const SwitcherRouting after = askRouting("127.0.0.227");
+    for (int out = 1; out <= 9; ++out) {
+        RoutingPreset::OutputRoute expected = preset.routes.value(out);
+        if (out == 2)
+            expected.video = before.routes.value(2).video;
+        if (out == 5)
+            expected.infrared = before.routes.value(5).infrared;
+        QVERIFY2(after.routes.value(out) == expected, qPrintable(QString::number(out)));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestPresetRecall)
