@@ -1,6 +1,7 @@
-// Local operator accounts, the login mode and the remembered login, in project.db.
+// Local accounts, their roles, the login mode and the remembered login, in project.db.
 #include "AccountsStore.h"
 
+#include "AccountSettingsStore.h"
 #include "Database.h"
 #include "DatabasePath.h"
 #include "StoreProblems.h"
@@ -155,6 +156,89 @@ AccountsStore::Change change(AccountsStore::Change::Outcome outcome)
     return AccountsStore::Change{outcome};
 }
 
+// The table as OutputLockStore defines it: whichever of the two stores comes first creates it.
+const QString createOutputLockStatement =
+    QStringLiteral("create table if not exists output_lock(device integer, level integer, output integer, "
+                   "owner text not null, locked_at text not null, primary key(device, level, output))");
+
+bool tableExists(const QString& table, bool* failed)
+{
+    const auto rows = read(QStringLiteral("select count(*) from sqlite_master where type='table' and name=?"),
+                           1, {table}, failed);
+    return !rows.isEmpty() && rows.first().value(0).toInt() > 0;
+}
+
+// Every account an existing database holds could do everything so far, and keeps that. The table
+// is filled under another name and renamed at the end: a start that stops half-way leaves no role
+// table behind, and the next start makes the upgrade again.
+void createRoleTable()
+{
+    bool failed = false;
+    if (tableExists(QStringLiteral("account_role"), &failed) || failed)
+        return;
+    write(QStringLiteral("drop table if exists account_role_upgrade"));
+    if (write(QStringLiteral(
+            "create table account_role_upgrade(username text primary key, role integer not null)")) &&
+        write(QStringLiteral("insert or ignore into account_role_upgrade(username,role) "
+                             "select username,? from user where username is not null"),
+              {int(AccountRole::Administrator)}))
+        write(QStringLiteral("alter table account_role_upgrade rename to account_role"));
+}
+
+AccountRole roleOf(const QString& name, bool* failed)
+{
+    if (name == AccountsStore::AdminName)
+        return AccountRole::Administrator;
+    const auto rows =
+        read(QStringLiteral("select role from account_role where username=?"), 1, {name}, failed);
+    // Anything but the administrator's value, a row missing included, gives the lesser role.
+    if (!rows.isEmpty() && rows.first().value(0).toInt() == int(AccountRole::Administrator))
+        return AccountRole::Administrator;
+    return AccountRole::Operator;
+}
+
+// Asked of the database at every change, so that a role changed meanwhile (in another window or
+// another program) counts at once.
+AccountsStore::Change::Outcome permissionOf(const QString& acting)
+{
+    if (acting.isEmpty())
+        return AccountsStore::Change::NotPermitted;
+    bool failed = false;
+    const bool exists = accountNamed(acting, &failed).exists();
+    const AccountRole role = failed || !exists ? AccountRole::Operator : roleOf(acting, &failed);
+    if (failed)
+        return AccountsStore::Change::DatabaseFailure;
+    return role == AccountRole::Administrator ? AccountsStore::Change::Done
+                                              : AccountsStore::Change::NotPermitted;
+}
+
+int administratorCount(bool* failed)
+{
+    const auto rows = read(QStringLiteral("select count(*) from user where username=? or username in "
+                                          "(select username from account_role where role=?)"),
+                           1, {AccountsStore::AdminName, int(AccountRole::Administrator)}, failed);
+    return rows.isEmpty() ? 0 : rows.first().value(0).toInt();
+}
+
+// Rows a name kept after its account went under an older version belong to no one.
+void dropRowsOf(const QString& name)
+{
+    write(QStringLiteral("delete from account_role where username=?"), {name});
+    AccountSettingsStore::createTable();
+    write(QStringLiteral("delete from account_setting where username=?"), {name});
+}
+
+// After the user row has its new name. Whatever fails here leaves the account with less, never
+// more: the operator's role, the default settings, locks that an administrator can lift.
+void carryAccount(const QString& from, const QString& to)
+{
+    dropRowsOf(to);
+    write(QStringLiteral("update account_role set username=? where username=?"), {to, from});
+    write(QStringLiteral("update account_setting set username=? where username=?"), {to, from});
+    write(createOutputLockStatement);
+    write(QStringLiteral("update output_lock set owner=? where owner=?"), {to, from});
+}
+
 } // namespace
 
 AccountsStore::AccountsStore(const QString& initialAdminPassword, int hashIterations)
@@ -183,17 +267,24 @@ AccountsStore::AccountsStore(const QString& initialAdminPassword, int hashIterat
                          "                            password"
                          "   text"
                          "                           )"));
+    createRoleTable();
+    AccountSettingsStore::createTable();
     convertPlainPasswords(iterations);
     dropPlainRememberedPassword();
 }
 
 AccountsStore::Change AccountsStore::addUser(const QString& name, const QString& password,
-                                             const std::atomic_bool* cancel) const
+                                             const std::atomic_bool* cancel, AccountRole role) const
 {
     if (name.isEmpty())
         return change(Change::EmptyName);
     if (password.isEmpty())
         return change(Change::EmptyPassword);
+    if (isReservedName(name))
+        return change(Change::ReservedName);
+    const Change::Outcome permission = permissionOf(acting);
+    if (permission != Change::Done)
+        return change(permission);
     bool failed = false;
     // Asked first: the derivation is the expensive part.
     if (accountNamed(name, &failed).exists())
@@ -203,9 +294,15 @@ AccountsStore::Change AccountsStore::addUser(const QString& name, const QString&
     const QString hash = PasswordHash::create(password, iterations, cancel);
     if (hash.isEmpty())
         return change(Change::Cancelled);
-    if (write(QStringLiteral("insert into user(username,password) values(?,?)"), {name, hash}))
+    if (!write(QStringLiteral("insert into user(username,password) values(?,?)"), {name, hash}))
+        return change(accountNamed(name, nullptr).exists() ? Change::NameTaken : Change::DatabaseFailure);
+    dropRowsOf(name);
+    if (write(QStringLiteral("insert or replace into account_role(username,role) values(?,?)"),
+              {name, int(role)}))
         return change(Change::Done);
-    return change(accountNamed(name, nullptr).exists() ? Change::NameTaken : Change::DatabaseFailure);
+    // Without its role the account would be one the administrator did not ask for.
+    write(QStringLiteral("delete from user where username=? and username<>?"), {name, AdminName});
+    return change(Change::DatabaseFailure);
 }
 
 AccountsStore::Change AccountsStore::updateUser(int id, const QString& name, const QString& password,
@@ -215,6 +312,9 @@ AccountsStore::Change AccountsStore::updateUser(int id, const QString& name, con
         return change(Change::EmptyPassword);
     if (name.isEmpty())
         return change(Change::EmptyName);
+    const Change::Outcome permission = permissionOf(acting);
+    if (permission != Change::Done)
+        return change(permission);
     bool failed = false;
     const Account account = accountWithId(id, &failed);
     if (failed)
@@ -223,6 +323,9 @@ AccountsStore::Change AccountsStore::updateUser(int id, const QString& name, con
         return change(Change::NoSuchAccount);
     if (account.name == AdminName && name != AdminName)
         return change(Change::ProtectedAccount);
+    // An account an older version created under such a name may still get a new password.
+    if (name != account.name && isReservedName(name))
+        return change(Change::ReservedName);
     const Account other = accountNamed(name, &failed);
     if (other.exists() && other.id != id)
         return change(Change::NameTaken);
@@ -232,6 +335,8 @@ AccountsStore::Change AccountsStore::updateUser(int id, const QString& name, con
     const bool remembered = credentialValidFor(account);
     if (!write(QStringLiteral("update user set username=?,password=? where id=?"), {name, hash, id}))
         return change(accountNamed(name, nullptr).exists() ? Change::NameTaken : Change::DatabaseFailure);
+    if (name != account.name)
+        carryAccount(account.name, name);
     if (remembered)
         dropCredential();
     return change(Change::Done);
@@ -241,6 +346,9 @@ AccountsStore::Change AccountsStore::renameUser(int id, const QString& name) con
 {
     if (name.isEmpty())
         return change(Change::EmptyName);
+    const Change::Outcome permission = permissionOf(acting);
+    if (permission != Change::Done)
+        return change(permission);
     bool failed = false;
     const Account account = accountWithId(id, &failed);
     if (failed)
@@ -251,11 +359,14 @@ AccountsStore::Change AccountsStore::renameUser(int id, const QString& name) con
         return change(Change::Done);
     if (account.name == AdminName)
         return change(Change::ProtectedAccount);
+    if (isReservedName(name))
+        return change(Change::ReservedName);
     if (accountNamed(name, &failed).exists())
         return change(Change::NameTaken);
     const bool remembered = credentialValidFor(account);
     if (!write(QStringLiteral("update user set username=? where id=?"), {name, id}))
         return change(accountNamed(name, nullptr).exists() ? Change::NameTaken : Change::DatabaseFailure);
+    carryAccount(account.name, name);
     if (remembered)
         dropCredential();
     return change(Change::Done);
@@ -263,6 +374,9 @@ AccountsStore::Change AccountsStore::renameUser(int id, const QString& name) con
 
 AccountsStore::Change AccountsStore::deleteUser(int id) const
 {
+    const Change::Outcome permission = permissionOf(acting);
+    if (permission != Change::Done)
+        return change(permission);
     bool failed = false;
     const Account account = accountWithId(id, &failed);
     if (failed)
@@ -271,10 +385,18 @@ AccountsStore::Change AccountsStore::deleteUser(int id) const
         return change(Change::Done);
     if (account.name == AdminName)
         return change(Change::ProtectedAccount);
+    const bool administrator = roleOf(account.name, &failed) == AccountRole::Administrator;
+    const bool last = !failed && administrator && administratorCount(&failed) <= 1;
+    if (failed)
+        return change(Change::DatabaseFailure);
+    if (last)
+        return change(Change::LastAdministrator);
     const bool remembered = credentialValidFor(account);
     // The name in the statement as well: whatever happened since the row was read, ADMIN stays.
     if (!write(QStringLiteral("delete from user where id=? and username<>?"), {id, AdminName}))
         return change(Change::DatabaseFailure);
+    // Its output locks stay: an administrator lifts them.
+    dropRowsOf(account.name);
     if (remembered)
         dropCredential();
     return change(Change::Done);
@@ -283,6 +405,44 @@ AccountsStore::Change AccountsStore::deleteUser(int id) const
 QList<QVariantList> AccountsStore::listUsers() const
 {
     return read(QStringLiteral("Select * from user "), 4);
+}
+
+AccountRole AccountsStore::role(const QString& name) const
+{
+    return roleOf(name, nullptr);
+}
+
+AccountsStore::Change AccountsStore::setRole(int id, AccountRole role) const
+{
+    const Change::Outcome permission = permissionOf(acting);
+    if (permission != Change::Done)
+        return change(permission);
+    bool failed = false;
+    const Account account = accountWithId(id, &failed);
+    if (failed)
+        return change(Change::DatabaseFailure);
+    if (!account.exists())
+        return change(Change::NoSuchAccount);
+    if (account.name == AdminName)
+        return change(role == AccountRole::Administrator ? Change::Done : Change::ProtectedAccount);
+    const AccountRole current = roleOf(account.name, &failed);
+    if (failed)
+        return change(Change::DatabaseFailure);
+    if (current == role)
+        return change(Change::Done);
+    if (role == AccountRole::Operator && administratorCount(&failed) <= 1)
+        return change(failed ? Change::DatabaseFailure : Change::LastAdministrator);
+    if (!write(QStringLiteral("insert or replace into account_role(username,role) values(?,?)"),
+               {account.name, int(role)}))
+        return change(Change::DatabaseFailure);
+    return change(Change::Done);
+}
+
+bool AccountsStore::isReservedName(const QString& name)
+{
+    return name.compare(QLatin1String("automation"), Qt::CaseInsensitive) == 0 ||
+           name.compare(QLatin1String("router"), Qt::CaseInsensitive) == 0 ||
+           name.startsWith(QLatin1String("router "), Qt::CaseInsensitive);
 }
 
 AccountsStore::LoginCheck AccountsStore::checkPassword(const QString& name, const QString& password,
@@ -373,11 +533,13 @@ AccountsStore::LoginCheck AccountsStore::logIn(const LoginAttempt& attempt,
     return check;
 }
 
-void AccountsStore::setLoginMode(unsigned int mode) const
+bool AccountsStore::setLoginMode(unsigned int mode) const
 {
     if (mode != 0 && mode != 1)
-        return;
-    write(QStringLiteral("update loginmodel set model=? where id=1"), {mode});
+        return false;
+    if (permissionOf(acting) != Change::Done)
+        return false;
+    return write(QStringLiteral("update loginmodel set model=? where id=1"), {mode});
 }
 
 int AccountsStore::loginMode() const

@@ -1,6 +1,7 @@
-// Local operator accounts, the login mode and the remembered login, in project.db.
+// Local accounts, their roles, the login mode and the remembered login, in project.db.
 #pragma once
 
+#include "AccountRole.h"
 #include "PasswordHash.h"
 #include "StoreConfig.h"
 
@@ -25,9 +26,23 @@
 //  - on login: logIn() with the mask's use, the typed password otherwise, and the box's state;
 //    any edit of either field drops the mask and needs the password.
 //
-// The store keeps no state but its two settings, so a copy may run an operation on another
-// thread; every statement uses that thread's own connection. Derivations (add, update, check)
-// take an optional cancel flag; a cancelled operation changes nothing.
+// Roles. Every account is an administrator or an operator (AccountRole), kept in account_role
+// beside the user table, which stays as older versions wrote it. "ADMIN" is an administrator
+// whatever the table holds and can be neither demoted nor deleted, so an administrator always
+// remains; an account without a row, as an older version adds them, is an operator. When a
+// database first gets the table, every account it already holds becomes an administrator: each
+// of them could do everything before.
+//
+// Changes to accounts and to the login mode are made on behalf of the acting account: they are
+// refused (NotPermitted) unless project.db, at the moment of the call, has that account as an
+// administrator, whichever window or door calls. A rename carries the account's role, its
+// per-account settings and its output locks to the new name; a delete drops its role and its
+// settings, its locks stay for an administrator to lift. The names the program's own doors use
+// ("automation", "router" and "router ..." in any case) are no account names.
+//
+// The store keeps no state but its settings and the acting account, so a copy may run an
+// operation on another thread; every statement uses that thread's own connection. Derivations
+// (add, update, check) take an optional cancel flag; a cancelled operation changes nothing.
 class AccountsStore
 {
 public:
@@ -40,10 +55,13 @@ public:
             EmptyName,
             EmptyPassword,
             NameTaken,        // another account has the name
-            ProtectedAccount, // "ADMIN" is neither renamed nor deleted
+            ProtectedAccount, // "ADMIN" is neither renamed, deleted nor demoted
             NoSuchAccount,
             DatabaseFailure,
-            Cancelled
+            Cancelled,
+            NotPermitted,      // the acting account is no administrator
+            LastAdministrator, // no administrator would remain
+            ReservedName       // a name of the program's own doors
         };
         Outcome outcome = Done;
         explicit operator bool() const { return outcome == Done; }
@@ -80,8 +98,12 @@ public:
     explicit AccountsStore(const QString& initialAdminPassword = QStringLiteral(QVK_INITIAL_ADMIN_PASSWORD),
                            int hashIterations = PasswordHash::DefaultIterations);
 
-    Change addUser(const QString& name, const QString& password,
-                   const std::atomic_bool* cancel = nullptr) const;
+    // The account on whose behalf the changes below are made; none refuses them all.
+    void setActingAccount(const QString& name) { acting = name; }
+    QString actingAccount() const { return acting; }
+
+    Change addUser(const QString& name, const QString& password, const std::atomic_bool* cancel = nullptr,
+                   AccountRole role = AccountRole::Operator) const;
     // New name and password; "ADMIN" may get a new password under its own name.
     Change updateUser(int id, const QString& name, const QString& password,
                       const std::atomic_bool* cancel = nullptr) const;
@@ -91,6 +113,13 @@ public:
     Change deleteUser(int id) const;
     QList<QVariantList> listUsers() const; // id, username, type, password hash
 
+    // The role project.db gives the name; a name without a role row is an operator, "ADMIN" is
+    // always an administrator.
+    AccountRole role(const QString& name) const;
+    Change setRole(int id, AccountRole role) const;
+    // True for the names the program's own doors use.
+    static bool isReservedName(const QString& name);
+
     // One derivation. A right password whose hash has fewer iterations than the store's gets a
     // new hash; a remembered login of that account stays valid.
     LoginCheck checkPassword(const QString& name, const QString& password,
@@ -99,7 +128,9 @@ public:
     // The check of a login attempt and the remember row it leaves (see the class comment).
     LoginCheck logIn(const LoginAttempt& attempt, const std::atomic_bool* cancel = nullptr) const;
 
-    void setLoginMode(unsigned int mode) const; // only 0 and 1 are written
+    // Only 0 and 1 are written; false when nothing was, the acting account being no administrator
+    // among the reasons.
+    bool setLoginMode(unsigned int mode) const;
     int loginMode() const;
 
     // Replaces the remember row: flag as given, no credential.
@@ -119,4 +150,5 @@ private:
 
     QString initialPassword;
     int iterations;
+    QString acting;
 };

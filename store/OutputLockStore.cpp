@@ -20,6 +20,12 @@ OutputLockStore::OutputLockStore(int device, QObject* parent) : QObject(parent),
                                               "level integer, output integer, owner text not null, "
                                               "locked_at text not null, primary key(device, level, output))"),
                                dbPath());
+    locks = readLocks();
+}
+
+QMap<LevelOutput, OutputLockStore::Lock> OutputLockStore::readLocks() const
+{
+    QMap<LevelOutput, Lock> read;
     const auto rows = Database::queryRows(
         QStringLiteral("select level, output, owner, locked_at from output_lock where device=?"), dbPath(), 4,
         {deviceId});
@@ -29,7 +35,27 @@ OutputLockStore::OutputLockStore(int device, QObject* parent) : QObject(parent),
             continue;
         QDateTime at = QDateTime::fromString(row.value(3).toString(), Qt::ISODate);
         at.setTimeSpec(Qt::UTC);
-        locks.insert({RoutingLevel(level), row.value(1).toInt()}, {row.value(2).toString(), at});
+        read.insert({RoutingLevel(level), row.value(1).toInt()}, {row.value(2).toString(), at});
+    }
+    return read;
+}
+
+void OutputLockStore::reload()
+{
+    const QMap<LevelOutput, Lock> before = locks;
+    locks = readLocks();
+    QList<LevelOutput> outputs = before.keys();
+    for (const LevelOutput& output : locks.keys()) {
+        if (!outputs.contains(output))
+            outputs.append(output);
+    }
+    for (const LevelOutput& output : outputs) {
+        const auto was = before.constFind(output);
+        const auto now = locks.constFind(output);
+        const bool same = was != before.constEnd() && now != locks.constEnd() && was->owner == now->owner &&
+                          was->lockedAt == now->lockedAt;
+        if (!same)
+            emit lockChangedSig(output);
     }
 }
 

@@ -38,6 +38,10 @@ public:
     // Creates the table when project.db has none and takes the device's locks.
     explicit OutputLockStore(int device = FirstDevice, QObject* parent = nullptr);
 
+    // Takes the device's locks again (an account renamed carries its locks along in project.db)
+    // and announces every output whose lock changed.
+    void reload();
+
     int device() const { return deviceId; }
     std::optional<Lock> lockOf(const LevelOutput& output) const;
     bool isLocked(const LevelOutput& output) const { return locks.contains(output); }
@@ -51,6 +55,8 @@ signals:
     void lockChangedSig(const LevelOutput& output);
 
 private:
+    QMap<LevelOutput, Lock> readLocks() const;
+
     int deviceId;
     QMap<LevelOutput, Lock> locks;
 };

@@ -108,6 +108,7 @@ int main(int argc, char* argv[])
     {
         AccountsStore accounts;
         accounts.loginMode();
+        accounts.setActingAccount(AccountsStore::AdminName);
         accounts.setLoginMode(1);
     }
 

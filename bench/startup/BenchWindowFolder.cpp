@@ -29,6 +29,7 @@ BenchWindowFolder::BenchWindowFolder(const QString& host, int port)
     AccountsStore accounts;
     // The login mode row is created by its first read; only then can it be set.
     accounts.loginMode();
+    accounts.setActingAccount(AccountsStore::AdminName);
     accounts.setLoginMode(1);
 }
 

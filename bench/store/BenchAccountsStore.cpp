@@ -87,7 +87,8 @@ int main(int argc, char** argv)
     constexpr int before = 100000;
     constexpr int now = PasswordHash::DefaultIterations;
     const AccountsStore older(password, before);
-    const AccountsStore current(password, now);
+    AccountsStore current(password, now);
+    current.setActingAccount(AccountsStore::AdminName);
     const QString olderHash = PasswordHash::create(password, before);
     const QString currentHash = PasswordHash::create(password, now);
     current.addUser(QStringLiteral("older"), password);

@@ -70,6 +70,7 @@ void TestNotAnsweringE2E::initTestCase()
     env.writeConfig(silentAddress, controlPort, 1);
     AccountsStore accounts;
     accounts.loginMode();
+    accounts.setActingAccount(AccountsStore::AdminName);
     accounts.setLoginMode(1);
     session = std::make_unique<DeviceSession>(shortTimings());
     window = std::make_unique<Widget>(session.get());

@@ -67,6 +67,7 @@ void TestOverlayUploadE2E::initTestCase()
     env.writeConfig(address, controlPort, 1);
     AccountsStore accounts;
     accounts.loginMode();
+    accounts.setActingAccount(AccountsStore::AdminName);
     accounts.setLoginMode(1);
     session = std::make_unique<DeviceSession>(TestTimings::link());
     window = std::make_unique<Widget>(session.get());

@@ -66,6 +66,7 @@ void TestPortMenusE2E::initTestCase()
     env.writeConfig(address, controlPort, 1);
     AccountsStore accounts;
     accounts.loginMode();
+    accounts.setActingAccount(AccountsStore::AdminName);
     accounts.setLoginMode(1);
     startWindow();
 }

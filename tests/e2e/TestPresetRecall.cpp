@@ -364,8 +364,8 @@ void TestPresetRecall::lockedOutputsAreLeftOut()
 
 void TestPresetRecall::recallSkipsLockedOutputsAtTheSwitcher()
 {
-    startSimulator("127.0.0.227", {});
-    const SwitcherRouting before = askRouting("127.0.0.227");
+    startSimulator("127.0.0.150", {});
+    const SwitcherRouting before = askRouting("127.0.0.150");
     sim->clearOutput();
     // The video of output 2 and the infrared of output 5 are locked.
     sequencer->setHeldRoutes([](const RoutingModel::ReportedRoute& route) {
@@ -380,7 +380,7 @@ void TestPresetRecall::recallSkipsLockedOutputsAtTheSwitcher()
     QVERIFY(!receivedCommands(*sim).contains("{param=3VIDEO2}"));
     QCOMPARE(receivedCommands(*sim).size(), 37 - 2 + 1);
 
-    const SwitcherRouting after = askRouting("127.0.0.227");
+    const SwitcherRouting after = askRouting("127.0.0.150");
     for (int out = 1; out <= 9; ++out) {
         RoutingPreset::OutputRoute expected = preset.routes.value(out);
         if (out == 2)

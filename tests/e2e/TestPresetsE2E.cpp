@@ -1,6 +1,7 @@
 // The Presets tab and "Route to all outputs" against the switcher simulator: a saved routing comes
 // back on recall while the routing views are unavailable, a route to all outputs on the video and
 // the splice tab, and an import whose port names the views then show.
+#include "AccountSettingsStore.h"
 #include "AccountsStore.h"
 #include "CommandGate.h"
 #include "DeviceSession.h"
@@ -89,6 +90,7 @@ private slots:
     void routeToAllOutputs_data();
     void routeToAllOutputs();
     void importTakesTheFilesPortNames();
+    void undoAfterARecallRestoresTheEarlierRouting();
 
 private:
     void showTab(const char* page);
@@ -112,7 +114,10 @@ void TestPresetsE2E::initTestCase()
     env.writeConfig(address, controlPort, 1);
     AccountsStore accounts;
     accounts.loginMode();
+    accounts.setActingAccount(AccountsStore::AdminName);
     accounts.setLoginMode(1);
+    // Bulk cuts are asked about in tests of their own; here they go out as asked.
+    AccountSettingsStore().setFlag(AccountsStore::AdminName, "AskBeforeBulkCut", false);
     session = std::make_unique<DeviceSession>(TestTimings::link());
     window = std::make_unique<Widget>(session.get());
     QTRY_VERIFY_WITH_TIMEOUT(session->isConnected(), waitMs);
@@ -206,6 +211,47 @@ void TestPresetsE2E::recallBringsTheSavedRoutingBack()
     QCOMPARE(sent.last(), QStringLiteral("{param=status}"));
     QCOMPARE(session->state()->videoRoutes(), savedVideo);
     QCOMPARE(video->itemWidget(0, 1)->inputText(), QStringLiteral("[2] Input 2"));
+}
+
+void TestPresetsE2E::undoAfterARecallRestoresTheEarlierRouting()
+{
+    showTab("PresetsTabWidget");
+    DialogDriver::whenModal(QStringLiteral("PresetNameDialog"),
+                            [](QDialog* dialog) { typeName(dialog, QStringLiteral("Before")); });
+    DialogDriver::click(window.get(), QStringLiteral("saveBtn"));
+    showTab("VideoTabWidget");
+    chooseFromList(ListWidget::HdmiKind, 5, QStringLiteral("Route to all outputs"));
+    auto* video = child<TableWidget>("videoTableWidget");
+    QTRY_COMPARE_WITH_TIMEOUT(sources(video), repeated(QStringLiteral("[5] Input 5"), 9), waitMs);
+    QTRY_VERIFY(!veiled(video));
+    const QMap<int, int> fives = session->state()->videoRoutes();
+
+    showTab("PresetsTabWidget");
+    auto* presets = child<QTableWidget>("presetTable");
+    const QList<QTableWidgetItem*> found = presets->findItems(QStringLiteral("Before"), Qt::MatchExactly);
+    QCOMPARE(found.size(), 1);
+    presets->setCurrentItem(found.first());
+    DialogDriver::whenModal(QStringLiteral("MsgDlg"),
+                            [](QDialog* box) { DialogDriver::click(box, "btnYes"); });
+    QString summary;
+    DialogDriver::whenModal(QStringLiteral("RecallOutcomeDialog"), [&](QDialog* dialog) {
+        summary = dialog->findChild<QLabel*>(QStringLiteral("summaryLabel"))->text();
+        DialogDriver::click(dialog, QStringLiteral("btnOk"));
+    });
+    DialogDriver::click(window.get(), QStringLiteral("recallBtn"));
+    QTRY_COMPARE_WITH_TIMEOUT(summary, QStringLiteral("All 36 routes confirmed"), waitMs);
+    QVERIFY(session->state()->videoRoutes() != fives);
+
+    // One undo takes the whole recall back, at the switcher.
+    simulator.clearOutput();
+    DialogDriver::click(window.get(), QStringLiteral("undoBtn"));
+    QTRY_COMPARE_WITH_TIMEOUT(sources(video), repeated(QStringLiteral("[5] Input 5"), 9), waitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(receivedCommands(simulator).contains("{param=status}"), waitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(session->state()->videoRoutes(), fives, waitMs);
+    QStringList undone = receivedCommands(simulator);
+    QVERIFY2(undone.contains("{param=5VIDEO1}") && undone.contains("{param=5VIDEO9}"),
+             qPrintable(undone.join(' ')));
+    QTRY_VERIFY(!veiled(video));
 }
 
 void TestPresetsE2E::routeToAllOutputs_data()

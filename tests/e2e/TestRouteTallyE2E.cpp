@@ -86,6 +86,7 @@ void TestRouteTallyE2E::initTestCase()
     env.writeConfig(address, controlPort, 1);
     AccountsStore accounts;
     accounts.loginMode();
+    accounts.setActingAccount(AccountsStore::AdminName);
     accounts.setLoginMode(1);
 }
 

@@ -28,6 +28,7 @@ void setLoginMode(int mode)
 {
     AccountsStore accounts(initialPassword, 1000);
     accounts.loginMode();
+    accounts.setActingAccount(AccountsStore::AdminName);
     accounts.setLoginMode(mode);
 }
 

@@ -1,6 +1,7 @@
 // The main window as an operator meets it: unavailable while the switcher is not connected, long
 // names shortened with their tooltip, routing by click and by keys as by a drag, the keyboard
 // between tabs and cells, and the switcher's model on the About page.
+#include "AccountSettingsStore.h"
 #include "AccountsStore.h"
 #include "CellFocusFrame.h"
 #include "CheckPushButton.h"
@@ -237,7 +238,10 @@ void TestMainWindowOperator::initTestCase()
     QVERIFY(peer.listen(host, 0));
     AccountsStore accounts;
     accounts.loginMode();
+    accounts.setActingAccount(AccountsStore::AdminName);
     accounts.setLoginMode(1);
+    // Bulk cuts are asked about in tests of their own; here they go out as asked.
+    AccountSettingsStore().setFlag(AccountsStore::AdminName, "AskBeforeBulkCut", false);
     PortNameStore names;
     names.setPortName(1, longInput, VideoInputName);
     names.setPortName(1, longOutput, OutputName);

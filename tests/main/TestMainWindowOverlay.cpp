@@ -29,6 +29,7 @@ void setLoginMode(int mode)
 {
     AccountsStore accounts(QStringLiteral("unused-initial"), 1000);
     accounts.loginMode();
+    accounts.setActingAccount(AccountsStore::AdminName);
     accounts.setLoginMode(mode);
 }
 

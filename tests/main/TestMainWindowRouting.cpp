@@ -1,5 +1,6 @@
 // The main window's routing: replies from the switcher, through the link, into the device state
 // and the views; drops from the signal list onto every table; the splice layout buttons.
+#include "AccountSettingsStore.h"
 #include "AccountsStore.h"
 #include "CheckPushButton.h"
 #include "ConfigStore.h"
@@ -85,7 +86,10 @@ void TestMainWindowRouting::initTestCase()
     env.writeConfig(host, peer.port(), 1);
     AccountsStore accounts;
     accounts.loginMode();
+    accounts.setActingAccount(AccountsStore::AdminName);
     accounts.setLoginMode(1);
+    // Bulk cuts are asked about in tests of their own; here they go out as asked.
+    AccountSettingsStore().setFlag(AccountsStore::AdminName, "AskBeforeBulkCut", false);
 }
 
 void TestMainWindowRouting::init()

@@ -52,6 +52,7 @@ void setLoginMode(int mode)
 {
     AccountsStore accounts(adminPassword, 1000);
     accounts.loginMode();
+    accounts.setActingAccount(AccountsStore::AdminName);
     accounts.setLoginMode(mode);
 }
 
@@ -126,6 +127,11 @@ void TestMainWindowStartup::initTestCase()
 {
     QVERIFY(peer.listen(host, 0));
     env.writeConfig(host, peer.port(), 1, QStringLiteral("operator7"));
+    // The account the window signs in without a login may change the switcher's settings.
+    AccountsStore accounts(adminPassword, 1000);
+    accounts.setActingAccount(AccountsStore::AdminName);
+    QVERIFY(accounts.addUser(QStringLiteral("operator7"), QStringLiteral("operator7-pass"), nullptr,
+                             AccountRole::Administrator));
 }
 
 void TestMainWindowStartup::init()

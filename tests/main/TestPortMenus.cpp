@@ -1,6 +1,7 @@
 // The context menus and F2 of the routing tables and the signal list, used as an operator does:
 // which entries each view offers, which port each dialog gets, what reaches the switcher, and
 // renames that show everywhere and survive a restart.
+#include "AccountSettingsStore.h"
 #include "AccountsStore.h"
 #include "ConfigStore.h"
 #include "Database.h"
@@ -136,7 +137,10 @@ void TestPortMenus::initTestCase()
     env.writeConfig(host, peer.port(), 1);
     AccountsStore accounts;
     accounts.loginMode();
+    accounts.setActingAccount(AccountsStore::AdminName);
     accounts.setLoginMode(1);
+    // Bulk cuts are asked about in tests of their own; here they go out as asked.
+    AccountSettingsStore().setFlag(AccountsStore::AdminName, "AskBeforeBulkCut", false);
 }
 
 void TestPortMenus::init()
@@ -250,7 +254,8 @@ void TestPortMenus::menusOfferTheirEntries_data()
     QTest::addColumn<Spot>("spot");
     QTest::addColumn<QStringList>("entries");
 
-    const QStringList videoOutput{"Rename(F2)", "Resolution", "Graphics Test", "Clear"};
+    const QStringList videoOutput{"Rename(F2)", "Resolution",      "Graphics Test",
+                                  "Lock",       "Previous source", "Clear"};
     const QStringList hdmiInput{"Rename(F2)", "GraphicsTest",   "OSD Setting",
                                 "EDID",       "Volume Setting", "Resolution"};
     QTest::newRow("video table") << VideoTab << cell("videoTableWidget", 0, 0) << videoOutput;
@@ -262,12 +267,16 @@ void TestPortMenus::menusOfferTheirEntries_data()
                                                      "Audio Mode",
                                                      "Audio Mode/Digital Audio",
                                                      "Audio Mode/Analog Audio",
+                                                     "Lock",
+                                                     "Previous source",
                                                      "Clear"};
-    QTest::newRow("analog-audio table") << AudioTab << cell("AudioTable", 1, 2)
-                                        << QStringList{"Rename(F2)", "Audio Mode", "Audio Mode/Digital Audio",
-                                                       "Audio Mode/Analog Audio", "Clear"};
+    QTest::newRow("analog-audio table")
+        << AudioTab << cell("AudioTable", 1, 2)
+        << QStringList{
+               "Rename(F2)",      "Audio Mode", "Audio Mode/Digital Audio", "Audio Mode/Analog Audio", "Lock",
+               "Previous source", "Clear"};
     QTest::newRow("infrared table") << InfraredTab << cell("InfaredTable", 0, 1)
-                                    << QStringList{"Rename(F2)", "Clear"};
+                                    << QStringList{"Rename(F2)", "Lock", "Previous source", "Clear"};
     QStringList routingInput = hdmiInput;
     routingInput.insert(1, "Route to all outputs");
     QTest::newRow("HDMI entry, video tab") << VideoTab << entry(ListWidget::HdmiKind, 1) << routingInput;

@@ -346,6 +346,7 @@ void TestTextsFit::initTestCase()
     env.writeConfig(address, controlPort);
     AccountsStore accounts;
     accounts.loginMode();
+    accounts.setActingAccount(AccountsStore::AdminName);
     accounts.setLoginMode(1);
     switcher = std::make_unique<DeviceSession>(TestTimings::link());
     session = switcher.get();

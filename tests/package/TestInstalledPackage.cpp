@@ -227,6 +227,7 @@ void TestInstalledPackage::keepsItsFilesInTheUsersFolders()
     {
         AccountsStore accounts;
         accounts.loginMode();
+        accounts.setActingAccount(AccountsStore::AdminName);
         accounts.setLoginMode(1);
         QCOMPARE(accounts.loginMode(), 1);
     }

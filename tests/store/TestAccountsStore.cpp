@@ -115,6 +115,7 @@ void TestAccountsStore::initTestCase()
 {
     {
         AccountsStore store("first-pass", fewIterations);
+        store.setActingAccount(AccountsStore::AdminName);
         QVERIFY(store.addUser("Operator", "Secret"));
     }
     templateDb = env.workDir() + "/template.db";
@@ -140,6 +141,7 @@ void TestAccountsStore::freshDatabaseHoldsTablesAndAdmin()
     removeDatabase();
     LogCapture log;
     AccountsStore store("first-pass", fewIterations);
+    store.setActingAccount(AccountsStore::AdminName);
     QVERIFY(QFile::exists(env.databasePath()));
 
     const QList<QVariantList> expectedTables = {
@@ -151,6 +153,9 @@ void TestAccountsStore::freshDatabaseHoldsTablesAndAdmin()
         {"PasswordTable", "CREATE TABLE PasswordTable(" + blanks(29) + "id integer primary key," +
                               blanks(28) + "isRemember integer," + blanks(28) + "password" + blanks(3) +
                               "text" + blanks(27) + ")"},
+        {"account_role", "CREATE TABLE \"account_role\"(username text primary key, role integer not null)"},
+        {"account_setting", "CREATE TABLE account_setting(username text not null, key text not null, value "
+                            "text, primary key(username, key))"},
     };
     QCOMPARE(rows("select name, sql from sqlite_master where type='table' order by rowid", 2),
              expectedTables);
@@ -166,6 +171,7 @@ void TestAccountsStore::freshDatabaseHoldsTablesAndAdmin()
 void TestAccountsStore::existingAdminKeepsItsPassword()
 {
     AccountsStore second("second-pass", fewIterations);
+    second.setActingAccount(AccountsStore::AdminName);
     QVERIFY(second.checkLogin("ADMIN", "first-pass"));
     QVERIFY(!second.checkLogin("ADMIN", "second-pass"));
     QCOMPARE(second.listUsers().size(), 2);
@@ -216,6 +222,7 @@ void TestAccountsStore::emptyFieldsAreRefusedOnEveryPath()
     QFETCH(QString, password);
     QFETCH(int, outcome);
     AccountsStore store("first-pass", fewIterations);
+    store.setActingAccount(AccountsStore::AdminName);
     LogCapture log;
     AccountsStore::Change change;
     if (operation == "add")
@@ -234,6 +241,7 @@ void TestAccountsStore::emptyFieldsAreRefusedOnEveryPath()
 void TestAccountsStore::addUserRejectsExistingName()
 {
     AccountsStore store("first-pass", fewIterations);
+    store.setActingAccount(AccountsStore::AdminName);
     LogCapture log;
     // Found before the derivation, so a taken name costs no hash and no failed statement.
     QCOMPARE(store.addUser("Operator", "two-secret").outcome, AccountsStore::Change::NameTaken);
@@ -271,6 +279,7 @@ void TestAccountsStore::namesAndPasswordsAreLiteral()
     QFETCH(QString, password);
     QFETCH(QString, nearMiss);
     AccountsStore store("first-pass", fewIterations);
+    store.setActingAccount(AccountsStore::AdminName);
     LogCapture log;
     QVERIFY(store.addUser(name, password));
     QVERIFY(store.checkLogin(name, password));
@@ -311,6 +320,7 @@ void TestAccountsStore::checkLoginIsExact()
     QFETCH(QString, password);
     QFETCH(bool, accepted);
     AccountsStore store("first-pass", fewIterations);
+    store.setActingAccount(AccountsStore::AdminName);
     if (password == "<stored>")
         password = store.listUsers()[1][3].toString();
     QCOMPARE(store.checkLogin(name, password), accepted);
@@ -319,6 +329,7 @@ void TestAccountsStore::checkLoginIsExact()
 void TestAccountsStore::passwordsAreSaltedHashes()
 {
     AccountsStore store("first-pass", fewIterations);
+    store.setActingAccount(AccountsStore::AdminName);
     QVERIFY(store.addUser("alice", "hunter2-shared"));
     QVERIFY(store.addUser("bob", "hunter2-shared"));
     const QList<QVariantList> users = store.listUsers();
@@ -333,6 +344,7 @@ void TestAccountsStore::passwordsAreSaltedHashes()
 void TestAccountsStore::updateAndDeleteAddressRowsById()
 {
     AccountsStore store("first-pass", fewIterations);
+    store.setActingAccount(AccountsStore::AdminName);
     QVERIFY(store.addUser("alice", "a"));
     QVERIFY(store.addUser("bob", "b"));
     QCOMPARE(store.listUsers()[3].mid(0, 2), (QVariantList{4, "bob"}));
@@ -372,6 +384,8 @@ void TestAccountsStore::plainTextDatabaseIsConverted()
     QVERIFY(Database::executeStatement("insert into PasswordTable values(1,1,'old-admin')", db()));
 
     AccountsStore store("first-pass", fewIterations);
+
+    store.setActingAccount(AccountsStore::AdminName);
     const QList<QVariantList> users = store.listUsers();
     QCOMPARE(users.size(), 2);
     QCOMPARE(users[0].mid(0, 3), (QVariantList{1, "ADMIN", 0}));
@@ -389,12 +403,15 @@ void TestAccountsStore::plainTextDatabaseIsConverted()
     QVERIFY(passwordRow()[0][2].isNull());
 
     AccountsStore again("first-pass", fewIterations);
+
+    again.setActingAccount(AccountsStore::AdminName);
     QCOMPARE(again.listUsers(), users);
 }
 
 void TestAccountsStore::loginModeRowIsCreatedLazily()
 {
     AccountsStore store("first-pass", fewIterations);
+    store.setActingAccount(AccountsStore::AdminName);
     store.setLoginMode(1);
     QVERIFY(rows("select * from loginmodel", 2).isEmpty());
 
@@ -419,6 +436,7 @@ void TestAccountsStore::setRememberReplacesTheRow()
 {
     QFETCH(bool, remember);
     AccountsStore store("first-pass", fewIterations);
+    store.setActingAccount(AccountsStore::AdminName);
     QVERIFY(!store.isRemember());
     QVERIFY(store.rememberLogin("ADMIN", "first-pass"));
 
@@ -432,6 +450,7 @@ void TestAccountsStore::setRememberReplacesTheRow()
 void TestAccountsStore::rememberedLoginNeedsTheRightPassword()
 {
     AccountsStore store("first-pass", fewIterations);
+    store.setActingAccount(AccountsStore::AdminName);
     QVERIFY(!store.rememberLogin("ADMIN", "wrong"));
     QVERIFY(store.isRemember());
     QVERIFY(!store.hasRememberedLogin("ADMIN"));
@@ -482,6 +501,7 @@ void TestAccountsStore::rememberedLoginIsBoundToAccount()
     QFETCH(bool, valid);
     QFETCH(bool, dropped);
     AccountsStore store("first-pass", fewIterations);
+    store.setActingAccount(AccountsStore::AdminName);
     QVERIFY(store.rememberLogin("Operator", "Secret"));
 
     if (change == "password")
@@ -510,6 +530,7 @@ void TestAccountsStore::rememberedLoginIsBoundToAccount()
 void TestAccountsStore::adminKeepsItsNameButNotItsPassword()
 {
     AccountsStore store("first-pass", fewIterations);
+    store.setActingAccount(AccountsStore::AdminName);
     QCOMPARE(store.deleteUser(1).outcome, AccountsStore::Change::ProtectedAccount);
     QCOMPARE(store.renameUser(1, "root").outcome, AccountsStore::Change::ProtectedAccount);
     QCOMPARE(store.updateUser(1, "root", "x").outcome, AccountsStore::Change::ProtectedAccount);
@@ -539,6 +560,8 @@ void TestAccountsStore::olderHashIsReplacedAtLogin()
     const QString before = storedHash("Operator");
 
     AccountsStore stronger("first-pass", moreIterations);
+
+    stronger.setActingAccount(AccountsStore::AdminName);
     QCOMPARE(stronger.checkLogin("Operator", password), replaced);
     const QString after = storedHash("Operator");
     QCOMPARE(after != before, replaced);
@@ -582,6 +605,7 @@ void TestAccountsStore::initialAdminPasswordIsRecognised()
     QFETCH(bool, adminPasswordChanged);
     QFETCH(bool, initial);
     AccountsStore store("first-pass", fewIterations);
+    store.setActingAccount(AccountsStore::AdminName);
     if (adminPasswordChanged)
         QVERIFY(store.updateUser(1, "ADMIN", "changed-pass"));
     AccountsStore::LoginAttempt attempt;
@@ -601,6 +625,7 @@ void TestAccountsStore::initialAdminPasswordIsRecognised()
 void TestAccountsStore::cancelledWorkChangesNothing()
 {
     AccountsStore stronger("first-pass", 3 * fewIterations);
+    stronger.setActingAccount(AccountsStore::AdminName);
     const QString before = storedHash("Operator");
     const QList<QVariantList> rememberRow = passwordRow();
     std::atomic_bool cancelled{true};
@@ -621,7 +646,8 @@ void TestAccountsStore::cancelledWorkChangesNothing()
 void TestAccountsStore::worksFromAWorkerThread()
 {
     // As the login dialog uses it: a copy of the store on a thread of its own.
-    const AccountsStore store("first-pass", 3 * fewIterations);
+    AccountsStore store("first-pass", 3 * fewIterations);
+    store.setActingAccount(AccountsStore::AdminName);
     AccountsStore::LoginCheck check;
     AccountsStore::Change added;
     QThread* worker = QThread::create([store, &check, &added] {
@@ -698,6 +724,7 @@ void TestAccountsStore::brokenDatabaseGivesNeutralResults()
     // As at start-up: both stores, then the login mode.
     PortNameStore names;
     AccountsStore store("first-pass", fewIterations);
+    store.setActingAccount(AccountsStore::AdminName);
     QCOMPARE(store.loginMode(), 0);
     QCOMPARE(store.checkPassword("ADMIN", "first-pass").result,
              AccountsStore::LoginCheck::DatabaseUnreadable);
@@ -735,6 +762,7 @@ void TestAccountsStore::brokenDatabaseGivesNeutralResults()
 void TestAccountsStore::missingTableIsLoggedAndKeepsOtherRows()
 {
     AccountsStore store("first-pass", fewIterations);
+    store.setActingAccount(AccountsStore::AdminName);
     QVERIFY(Database::executeStatement("drop table PasswordTable", db()));
 
     LogCapture log;
@@ -748,6 +776,7 @@ void TestAccountsStore::missingTableIsLoggedAndKeepsOtherRows()
     QCOMPARE(store.listUsers().size(), 2);
     QVERIFY(store.checkLogin("Operator", "Secret"));
     AccountsStore restarted("first-pass", fewIterations);
+    restarted.setActingAccount(AccountsStore::AdminName);
     QVERIFY(!restarted.isRemember());
     QVERIFY(restarted.setRemember(true));
     QVERIFY(restarted.isRemember());

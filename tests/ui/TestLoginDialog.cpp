@@ -139,6 +139,7 @@ void TestLoginDialog::initTestCase()
     environment.writeConfig(LinkHost, ConfiguredPort);
     QVERIFY(peer.listen(LinkHost, LinkPort));
     accounts = std::make_unique<AccountsStore>(AdminPassword, FewIterations);
+    accounts->setActingAccount(AccountsStore::AdminName);
     QVERIFY(accounts->addUser(OperatorName, OperatorPassword));
     for (const QVariantList& row : accounts->listUsers()) {
         if (row.value(1).toString() == OperatorName)

@@ -1,14 +1,18 @@
-// The user management dialog as the operator uses it: rows, arrow keys, typing, its buttons;
-// what it did is read back from the accounts store.
+// The user management dialog as the operator uses it: rows, arrow keys, typing, its buttons, the
+// role list; what it did is read back from the accounts store.
+#include "AccessControl.h"
 #include "AccountsStore.h"
 #include "ConfigStore.h"
+#include "Database.h"
 #include "DatabaseLock.h"
 #include "DatabasePath.h"
+#include "DialogDriver.h"
 #include "PasswordHash.h"
 #include "TestEnvironment.h"
 #include "Usermanagerdialog.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -31,6 +35,12 @@ const QString EmptyNameTip = QStringLiteral("username is empty!");
 const QString EmptyPasswordTip = QStringLiteral("password is empty!");
 const QString LoggedInTip = QStringLiteral("the logged-in user cannot be deleted!");
 const QString UnwritableTip = QStringLiteral("account database cannot be written!");
+const QString NotPermittedTip = QStringLiteral("only an administrator may change accounts!");
+const QString LastAdministratorTip = QStringLiteral("one administrator at least must remain!");
+const QString ReservedTip = QStringLiteral("this name is reserved for the program!");
+
+const QString Administrator = QStringLiteral("Administrator");
+const QString Operator = QStringLiteral("Operator");
 
 template <typename T> T* child(QWidget* parent, const char* name)
 {
@@ -86,6 +96,15 @@ private slots:
     void closingDuringASaveAbandonsIt();
     void runShowsTheDialogModallyAndDestroysIt();
 
+    void roleComboFollowsTheMode_data();
+    void roleComboFollowsTheMode();
+    void savingSetsTheRole_data();
+    void savingSetsTheRole();
+    void refusalsAreTips_data();
+    void refusalsAreTips();
+    void signedInAccountFollowsItsChange_data();
+    void signedInAccountFollowsItsChange();
+
 private:
     std::unique_ptr<Usermanagerdialog> openDialog(AccountsStore* store = nullptr);
     static void clickRow(Usermanagerdialog* dialog, int row);
@@ -94,7 +113,10 @@ private:
     static void save(Usermanagerdialog* dialog);
     static QString tip(QWidget* dialog);
     static int rowOf(Usermanagerdialog* dialog, const QString& name);
+    static QComboBox* roleBox(QWidget* dialog);
+    static QStringList rolesShown(Usermanagerdialog* dialog);
     QStringList storedNames() const;
+    int idOf(const QString& name) const;
 
     TestEnvironment environment;
     std::unique_ptr<AccountsStore> accounts;
@@ -105,6 +127,7 @@ private:
 void TestUsermanagerdialog::initTestCase()
 {
     accounts = std::make_unique<AccountsStore>(QStringLiteral("first-pass"), FewIterations);
+    accounts->setActingAccount(AccountsStore::AdminName);
     QVERIFY(accounts->addUser(QStringLiteral("alice"), QStringLiteral("alice-pass")));
     QVERIFY(accounts->addUser(QStringLiteral("bob"), QStringLiteral("bob-pass")));
     templateDb = environment.workDir() + QStringLiteral("/template.db");
@@ -116,6 +139,7 @@ void TestUsermanagerdialog::init()
     QFile::remove(environment.databasePath());
     QVERIFY(QFile::copy(templateDb, environment.databasePath()));
     ConfigStore::instance()->setCurrentUser(QStringLiteral("ADMIN"));
+    accounts->setActingAccount(AccountsStore::AdminName);
 }
 
 std::unique_ptr<Usermanagerdialog> TestUsermanagerdialog::openDialog(AccountsStore* store)
@@ -172,6 +196,29 @@ int TestUsermanagerdialog::rowOf(Usermanagerdialog* dialog, const QString& name)
     return -1;
 }
 
+QComboBox* TestUsermanagerdialog::roleBox(QWidget* dialog)
+{
+    return child<QComboBox>(dialog, "roleComboBox");
+}
+
+// Each row's name and the role its third column shows.
+QStringList TestUsermanagerdialog::rolesShown(Usermanagerdialog* dialog)
+{
+    auto* table = child<QTableWidget>(dialog, "tableWidget");
+    QStringList shown;
+    for (int row = 0; row < table->rowCount(); ++row)
+        shown << table->item(row, 1)->text() + QLatin1Char(' ') + table->item(row, 2)->text();
+    return shown;
+}
+
+int TestUsermanagerdialog::idOf(const QString& name) const
+{
+    for (const QVariantList& user : accounts->listUsers())
+        if (user.value(1).toString() == name)
+            return user.value(0).toInt();
+    return -1;
+}
+
 QStringList TestUsermanagerdialog::storedNames() const
 {
     QStringList names;
@@ -184,9 +231,10 @@ void TestUsermanagerdialog::opensIdleWithTheAccountsListed()
 {
     auto dialog = openDialog();
     auto* table = child<QTableWidget>(dialog.get(), "tableWidget");
-    QCOMPARE(table->columnCount(), 2);
+    QCOMPARE(table->columnCount(), 3);
     QCOMPARE(table->horizontalHeaderItem(0)->text(), QStringLiteral("Id"));
     QCOMPARE(table->horizontalHeaderItem(1)->text(), QStringLiteral("username"));
+    QCOMPARE(table->horizontalHeaderItem(2)->text(), QStringLiteral("Role"));
     QCOMPARE(table->rowCount(), 3);
     const QStringList expected{QStringLiteral("1 ADMIN"), QStringLiteral("2 alice"), QStringLiteral("3 bob")};
     for (int row = 0; row < table->rowCount(); ++row)
@@ -522,6 +570,7 @@ void TestUsermanagerdialog::lockedDatabaseIsATip()
 void TestUsermanagerdialog::saveWithTheRealHashKeepsTheWindowResponding()
 {
     AccountsStore programStore(QStringLiteral("first-pass"));
+    programStore.setActingAccount(AccountsStore::AdminName);
     auto dialog = openDialog(&programStore);
     click(dialog.get(), "btnAdd");
     type(dialog.get(), "usernameEdit", QStringLiteral("carol"));
@@ -554,6 +603,7 @@ void TestUsermanagerdialog::saveWithTheRealHashKeepsTheWindowResponding()
 void TestUsermanagerdialog::closingDuringASaveAbandonsIt()
 {
     AccountsStore programStore(QStringLiteral("first-pass"));
+    programStore.setActingAccount(AccountsStore::AdminName);
     auto dialog = openDialog(&programStore);
     click(dialog.get(), "btnAdd");
     type(dialog.get(), "usernameEdit", QStringLiteral("carol"));
@@ -596,6 +646,225 @@ void TestUsermanagerdialog::runShowsTheDialogModallyAndDestroysIt()
     QApplication::processEvents();
     for (QWidget* window : QApplication::topLevelWidgets())
         QVERIFY(!qobject_cast<Usermanagerdialog*>(window));
+}
+
+// ---- Roles
+
+void TestUsermanagerdialog::roleComboFollowsTheMode_data()
+{
+    QTest::addColumn<QString>("clicked"); // the row's name, or empty
+    QTest::addColumn<QString>("button");  // pressed afterwards, or empty
+    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<QString>("roleShown");
+    QTest::newRow("idle") << ""
+                          << "" << false << Operator;
+    QTest::newRow("an operator chosen") << "alice"
+                                        << "" << false << Operator;
+    QTest::newRow("an administrator chosen") << "bob"
+                                             << "" << false << Administrator;
+    QTest::newRow("Add") << ""
+                         << "btnAdd" << true << Operator;
+    QTest::newRow("Add after choosing an administrator") << "bob"
+                                                         << "btnAdd" << true << Operator;
+    QTest::newRow("Edit of an administrator") << "bob"
+                                              << "btnEdit" << true << Administrator;
+    QTest::newRow("Edit of an operator") << "alice"
+                                         << "btnEdit" << true << Operator;
+    QTest::newRow("Edit of ADMIN: it stays an administrator") << "ADMIN"
+                                                              << "btnEdit" << false << Administrator;
+}
+
+void TestUsermanagerdialog::roleComboFollowsTheMode()
+{
+    QFETCH(QString, clicked);
+    QFETCH(QString, button);
+    QFETCH(bool, enabled);
+    QFETCH(QString, roleShown);
+    QVERIFY(accounts->setRole(idOf(QStringLiteral("bob")), AccountRole::Administrator));
+    auto dialog = openDialog();
+    QCOMPARE(rolesShown(dialog.get()),
+             (QStringList{"ADMIN Administrator", "alice Operator", "bob Administrator"}));
+    if (!clicked.isEmpty())
+        clickRow(dialog.get(), rowOf(dialog.get(), clicked));
+    if (!button.isEmpty())
+        click(dialog.get(), button.toLatin1().constData());
+    QCOMPARE(roleBox(dialog.get())->isEnabled(), enabled);
+    QCOMPARE(roleBox(dialog.get())->currentText(), roleShown);
+}
+
+void TestUsermanagerdialog::savingSetsTheRole_data()
+{
+    QTest::addColumn<QString>("edited"); // empty: a new account
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("chosenRole"); // empty: the list left as it is
+    QTest::addColumn<bool>("administrator");
+    QTest::newRow("new account, list left as it is") << ""
+                                                     << "carol"
+                                                     << "" << false;
+    QTest::newRow("new administrator") << ""
+                                       << "carol" << Administrator << true;
+    QTest::newRow("operator made administrator") << "alice"
+                                                 << "alice" << Administrator << true;
+    QTest::newRow("administrator made operator") << "bob"
+                                                 << "bob" << Operator << false;
+    QTest::newRow("renamed and made administrator") << "alice"
+                                                    << "alicia" << Administrator << true;
+    QTest::newRow("renamed, role left as it is") << "bob"
+                                                 << "robert"
+                                                 << "" << true;
+}
+
+void TestUsermanagerdialog::savingSetsTheRole()
+{
+    QFETCH(QString, edited);
+    QFETCH(QString, name);
+    QFETCH(QString, chosenRole);
+    QFETCH(bool, administrator);
+    QVERIFY(accounts->setRole(idOf(QStringLiteral("bob")), AccountRole::Administrator));
+    auto dialog = openDialog();
+    if (edited.isEmpty()) {
+        click(dialog.get(), "btnAdd");
+        type(dialog.get(), "passwordEdit", QStringLiteral("pw"));
+        type(dialog.get(), "repeatEdit", QStringLiteral("pw"));
+    } else {
+        clickRow(dialog.get(), rowOf(dialog.get(), edited));
+        click(dialog.get(), "btnEdit");
+    }
+    type(dialog.get(), "usernameEdit", name);
+    if (!chosenRole.isEmpty())
+        DialogDriver::chooseEntry(roleBox(dialog.get()), chosenRole);
+    save(dialog.get());
+
+    QCOMPARE(tip(dialog.get()), QString());
+    const AccountRole expected = administrator ? AccountRole::Administrator : AccountRole::Operator;
+    QCOMPARE(accounts->role(name), expected);
+    const QString shown = administrator ? Administrator : Operator;
+    QVERIFY2(rolesShown(dialog.get()).contains(name + QLatin1Char(' ') + shown),
+             qPrintable(rolesShown(dialog.get()).join(QLatin1Char('|'))));
+    QCOMPARE(states(dialog.get()), ChosenStates);
+    QCOMPARE(roleBox(dialog.get())->currentText(), shown);
+    QVERIFY(!roleBox(dialog.get())->isEnabled());
+}
+
+void TestUsermanagerdialog::refusalsAreTips_data()
+{
+    QTest::addColumn<QString>("acting");
+    QTest::addColumn<QString>("action"); // "add", "edit" of bob or "delete" of bob
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("chosenRole");
+    QTest::addColumn<QString>("expectedTip");
+    QTest::newRow("an operator adds") << "alice"
+                                      << "add"
+                                      << "carol" << Administrator << NotPermittedTip;
+    QTest::newRow("an operator renames") << "alice"
+                                         << "edit"
+                                         << "robert"
+                                         << "" << NotPermittedTip;
+    QTest::newRow("an operator deletes") << "alice"
+                                         << "delete"
+                                         << ""
+                                         << "" << NotPermittedTip;
+    QTest::newRow("a reserved name added") << "ADMIN"
+                                           << "add"
+                                           << "router 1"
+                                           << "" << ReservedTip;
+    QTest::newRow("a reserved name given") << "ADMIN"
+                                           << "edit"
+                                           << "Automation"
+                                           << "" << ReservedTip;
+    // In a database whose ADMIN another program removed, bob is the last administrator.
+    QTest::newRow("the last administrator demoted") << "bob"
+                                                    << "edit"
+                                                    << "bob" << Operator << LastAdministratorTip;
+}
+
+void TestUsermanagerdialog::refusalsAreTips()
+{
+    QFETCH(QString, acting);
+    QFETCH(QString, action);
+    QFETCH(QString, name);
+    QFETCH(QString, chosenRole);
+    QFETCH(QString, expectedTip);
+    QVERIFY(accounts->setRole(idOf(QStringLiteral("bob")), AccountRole::Administrator));
+    if (expectedTip == LastAdministratorTip)
+        QVERIFY(Database::executeStatement(QStringLiteral("delete from user where username='ADMIN'"),
+                                           DatabasePath::instance()->path()));
+    const QStringList namesBefore = storedNames();
+    accounts->setActingAccount(acting);
+    auto dialog = openDialog();
+    if (action == "add") {
+        click(dialog.get(), "btnAdd");
+        type(dialog.get(), "passwordEdit", QStringLiteral("pw"));
+        type(dialog.get(), "repeatEdit", QStringLiteral("pw"));
+    } else {
+        clickRow(dialog.get(), rowOf(dialog.get(), QStringLiteral("bob")));
+    }
+    if (action == "delete") {
+        click(dialog.get(), "btnDel");
+        QCOMPARE(tip(dialog.get()), expectedTip);
+        QCOMPARE(storedNames(), namesBefore);
+        return;
+    }
+    if (action == "edit")
+        click(dialog.get(), "btnEdit");
+    type(dialog.get(), "usernameEdit", name);
+    if (!chosenRole.isEmpty())
+        DialogDriver::chooseEntry(roleBox(dialog.get()), chosenRole);
+    save(dialog.get());
+
+    QCOMPARE(tip(dialog.get()), expectedTip);
+    QCOMPARE(storedNames(), namesBefore);
+    QCOMPARE(accounts->role(QStringLiteral("bob")), AccountRole::Administrator);
+    // The entries stay for the operator to correct.
+    QCOMPARE(states(dialog.get()), EnteringStates);
+    QCOMPARE(child<QLineEdit>(dialog.get(), "usernameEdit")->text(), name);
+}
+
+void TestUsermanagerdialog::signedInAccountFollowsItsChange_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("chosenRole");
+    QTest::addColumn<bool>("stillAdministrator");
+    QTest::newRow("renamed") << "robert"
+                             << "" << true;
+    QTest::newRow("made operator") << "bob" << Operator << false;
+    QTest::newRow("renamed and made operator") << "robert" << Operator << false;
+}
+
+void TestUsermanagerdialog::signedInAccountFollowsItsChange()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, chosenRole);
+    QFETCH(bool, stillAdministrator);
+    QVERIFY(accounts->setRole(idOf(QStringLiteral("bob")), AccountRole::Administrator));
+    AccessControl access(accounts.get());
+    access.signIn(QStringLiteral("bob"));
+    accounts->setActingAccount(QStringLiteral("bob"));
+    auto dialog = openDialog();
+    dialog->setAccessControl(&access);
+    QSignalSpy changed(&access, &AccessControl::changedSig);
+    clickRow(dialog.get(), rowOf(dialog.get(), QStringLiteral("bob")));
+    click(dialog.get(), "btnEdit");
+    type(dialog.get(), "usernameEdit", name);
+    if (!chosenRole.isEmpty())
+        DialogDriver::chooseEntry(roleBox(dialog.get()), chosenRole);
+    save(dialog.get());
+
+    QCOMPARE(tip(dialog.get()), QString());
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(access.account(), name);
+    QCOMPARE(ConfigStore::instance()->currentUser(), name);
+    QCOMPARE(access.isAdministrator(), stillAdministrator);
+    QCOMPARE(accounts->actingAccount(), name);
+
+    // What the account may do next is what its new role allows.
+    click(dialog.get(), "btnAdd");
+    type(dialog.get(), "usernameEdit", QStringLiteral("carol"));
+    type(dialog.get(), "passwordEdit", QStringLiteral("pw"));
+    type(dialog.get(), "repeatEdit", QStringLiteral("pw"));
+    save(dialog.get());
+    QCOMPARE(tip(dialog.get()), stillAdministrator ? QString() : NotPermittedTip);
+    QCOMPARE(storedNames().contains(QStringLiteral("carol")), stillAdministrator);
 }
 
 QTEST_MAIN(TestUsermanagerdialog)

@@ -489,6 +489,7 @@ int main(int argc, char* argv[])
     {
         AccountsStore accounts;
         accounts.loginMode();
+        accounts.setActingAccount(AccountsStore::AdminName);
         accounts.setLoginMode(0);
         // Names longer than a cell, in the interface's language.
         const bool chinese = suffix == QLatin1String("zh");

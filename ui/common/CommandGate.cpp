@@ -48,10 +48,18 @@ bool CommandGate::allows(QWidget* origin, const QPoint& at)
     return false;
 }
 
-void CommandGate::showRefusal(QWidget* origin, const QPoint& at)
+void CommandGate::refuse(QWidget* origin, const QPoint& at, const QString& text)
+{
+    qDebug() << "refused:" << text;
+    if (origin)
+        instance()->showRefusal(origin, at.isNull() ? origin->rect().center() : at, text);
+}
+
+void CommandGate::showRefusal(QWidget* origin, const QPoint& at, const QString& text)
 {
     pendingOrigin = origin;
     pendingAt = at;
+    pendingText = text;
     if (QGuiApplication::mouseButtons() == Qt::NoButton) {
         showPendingRefusal();
         return;
@@ -76,7 +84,8 @@ void CommandGate::showPendingRefusal()
     qApp->removeEventFilter(this);
     if (!pendingOrigin)
         return;
-    QToolTip::showText(pendingOrigin->mapToGlobal(pendingAt), refusalText(), pendingOrigin);
+    QToolTip::showText(pendingOrigin->mapToGlobal(pendingAt),
+                       pendingText.isEmpty() ? refusalText() : pendingText, pendingOrigin);
     pendingOrigin = nullptr;
 }
 
@@ -131,7 +140,8 @@ void CommandGate::linkStateChanged()
     const bool open = isOpen();
     if (open) {
         // A refusal still on screen would now be wrong.
-        pendingOrigin = nullptr;
+        if (pendingText.isEmpty())
+            pendingOrigin = nullptr;
         if (QToolTip::isVisible() && QToolTip::text() == refusalText())
             QToolTip::hideText();
     }

@@ -35,6 +35,9 @@ public:
     static bool allows(QWidget* origin, const QPoint& at = QPoint());
     // The tip's text, in the current language.
     static QString refusalText();
+    // Another refusal of an operator's action (a locked output's), told at `at` as allows() tells
+    // its own: once the mouse button is up.
+    static void refuse(QWidget* origin, const QPoint& at, const QString& text);
     // The text on a greyed view, in the current language.
     static QString closedText();
 
@@ -58,7 +61,7 @@ private:
     CommandGate();
     void linkStateChanged();
     bool notAnswering() const;
-    void showRefusal(QWidget* origin, const QPoint& at);
+    void showRefusal(QWidget* origin, const QPoint& at, const QString& text = QString());
     void showPendingRefusal();
 
     // A tip waiting for the mouse button to come up: a tip shown while it is held would go again
@@ -67,5 +70,6 @@ private:
     QPointer<DoviruState> state;
     bool held = false;
     QPoint pendingAt;
+    QString pendingText; // empty: the gate's own refusal
     QTimer pendingFallback;
 };

@@ -26,6 +26,7 @@ MsgDlg::MsgDlg(QWidget* parent) : FramelessDialog(parent), ui(std::make_unique<U
     setupFrameless(ui->widget, Kind::TopLevel);
     ui->btnYes->hide();
     ui->btnNo->hide();
+    ui->dontAskCheck->hide();
 }
 
 MsgDlg::~MsgDlg() = default;
@@ -71,6 +72,28 @@ bool MsgDlg::askQuestion(const QString& title, const QString& text)
     MsgDlg dialog;
     dialog.setQuestion(title, text);
     return dialog.exec() == QDialog::Accepted;
+}
+
+bool MsgDlg::askQuestion(const QString& title, const QString& text, bool* dontAskAgain)
+{
+    MsgDlg dialog;
+    dialog.setQuestion(title, text);
+    dialog.offerDontAskAgain();
+    const bool yes = dialog.exec() == QDialog::Accepted;
+    if (dontAskAgain)
+        *dontAskAgain = yes && dialog.dontAskAgain();
+    return yes;
+}
+
+void MsgDlg::offerDontAskAgain()
+{
+    ui->dontAskCheck->setStyleSheet(QStringLiteral("QCheckBox{color:#2c3e50;font-size:9pt;}"));
+    ui->dontAskCheck->show();
+}
+
+bool MsgDlg::dontAskAgain() const
+{
+    return !ui->dontAskCheck->isHidden() && ui->dontAskCheck->isChecked();
 }
 
 void MsgDlg::on_btnOk_clicked()

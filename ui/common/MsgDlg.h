@@ -26,6 +26,12 @@ public:
     static void showMessage(const QString& title, const QString& text);
     // Runs a parentless question box; true when the operator answered Yes.
     static bool askQuestion(const QString& title, const QString& text);
+    // The question with a "Don't ask again" box; *dontAskAgain tells whether it was ticked when the
+    // operator answered Yes (a No keeps asking).
+    static bool askQuestion(const QString& title, const QString& text, bool* dontAskAgain);
+    // Shows the "Don't ask again" box of the question form.
+    void offerDontAskAgain();
+    bool dontAskAgain() const;
 
 private slots:
     void on_btnOk_clicked();

@@ -11,6 +11,7 @@
 
 #include "ui_EdidSettingDilog.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 
@@ -34,6 +35,20 @@ EdidSettingDilog::~EdidSettingDilog() = default;
 void EdidSettingDilog::setFileChooser(FileChooser::Function chooser)
 {
     fileChooser = std::move(chooser);
+}
+
+void EdidSettingDilog::setUploadsAllowed(bool allowed, const QString& reason)
+{
+    uploadsAllowed = allowed;
+    uploadRefusal = allowed ? QString() : reason;
+    showUploadButton();
+}
+
+void EdidSettingDilog::showUploadButton()
+{
+    // One upload at a time: a second press would only queue the same file again.
+    ui->UploadBtn->setEnabled(uploadsAllowed && !runningUpload);
+    ui->UploadBtn->setToolTip(uploadRefusal);
 }
 
 void EdidSettingDilog::copyEdid()
@@ -101,6 +116,10 @@ QByteArray EdidSettingDilog::readEdidFile()
 
 void EdidSettingDilog::on_UploadBtn_clicked()
 {
+    if (!uploadsAllowed) {
+        qDebug() << "EDID not uploaded, the signed-in account may not upload:" << port;
+        return;
+    }
     if (!CommandGate::allows(ui->UploadBtn))
         return;
     const QByteArray data = readEdidFile();
@@ -119,8 +138,7 @@ void EdidSettingDilog::on_UploadBtn_clicked()
     runningUpload->setParent(this);
     connect(runningUpload, &Upload::progressSig, this, &EdidSettingDilog::showProgress);
     connect(runningUpload, &Upload::finishedSig, this, &EdidSettingDilog::showOutcome);
-    // One upload at a time from here: a second press would only queue the same file again.
-    ui->UploadBtn->setEnabled(false);
+    showUploadButton();
     ui->uploadProgress->setRange(0, data.size());
     ui->uploadProgress->setValue(0);
     ui->uploadProgress->show();
@@ -139,7 +157,7 @@ void EdidSettingDilog::showOutcome()
     const bool succeeded = runningUpload->succeeded();
     runningUpload->deleteLater();
     runningUpload = nullptr;
-    ui->UploadBtn->setEnabled(true);
+    showUploadButton();
     if (succeeded) {
         ui->uploadProgress->setValue(ui->uploadProgress->maximum());
         // The switcher has confirmed that it stored the file.

@@ -22,6 +22,9 @@ public:
     ~EdidSettingDilog() override;
     // Where Browse gets its file; the file dialog unless set.
     void setFileChooser(FileChooser::Function chooser);
+    // Not allowed: Upload is greyed with the reason as its tooltip and sends nothing. Copying an
+    // EDID between ports stays open to every account.
+    void setUploadsAllowed(bool allowed, const QString& reason);
 
 private slots:
     void on_btnClose_clicked();
@@ -34,6 +37,7 @@ private:
     QByteArray readEdidFile();
     void showProgress(qint64 sent, qint64 total);
     void showOutcome();
+    void showUploadButton();
 
     DeviceSession* session;
     std::unique_ptr<Ui::EdidSettingDilog> ui;
@@ -41,4 +45,6 @@ private:
     int port = -1;
     // The upload this dialog started (its child), until its outcome is shown.
     Upload* runningUpload = nullptr;
+    bool uploadsAllowed = true;
+    QString uploadRefusal;
 };

@@ -110,7 +110,13 @@ TitleOrOsdDialog::TitleOrOsdDialog(DeviceSession* session, int port, QWidget* pa
     });
 }
 
-TitleOrOsdDialog::~TitleOrOsdDialog() = default;
+TitleOrOsdDialog::~TitleOrOsdDialog()
+{
+    // The base class hides the dialog after the form is gone; a position field that loses the
+    // focus then would report its edit as finished to a dialog without a form.
+    disconnect(ui->positionxEdit, nullptr, this, nullptr);
+    disconnect(ui->positionyEdit, nullptr, this, nullptr);
+}
 
 void TitleOrOsdDialog::setTitle(const QString& text)
 {
@@ -342,10 +348,25 @@ void TitleOrOsdDialog::on_BrowserBtn_clicked()
     ui->imagePathEdit->setText(path);
 }
 
+void TitleOrOsdDialog::setUploadsAllowed(bool allowed, const QString& reason)
+{
+    uploadsAllowed = allowed;
+    uploadRefusal = allowed ? QString() : reason;
+    showUploadButtons();
+}
+
+bool TitleOrOsdDialog::refuseUpload(const char* button) const
+{
+    if (uploadsAllowed)
+        return false;
+    qDebug() << "bitmap not uploaded, the signed-in account may not upload:" << button;
+    return true;
+}
+
 void TitleOrOsdDialog::on_uploadCharBtn_clicked()
 {
     const QString text = ui->lineEdit->text();
-    if (text.isEmpty() || !CommandGate::allows(ui->uploadCharBtn))
+    if (refuseUpload("uploadCharBtn") || text.isEmpty() || !CommandGate::allows(ui->uploadCharBtn))
         return;
     forgetLastOutcome();
     OverlayBitmap::TextStyle style;
@@ -365,7 +386,7 @@ void TitleOrOsdDialog::on_uploadCharBtn_clicked()
 void TitleOrOsdDialog::on_uploadImgBtn_clicked()
 {
     const QString source = ui->imagePathEdit->text();
-    if (source.isEmpty() || !CommandGate::allows(ui->uploadImgBtn))
+    if (refuseUpload("uploadImgBtn") || source.isEmpty() || !CommandGate::allows(ui->uploadImgBtn))
         return;
     forgetLastOutcome();
     const OverlayBitmap::Result result = OverlayBitmap().convertPicture(source);
@@ -428,7 +449,7 @@ void TitleOrOsdDialog::upload(const QString& path, bool osdText)
     runningUpload->setParent(this);
     connect(runningUpload, &Upload::progressSig, this, &TitleOrOsdDialog::showProgress);
     connect(runningUpload, &Upload::finishedSig, this, &TitleOrOsdDialog::showOutcome);
-    setUploadButtonsEnabled(false);
+    showUploadButtons();
     ui->uploadProgress->setRange(0, payload.size());
     ui->uploadProgress->setValue(0);
     ui->uploadProgress->show();
@@ -461,7 +482,7 @@ void TitleOrOsdDialog::showOutcome()
     runningUpload = nullptr;
     progressRefresh.stop();
     progressPending = false;
-    setUploadButtonsEnabled(true);
+    showUploadButtons();
     if (succeeded) {
         ui->uploadProgress->setValue(ui->uploadProgress->maximum());
         // The switcher has confirmed that it stored the bitmap.
@@ -483,8 +504,10 @@ void TitleOrOsdDialog::forgetLastOutcome()
     ui->uploadStatus->clear();
 }
 
-void TitleOrOsdDialog::setUploadButtonsEnabled(bool enabled)
+void TitleOrOsdDialog::showUploadButtons()
 {
-    ui->uploadCharBtn->setEnabled(enabled);
-    ui->uploadImgBtn->setEnabled(enabled);
+    for (QPushButton* button : {ui->uploadCharBtn, ui->uploadImgBtn}) {
+        button->setEnabled(uploadsAllowed && !runningUpload);
+        button->setToolTip(uploadRefusal);
+    }
 }

@@ -34,6 +34,9 @@ public:
     ~TitleOrOsdDialog() override;
     // Where Browse gets its file; the file dialog unless set.
     void setFileChooser(FileChooser::Function chooser);
+    // Not allowed: the buttons that upload a bitmap are greyed with the reason as their tooltip
+    // and send nothing; the display settings stay open to every account.
+    void setUploadsAllowed(bool allowed, const QString& reason);
 
     void setTitle(const QString& text);
     // Shows the record in the display controls without sending any command.
@@ -77,7 +80,9 @@ private:
     void showProgress(qint64 sent, qint64 total);
     void applyProgress();
     void showOutcome();
-    void setUploadButtonsEnabled(bool enabled);
+    // The upload buttons as the running upload and the account's permission have them.
+    void showUploadButtons();
+    bool refuseUpload(const char* button) const;
     void forgetLastOutcome();
 
     DeviceSession* session;
@@ -94,6 +99,8 @@ private:
     bool sliderPointerDown = false;
     // The upload this dialog started (its child), until its outcome is shown.
     Upload* runningUpload = nullptr;
+    bool uploadsAllowed = true;
+    QString uploadRefusal;
     // Every repaint inside the shadowed body blurs the whole body again: the bytes sent are shown
     // at most once per refresh interval, or they would slow the upload they show.
     QTimer progressRefresh;

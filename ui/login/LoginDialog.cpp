@@ -1,6 +1,7 @@
 // The login gate: user name and password checked against the local accounts while the link connects.
 #include "LoginDialog.h"
 
+#include "AccessControl.h"
 #include "AccountsStore.h"
 #include "ConfigStore.h"
 #include "DeviceSession.h"
@@ -90,6 +91,11 @@ void LoginDialog::setAccountsStore(AccountsStore* store)
         showRememberedMask();
 }
 
+void LoginDialog::setAccessControl(AccessControl* control)
+{
+    access = control;
+}
+
 void LoginDialog::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
@@ -121,6 +127,8 @@ void LoginDialog::on_btnLogin_clicked()
     startCheck(true);
     ConfigStore* config = ConfigStore::instance();
     const DoviruState* state = session->state();
+    // Only the name the status shows while the link connects; the account is signed in, with
+    // its role, once the check accepts it.
     config->setCurrentUser(name);
     config->setNetwork(state->deviceIp(), state->devicePort());
     config->setUsername(name);
@@ -215,7 +223,10 @@ void LoginDialog::checkFinished(const QString& name, const AccountsStore::LoginC
     switch (check.result) {
     case AccountsStore::LoginCheck::Accepted:
         // The name that was checked, also when the link's connection started the check.
-        ConfigStore::instance()->setCurrentUser(name);
+        if (access)
+            access->signIn(name);
+        else
+            ConfigStore::instance()->setCurrentUser(name);
         initialAdminPasswordUsed = check.initialAdminPassword;
         accept();
         break;

@@ -12,6 +12,7 @@
 class QKeyEvent;
 class QTimer;
 
+class AccessControl;
 class DeviceSession;
 
 namespace Ui {
@@ -28,6 +29,9 @@ public:
 
     // The creator's store; also fills in the remembered login, so call it before running the dialog.
     void setAccountsStore(AccountsStore* store);
+    // Where an accepted login signs the account in; without one only the current user's name is
+    // set.
+    void setAccessControl(AccessControl* access);
 
     // True while a password check runs on its worker thread; the dialog then shows that it is
     // checking and takes no second login.
@@ -64,6 +68,7 @@ private:
     void showTip(const QString& text);
 
     AccountsStore* accounts = nullptr;
+    AccessControl* access = nullptr;
     DeviceSession* session;
     std::unique_ptr<Ui::LoginDialog> ui;
     QTimer* tipTimer;

@@ -1,6 +1,8 @@
-// The dialog in which the operator lists, adds, renames, re-passwords and deletes local accounts.
+// The dialog in which an administrator lists, adds, renames, re-passwords and deletes local
+// accounts and gives each its role.
 #include "Usermanagerdialog.h"
 
+#include "AccessControl.h"
 #include "ConfigStore.h"
 
 #include "ui_Usermanagerdialog.h"
@@ -10,6 +12,7 @@
 
 namespace {
 constexpr int TipMilliseconds = 2000;
+constexpr int RoleColumn = 2;
 } // namespace
 
 Usermanagerdialog::Usermanagerdialog(QWidget* parent)
@@ -20,6 +23,8 @@ Usermanagerdialog::Usermanagerdialog(QWidget* parent)
     ui->tableWidget->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     ui->tableWidget->verticalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     setupFrameless(ui->widget, Kind::ToolWindow);
+    ui->roleComboBox->addItem(tr("Administrator"), int(AccountRole::Administrator));
+    ui->roleComboBox->addItem(tr("Operator"), int(AccountRole::Operator));
 
     enterMode(Mode::Idle);
 
@@ -32,10 +37,11 @@ Usermanagerdialog::Usermanagerdialog(QWidget* parent)
 
 Usermanagerdialog::~Usermanagerdialog() = default;
 
-void Usermanagerdialog::run(AccountsStore* store)
+void Usermanagerdialog::run(AccountsStore* store, AccessControl* access)
 {
     Usermanagerdialog dialog;
     dialog.setAccountsStore(store);
+    dialog.setAccessControl(access);
     dialog.loadUsers();
     dialog.exec();
 }
@@ -43,6 +49,11 @@ void Usermanagerdialog::run(AccountsStore* store)
 void Usermanagerdialog::setAccountsStore(AccountsStore* store)
 {
     accounts = store;
+}
+
+void Usermanagerdialog::setAccessControl(AccessControl* control)
+{
+    access = control;
 }
 
 void Usermanagerdialog::loadUsers()
@@ -56,6 +67,11 @@ void Usermanagerdialog::loadUsers()
         userNames.append(name);
         ui->tableWidget->setItem(row, 0, new QTableWidgetItem(QString::number(users[row].value(0).toInt())));
         ui->tableWidget->setItem(row, 1, new QTableWidgetItem(name));
+        const AccountRole role = accounts->role(name);
+        auto* roleItem =
+            new QTableWidgetItem(role == AccountRole::Administrator ? tr("Administrator") : tr("Operator"));
+        roleItem->setData(Qt::UserRole, int(role));
+        ui->tableWidget->setItem(row, RoleColumn, roleItem);
     }
 }
 
@@ -83,6 +99,8 @@ void Usermanagerdialog::on_btnAdd_clicked()
 {
     ui->usernameEdit->clear();
     adding = true;
+    // A new account may do what an operator does until the administrator chooses more.
+    showRole(AccountRole::Operator);
     enterMode(Mode::Entering);
 }
 
@@ -100,7 +118,7 @@ void Usermanagerdialog::on_btnDel_clicked()
         return;
     }
     clearTip();
-    choose(-1, QString());
+    choose(-1, QString(), AccountRole::Operator);
     enterMode(Mode::Idle);
     loadUsers();
 }
@@ -127,45 +145,79 @@ void Usermanagerdialog::on_btnSave_clicked()
     const AccountsStore store = *accounts;
     const bool add = adding;
     const int id = chosenId;
+    const QString previousName = chosenName;
     // Both fields left empty: a rename that keeps the password.
     const bool keepPassword = password.isEmpty() && repeat.isEmpty();
-    saves.start<AccountsStore::Change>(
-        [store, add, id, keepPassword, name, repeat](const std::atomic_bool& cancelled) {
-            if (add)
-                return store.addUser(name, repeat, &cancelled);
-            if (keepPassword)
-                return store.renameUser(id, name);
-            return store.updateUser(id, name, repeat, &cancelled);
+    const AccountRole role = roleShown();
+    const bool roleChanged = !add && role != chosenRole;
+    saves.start<Saved>(
+        [store, add, id, keepPassword, name, repeat, role, roleChanged,
+         previousName](const std::atomic_bool& cancelled) {
+            Saved saved;
+            if (add) {
+                saved.change = store.addUser(name, repeat, &cancelled, role);
+                return saved;
+            }
+            saved.change =
+                keepPassword ? store.renameUser(id, name) : store.updateUser(id, name, repeat, &cancelled);
+            if (!saved.change || !roleChanged)
+                return saved;
+            // A save of the role alone has changed nothing yet.
+            saved.accountChanged = !keepPassword || name != previousName;
+            // The role last: an administrator who makes itself an operator may still rename itself
+            // in the same save. Under its new name the acting account is still the same one.
+            AccountsStore renamed = store;
+            if (renamed.actingAccount() == previousName)
+                renamed.setActingAccount(name);
+            saved.change = renamed.setRole(id, role);
+            return saved;
         },
-        [this, name](const AccountsStore::Change& change) {
+        [this, name, roleChanged](const Saved& saved) {
             showSaving(false);
-            saveFinished(change, name);
+            saveFinished(saved, name, roleChanged);
         });
     // After the start, which the controls' states look at; the result comes by a later event.
     showSaving(true);
 }
 
-void Usermanagerdialog::saveFinished(const AccountsStore::Change& change, const QString& name)
+void Usermanagerdialog::saveFinished(const Saved& saved, const QString& name, bool roleChanged)
 {
+    const AccountsStore::Change& change = saved.change;
     if (change.outcome == AccountsStore::Change::Cancelled)
         return;
-    if (!change) {
+    if (!change && !saved.accountChanged) {
         // The entries stay for the operator to correct.
         showTip(reasonOf(change.outcome));
         return;
     }
     // A tip of an earlier failed try would now say something that is no longer so.
     clearTip();
-    ConfigStore* config = ConfigStore::instance();
-    // The logged-in account stays the logged-in account under its new name.
-    if (!adding && chosenName == config->currentUser())
-        config->setCurrentUser(name);
+    if (!adding)
+        followSignedInAccount(name, roleChanged && change);
     loadUsers();
     const int row = userNames.indexOf(name);
-    choose(row < 0 ? -1 : ui->tableWidget->item(row, 0)->text().toInt(), name);
+    choose(row < 0 ? -1 : ui->tableWidget->item(row, 0)->text().toInt(), name,
+           row < 0 ? AccountRole::Operator
+                   : AccountRole(ui->tableWidget->item(row, RoleColumn)->data(Qt::UserRole).toInt()));
     if (row >= 0)
         ui->tableWidget->selectRow(row);
     enterMode(Mode::UserChosen);
+    // The account has changed, its role has not: the table shows both as they are now.
+    if (!change)
+        showTip(reasonOf(change.outcome));
+}
+
+void Usermanagerdialog::followSignedInAccount(const QString& name, bool roleChanged)
+{
+    if (accounts->actingAccount() == chosenName)
+        accounts->setActingAccount(name);
+    if (chosenName != ConfigStore::instance()->currentUser() || (name == chosenName && !roleChanged))
+        return;
+    // The signed-in account stays signed in under its new name, with what its new role allows.
+    if (access)
+        access->signIn(name);
+    else
+        ConfigStore::instance()->setCurrentUser(name);
 }
 
 void Usermanagerdialog::userChosenSlot(int row, int)
@@ -173,23 +225,38 @@ void Usermanagerdialog::userChosenSlot(int row, int)
     if (saves.isRunning() || !ui->tableWidget->item(row, 1))
         return;
     const QString name = ui->tableWidget->item(row, 1)->text();
-    choose(ui->tableWidget->item(row, 0)->text().toInt(), name);
+    choose(ui->tableWidget->item(row, 0)->text().toInt(), name,
+           AccountRole(ui->tableWidget->item(row, RoleColumn)->data(Qt::UserRole).toInt()));
     ui->usernameEdit->setText(name);
     enterMode(Mode::UserChosen);
 }
 
-void Usermanagerdialog::choose(int id, const QString& name)
+void Usermanagerdialog::choose(int id, const QString& name, AccountRole role)
 {
     chosenId = id;
     chosenName = name;
+    chosenRole = role;
+    showRole(role);
+}
+
+void Usermanagerdialog::showRole(AccountRole role)
+{
+    ui->roleComboBox->setCurrentIndex(ui->roleComboBox->findData(int(role)));
+}
+
+AccountRole Usermanagerdialog::roleShown() const
+{
+    return AccountRole(ui->roleComboBox->currentData().toInt());
 }
 
 void Usermanagerdialog::enterMode(Mode next)
 {
     mode = next;
     showControls();
-    if (next == Mode::Idle)
+    if (next == Mode::Idle) {
         ui->usernameEdit->clear();
+        showRole(AccountRole::Operator);
+    }
     ui->passwordEdit->clear();
     ui->repeatEdit->clear();
 }
@@ -208,6 +275,8 @@ void Usermanagerdialog::showControls()
     ui->usernameEdit->setEnabled(entering && (adding || !admin));
     ui->passwordEdit->setEnabled(entering);
     ui->repeatEdit->setEnabled(entering);
+    // ADMIN stays an administrator.
+    ui->roleComboBox->setEnabled(!saving && entering && (adding || !admin));
 }
 
 void Usermanagerdialog::showSaving(bool saving)
@@ -250,6 +319,12 @@ QString Usermanagerdialog::reasonOf(AccountsStore::Change::Outcome outcome) cons
         return tr("user no longer exists!");
     case AccountsStore::Change::DatabaseFailure:
         return tr("account database cannot be written!");
+    case AccountsStore::Change::NotPermitted:
+        return tr("only an administrator may change accounts!");
+    case AccountsStore::Change::LastAdministrator:
+        return tr("one administrator at least must remain!");
+    case AccountsStore::Change::ReservedName:
+        return tr("this name is reserved for the program!");
     case AccountsStore::Change::Done:
     case AccountsStore::Change::Cancelled:
         break;

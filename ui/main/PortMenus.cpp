@@ -3,6 +3,7 @@
 // renaming a port everywhere it shows.
 #include "PortMenus.h"
 
+#include "AccessControl.h"
 #include "CommandGate.h"
 #include "ConfigStore.h"
 #include "DeviceSession.h"
@@ -10,11 +11,11 @@
 #include "GraphicsTestDialog.h"
 #include "ListWidget.h"
 #include "MsgDlg.h"
+#include "OutputLockStore.h"
 #include "PortNameStore.h"
-#include "RecallOutcomeDialog.h"
-#include "RecallSequencer.h"
 #include "RenameDialog.h"
 #include "ResolutionSetDialog.h"
+#include "RouteDesk.h"
 #include "RoutingModel.h"
 #include "RoutingPages.h"
 #include "TableWidget.h"
@@ -32,11 +33,20 @@ constexpr int AnalogAudio = 1;
 
 } // namespace
 
-PortMenus::PortMenus(DeviceSession* session, PortNameStore* portNames, RoutingPages* routing,
-                     RecallSequencer* sequencer, QObject* parent)
-    : QObject(parent), session(session), portNames(portNames), routing(routing), sequencer(sequencer)
+PortMenus::PortMenus(DeviceSession* session, PortNameStore* portNames, RoutingPages* routing, RouteDesk* desk,
+                     AccessControl* access, QObject* parent)
+    : QObject(parent), session(session), portNames(portNames), routing(routing), desk(desk), access(access)
 {
-    connect(sequencer, &RecallSequencer::finishedSig, this, &PortMenus::routedToAll);
+}
+
+bool PortMenus::uploadsAllowed() const
+{
+    return access && access->allows(Privilege::UploadFiles);
+}
+
+QString PortMenus::uploadRefusal() const
+{
+    return AccessControl::refusalText(Privilege::UploadFiles);
 }
 
 bool PortMenus::isVideoOutputTable(const TableWidget* table) const
@@ -117,6 +127,8 @@ void PortMenus::openTableMenu(TableWidget* table, const QPoint& pos)
                         {{tr("数字音频"), [=] { setAudioSource(DigitalAudio); }, {}},
                          {tr("模拟音频"), [=] { setAudioSource(AnalogAudio); }, {}}}});
     }
+    entries.append(lockEntry(table, number, pos));
+    entries.append(stepBackEntry(table, number));
     // Clearing is the cell's double click; the table reports it as a route from source 0.
     entries.append({tr("清除"),
                     [=] {
@@ -161,6 +173,7 @@ void PortMenus::openListMenu(const QPoint& pos)
                    {tr("Edid"),
                     [=] {
                         EdidSettingDilog dialog(session, number);
+                        dialog.setUploadsAllowed(uploadsAllowed(), uploadRefusal());
                         dialog.exec();
                     },
                     {}},
@@ -191,6 +204,7 @@ void PortMenus::openListMenu(const QPoint& pos)
 void PortMenus::openOsdSetting(int input)
 {
     TitleOrOsdDialog dialog(session, input);
+    dialog.setUploadsAllowed(uploadsAllowed(), uploadRefusal());
     // The overlay commands of the dialog act on the overlay the switcher was last asked about;
     // offline there is nothing to ask.
     if (CommandGate::isOpen())
@@ -206,30 +220,63 @@ void PortMenus::openOsdSetting(int input)
 
 void PortMenus::routeToAllOutputs(int viewKind, int input, const QPoint& pos)
 {
-    if (!CommandGate::allows(routing->signalList()->viewport(), pos))
-        return;
-    DoviruState* state = session->state();
-    const bool nine = state->nineOutputs() != 0;
-    QString refusal;
-    routingToAll = true;
-    if (!sequencer->start(RoutingModel::routeToAllSteps(viewKind, input, nine),
-                          ConfigStore::instance()->recallInterval(), nine, state->spliceLayout(), QString(),
-                          &refusal)) {
-        routingToAll = false;
-        MsgDlg::showMessage(tr("Route to all outputs"), refusal);
-    }
+    if (CommandGate::allows(routing->signalList()->viewport(), pos))
+        desk->routeToAll(viewKind, input);
 }
 
-void PortMenus::routedToAll(const RecallOutcome& outcome)
+// ---- Locks and steps back
+
+PortMenus::Entry PortMenus::lockEntry(TableWidget* table, int number, const QPoint& pos)
 {
-    if (!routingToAll)
-        return;
-    routingToAll = false;
-    // The tables show what the switcher took; only what it did not take needs telling.
-    if (outcome.succeeded())
-        return;
-    RecallOutcomeDialog dialog(tr("Route to all outputs"), outcome);
-    dialog.exec();
+    const LevelOutput output = RouteDesk::levelOutputOf(routing->viewKindOf(table), number);
+    OutputLockStore* locks = desk->lockStore();
+    const QString me = access ? access->account() : ConfigStore::instance()->currentUser();
+    const auto lock = locks->lockOf(output);
+    if (!lock) {
+        return {tr("Lock"),
+                [=] {
+                    if (locks->lock(output, me) == OutputLockStore::Result::DatabaseFailure)
+                        MsgDlg::showMessage(tr("Lock"),
+                                            tr("The lock could not be stored: the output stays unlocked."));
+                },
+                {}};
+    }
+    return {
+        tr("Unlock"),
+        [=] {
+            const auto held = locks->lockOf(output);
+            if (!held)
+                return;
+            const bool administrator = access && access->allows(Privilege::UnlockOthers);
+            if (held->owner != me) {
+                if (!administrator) {
+                    CommandGate::refuse(
+                        table->viewport(), pos,
+                        tr("Locked by %1: only they or an administrator may unlock it.").arg(held->owner));
+                    return;
+                }
+                if (!MsgDlg::askQuestion(tr("Unlock"),
+                                         tr("This output is locked by %1. Unlock it?").arg(held->owner)))
+                    return;
+            }
+            if (locks->unlock(output, me, administrator) == OutputLockStore::Result::DatabaseFailure)
+                MsgDlg::showMessage(tr("Unlock"),
+                                    tr("The unlock could not be stored: the output stays locked."));
+        },
+        {}};
+}
+
+PortMenus::Entry PortMenus::stepBackEntry(TableWidget* table, int number)
+{
+    const LevelOutput output = RouteDesk::levelOutputOf(routing->viewKindOf(table), number);
+    // The joint table's cells are screens of the wall: a step back there routes that output alone.
+    return {tr("Previous source"),
+            [=] {
+                QString refusal;
+                if (!desk->stepBack(output, &refusal))
+                    MsgDlg::showMessage(tr("Previous source"), refusal);
+            },
+            {}};
 }
 
 // ---- F2

@@ -12,10 +12,10 @@
 
 #include "RoutingPreset.h"
 
+class AccessControl;
 class DeviceSession;
 class PortNameStore;
-class RecallOutcome;
-class RecallSequencer;
+class RouteDesk;
 class QListWidgetItem;
 class QWidget;
 class RoutingPages;
@@ -26,10 +26,11 @@ class PortMenus : public QObject
     Q_OBJECT
 
 public:
-    // The views are the routing pages', which also give the tables their source names; a route to
-    // all outputs goes through the sequencer, paced as a preset's recall.
-    PortMenus(DeviceSession* session, PortNameStore* portNames, RoutingPages* routing,
-              RecallSequencer* sequencer, QObject* parent);
+    // The views are the routing pages', which also give the tables their source names; routes,
+    // locks and steps back go through the desk; access decides what the signed-in account may do
+    // (null: nothing an administrator alone may do).
+    PortMenus(DeviceSession* session, PortNameStore* portNames, RoutingPages* routing, RouteDesk* desk,
+              AccessControl* access, QObject* parent);
 
     // A view's custom context menu at pos, in its viewport's coordinates: the menu of the cell or
     // entry under the pointer, none where there is none.
@@ -53,7 +54,11 @@ private:
 
     void openOsdSetting(int input);
     void routeToAllOutputs(int viewKind, int input, const QPoint& pos);
-    void routedToAll(const RecallOutcome& outcome);
+    // The lock entry of a cell: Lock, or Unlock for its owner and (after a question) an administrator.
+    Entry lockEntry(TableWidget* table, int number, const QPoint& pos);
+    Entry stepBackEntry(TableWidget* table, int number);
+    bool uploadsAllowed() const;
+    QString uploadRefusal() const;
     void renameOutput(TableWidget* table, int number, bool byKey);
     void applyOutputName(TableWidget* table, int output, const QString& name);
     void renameInput(int kind, int number);
@@ -66,6 +71,6 @@ private:
     DeviceSession* session;
     PortNameStore* portNames;
     RoutingPages* routing;
-    RecallSequencer* sequencer;
-    bool routingToAll = false; // the sequence running is this menu's route to all outputs
+    RouteDesk* desk;
+    AccessControl* access;
 };

@@ -11,7 +11,9 @@
 #include "InfraredPage.h"
 #include "ListWidget.h"
 #include "MessageDistance.h"
+#include "OutputLockStore.h"
 #include "PortNameStore.h"
+#include "RouteDesk.h"
 #include "RouteTally.h"
 #include "RoutingModel.h"
 #include "SplicePage.h"
@@ -30,9 +32,9 @@ constexpr int AudioCellFontSize = 9;
 } // namespace
 
 RoutingPages::RoutingPages(const Pages& pages, DeviceSession* session, PortNameStore* portNames,
-                           QWidget* window)
+                           RouteDesk* desk, QWidget* window)
     : QObject(window), pages(pages), session(session), state(session->state()), portNames(portNames),
-      layoutButtonGroup(new QButtonGroup(window))
+      desk(desk), layoutButtonGroup(new QButtonGroup(window))
 {
     // Audio sources keep their HDMI offset: 103 is the embedded audio of HDMI input 3.
     hdmiAudioTable()->setStripSourceOffset(false);
@@ -65,7 +67,7 @@ RoutingPages::RoutingPages(const Pages& pages, DeviceSession* session, PortNameS
             [this](QListWidgetItem* current) { highlightCurrentEntry(current); });
     for (const auto& [table, kind] : kinds) {
         connect(table, &TableWidget::dropPortToItemSig, this,
-                [this, kind = kind](int input, int output) { routeDrop(kind, input, output); });
+                [this, kind = kind](int input, int output) { this->desk->route(kind, input, output); });
         // Tab leaves the grid; the arrow keys move within it.
         table->setTabKeyNavigation(false);
         new CellFocusFrame(table);
@@ -75,6 +77,70 @@ RoutingPages::RoutingPages(const Pages& pages, DeviceSession* session, PortNameS
     followState();
     followTally();
     connect(portNames, &PortNameStore::portNameChangedSig, this, &RoutingPages::showPortName);
+    connect(desk->lockStore(), &OutputLockStore::lockChangedSig, this, &RoutingPages::showLocks);
+    connect(desk, &RouteDesk::stagedChangedSig, this, &RoutingPages::showStaged);
+}
+
+int RoutingPages::viewKindOf(const TableWidget* table) const
+{
+    if (table == jointTable())
+        return RoutingModel::SpliceView;
+    if (table == analogAudioTable())
+        return RoutingModel::AnalogAudioView;
+    if (table == hdmiAudioTable())
+        return RoutingModel::HdmiAudioView;
+    if (table == infraredTable())
+        return RoutingModel::InfraredView;
+    return RoutingModel::VideoView;
+}
+
+bool RoutingPages::disarm()
+{
+    if (!clickRouter->armedEntry())
+        return false;
+    clickRouter->disarm();
+    return true;
+}
+
+void RoutingPages::showLocks()
+{
+    for (TableWidget* table : tables()) {
+        const int kind = viewKindOf(table);
+        for (int number : table->outputs())
+            table->setLock(number, desk->lockText(RouteDesk::levelOutputOf(kind, number)));
+    }
+}
+
+void RoutingPages::showStaged()
+{
+    const RoutingModel::SourceNames names = sourceNames();
+    QMap<TableWidget*, QMap<int, QPair<QString, QString>>> shown;
+    const bool connected = state->linkState() == LinkState::Connected;
+    for (const RouteDesk::StagedRoute& staged : desk->stagedRoutes()) {
+        QString tip = tr("Staged: Take (Ctrl+Enter) sends it, Cancel drops it.");
+        if (staged.overtaken)
+            tip +=
+                QLatin1Char('\n') + tr("The switcher reported a change here since; the route stays staged.");
+        if (!connected)
+            tip += QLatin1Char('\n') + tr("The switcher is not connected; the route stays staged.");
+        for (const RoutingModel::ReportedRoute& route : staged.routes) {
+            for (TableWidget* table : tablesShowing(route)) {
+                const int kind = table == jointTable() ? int(RoutingModel::VideoView) : viewKindOf(table);
+                const auto label = RoutingModel::routeLabel(kind, route.port, route.source, names);
+                QString text = label ? *label : QString();
+                if (text.isEmpty())
+                    text = tr("(clear)");
+                shown[table].insert(route.port, {QStringLiteral("→ ") + text, tip});
+            }
+        }
+    }
+    for (TableWidget* table : tables()) {
+        const QMap<int, QPair<QString, QString>> cells = shown.value(table);
+        for (int number : table->outputs()) {
+            const auto cell = cells.value(number);
+            table->setStagedSource(number, cell.first, cell.second);
+        }
+    }
 }
 
 void RoutingPages::showPortName(int kind, int port, const QString& name)
@@ -137,7 +203,11 @@ bool RoutingPages::isNineOutputModel() const
 void RoutingPages::guardAgainstOffline()
 {
     for (TableWidget* table : tables()) {
-        table->setRouteGate([table](const QPoint& at) { return CommandGate::allows(table->viewport(), at); });
+        const int kind = viewKindOf(table);
+        table->setRouteGate([this, table, kind](const QPoint& at, int output, int source) {
+            return CommandGate::allows(table->viewport(), at) &&
+                   desk->allowsRoute(kind, source, output, table->viewport(), at);
+        });
         CommandGate::greyWhileClosed(table, true);
     }
     CommandGate::greyWhileClosed(pages.list);
@@ -221,6 +291,8 @@ void RoutingPages::buildPortTables()
     infraredTable()->setCellNames(irNames);
     videoTable()->setCellNames(outputNames);
     jointTable()->setCellNames(outputNames);
+    showLocks();
+    showStaged();
 }
 
 void RoutingPages::buildJointGrid(int index, bool force)
@@ -234,6 +306,8 @@ void RoutingPages::buildJointGrid(int index, bool force)
     if (!force && joint->columnCount() == layout->columns && joint->rowCount() == layout->rows)
         return;
     joint->buildGrid(layout->columns, layout->rows);
+    showLocks();
+    showStaged();
 }
 
 void RoutingPages::buildSignalList()
@@ -310,24 +384,6 @@ void RoutingPages::highlightCurrentEntry(QListWidgetItem* entry)
 }
 
 // ---- Routing
-
-void RoutingPages::sendRoute(int kind, int input, int output)
-{
-    MessageDistance* link = session->link();
-    for (const RoutingModel::SwitchCommand& command : RoutingModel::dropCommands(kind, input, output))
-        link->switchRoute(command.input, command.output, command.kind);
-}
-
-void RoutingPages::routeDrop(int kind, int input, int output)
-{
-    sendRoute(kind, input, output);
-    // The cells keep showing what the switcher reported; the routes asked for are pending until
-    // its report shows them.
-    QVector<RoutingModel::RoutingStep> steps;
-    for (const RoutingModel::SwitchCommand& command : RoutingModel::dropCommands(kind, input, output))
-        steps.append(RoutingModel::RoutingStep::switchStep(command.input, command.output, command.kind));
-    session->tally()->expect(RoutingModel::expectedRoutes(steps, state->spliceLayout(), isNineOutputModel()));
-}
 
 QList<TableWidget*> RoutingPages::tablesShowing(const RoutingModel::ReportedRoute& route) const
 {

@@ -16,6 +16,7 @@ class InfraredPage;
 class ListWidget;
 class ClickRouter;
 class PortNameStore;
+class RouteDesk;
 class QButtonGroup;
 class QListWidgetItem;
 class QTabWidget;
@@ -39,9 +40,10 @@ public:
         InfraredPage* infrared;
     };
 
-    // Configures the pages' views and connects them: they show the session's state and send to
-    // its link.
-    RoutingPages(const Pages& pages, DeviceSession* session, PortNameStore* portNames, QWidget* window);
+    // Configures the pages' views and connects them: they show the session's state and the desk's
+    // locks and staged routes, and route through the desk.
+    RoutingPages(const Pages& pages, DeviceSession* session, PortNameStore* portNames, RouteDesk* desk,
+                 QWidget* window);
 
     ListWidget* signalList() const { return pages.list; }
     TableWidget* videoTable() const;
@@ -64,8 +66,11 @@ public:
     void showModel(bool nineOutputs);
 
     // Kinds as RoutingModel::ViewKind.
-    void sendRoute(int kind, int input, int output);
     void refreshRoutingView(int kind);
+    // The view kind of a table; the joint table's is the splice kind.
+    int viewKindOf(const TableWidget* table) const;
+    // A source armed in the signal list is disarmed; false when none was.
+    bool disarm();
     // Shows a layout the switcher reported, without sending it back.
     void setSpliceLayout(int index);
     // The operator chose a layout with its button. Refused with a tip while commands cannot go
@@ -88,7 +93,9 @@ private:
     void showPortName(int kind, int port, const QString& name);
     RoutingModel::SourceNames sourceNames() const;
     bool isNineOutputModel() const;
-    void routeDrop(int kind, int input, int output);
+    // Every cell shows whether its output is locked, and the route staged on it.
+    void showLocks();
+    void showStaged();
     // While commands cannot reach the switcher the views are greyed and refuse drops and clears.
     void guardAgainstOffline();
     void buildJointGrid(int index, bool force = false);
@@ -101,6 +108,7 @@ private:
     DeviceSession* session;
     DoviruState* state;
     PortNameStore* portNames;
+    RouteDesk* desk;
     QButtonGroup* layoutButtonGroup;
     QList<CheckPushButton*> layoutButtons;
     ClickRouter* clickRouter;

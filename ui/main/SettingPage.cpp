@@ -1,8 +1,10 @@
 // The Setting tab: the switcher's network settings and factory reset, and the program's own
-// settings (no-login switch, buzzer, language, accounts, caption).
+// settings (no-login switch, buzzer, language, accounts, caption, Take mode).
 #include "SettingPage.h"
 #include "ui_SettingPage.h"
 
+#include "AccessControl.h"
+#include "AccountSettingsStore.h"
 #include "AccountsStore.h"
 #include "CommandGate.h"
 #include "ConfigStore.h"
@@ -11,12 +13,15 @@
 #include "TitleOrOsdDialog.h"
 #include "Usermanagerdialog.h"
 
+#include <QDebug>
 #include <QEvent>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
 
-SettingPage::SettingPage(DeviceSession* session, AccountsStore* accounts, QWidget* parent)
+SettingPage::SettingPage(DeviceSession* session, AccountsStore* accounts, AccessControl* access,
+                         AccountSettingsStore* accountSettings, QWidget* parent)
     : QWidget(parent), form(std::make_unique<Ui::SettingPage>()), session(session), accounts(accounts),
+      access(access), accountSettings(accountSettings),
       addressValidator(new QRegularExpressionValidator(
           QRegularExpression(QStringLiteral("((25[0-5]|2[0-4][0-9]|1[0-9][0-9]|[1-9][0-9]|[0-9])[\\.]){3}"
                                             "(25[0-5]|2[0-4][0-9]|1[0-9][0-9]|[1-9][0-9]|[0-9])")),
@@ -50,20 +55,73 @@ SettingPage::SettingPage(DeviceSession* session, AccountsStore* accounts, QWidge
         if (kind == DeviceSession::Report::Network)
             showNetwork();
     });
+    connect(form->takeModeCheck, &QCheckBox::toggled, this, &SettingPage::switchTakeMode);
+    connect(access, &AccessControl::changedSig, this, &SettingPage::followAccount);
+    followAccount();
 }
 
 SettingPage::~SettingPage() = default;
 
 void SettingPage::changeEvent(QEvent* event)
 {
-    if (event->type() == QEvent::LanguageChange)
+    if (event->type() == QEvent::LanguageChange) {
         form->retranslateUi(this);
+        showPermissions();
+    }
     QWidget::changeEvent(event);
+}
+
+void SettingPage::followAccount()
+{
+    accounts->setActingAccount(access->account());
+    showPermissions();
+    const bool on = accountSettings->flag(access->account(), AccountSettingsStore::TakeModeKey, false);
+    {
+        const QSignalBlocker blocker(form->takeModeCheck);
+        form->takeModeCheck->setChecked(on);
+    }
+    if (on == takeModeOn)
+        return;
+    takeModeOn = on;
+    emit takeModeChangedSig(on);
+}
+
+void SettingPage::showPermissions()
+{
+    // Greyed, not hidden: the tooltip tells an operator who may.
+    const QList<QPair<QWidget*, Privilege>> controls{{form->netWorkConfirmBtn, Privilege::ChangeNetwork},
+                                                     {form->factorResetBtn, Privilege::ResetSwitcher},
+                                                     {form->usermanageBtn, Privilege::ManageUsers},
+                                                     {form->IsNotNeedLoginCheck, Privilege::SwitchLoginMode}};
+    for (const auto& [control, privilege] : controls) {
+        const bool allowed = access->allows(privilege);
+        control->setEnabled(allowed);
+        control->setToolTip(allowed ? QString() : AccessControl::refusalText(privilege));
+    }
+}
+
+bool SettingPage::permits(Privilege privilege, const char* what) const
+{
+    if (access->allows(privilege))
+        return true;
+    qDebug() << "refused, the signed-in account is no administrator:" << what << access->account();
+    return false;
+}
+
+void SettingPage::switchTakeMode(bool on)
+{
+    accountSettings->setFlag(access->account(), AccountSettingsStore::TakeModeKey, on);
+    if (on == takeModeOn)
+        return;
+    takeModeOn = on;
+    emit takeModeChangedSig(on);
 }
 
 void SettingPage::on_CaptionBtn_clicked()
 {
     TitleOrOsdDialog dialog(session, -1);
+    dialog.setUploadsAllowed(access->allows(Privilege::UploadFiles),
+                             AccessControl::refusalText(Privilege::UploadFiles));
     // Offline there is nothing to ask; the operator learns why on a change.
     if (CommandGate::isOpen())
         session->link()->requestCaption();
@@ -73,7 +131,8 @@ void SettingPage::on_CaptionBtn_clicked()
 
 void SettingPage::on_usermanageBtn_clicked()
 {
-    Usermanagerdialog::run(accounts);
+    if (permits(Privilege::ManageUsers, "user management"))
+        Usermanagerdialog::run(accounts, access);
 }
 
 void SettingPage::on_btnReLogin_clicked()
@@ -104,13 +163,22 @@ void SettingPage::showNetwork()
 void SettingPage::showLoginMode()
 {
     form->IsNotNeedLoginCheck->setChecked(accounts->loginMode() == 1);
-    connect(form->IsNotNeedLoginCheck, &QCheckBox::toggled, this,
-            [this](bool ticked) { accounts->setLoginMode(ticked ? 1 : 0); });
+    connect(form->IsNotNeedLoginCheck, &QCheckBox::toggled, this, &SettingPage::switchLoginMode);
+}
+
+void SettingPage::switchLoginMode(bool ticked)
+{
+    if (permits(Privilege::SwitchLoginMode, "login mode") && accounts->setLoginMode(ticked ? 1 : 0))
+        return;
+    // The box shows what the store has, not what was refused.
+    const QSignalBlocker blocker(form->IsNotNeedLoginCheck);
+    form->IsNotNeedLoginCheck->setChecked(!ticked);
 }
 
 void SettingPage::confirmNetwork()
 {
-    if (!CommandGate::allows(form->netWorkConfirmBtn))
+    if (!permits(Privilege::ChangeNetwork, "network settings") ||
+        !CommandGate::allows(form->netWorkConfirmBtn))
         return;
     // An address the switcher would adopt half-typed could leave it unreachable.
     for (QLineEdit* edit : {form->IpEdit, form->GateWayEdit, form->SubnetEdit, form->MacEdit}) {
@@ -143,7 +211,7 @@ void SettingPage::adoptAddress(const QString& ip)
 
 void SettingPage::confirmFactoryReset()
 {
-    if (!CommandGate::allows(form->factorResetBtn))
+    if (!permits(Privilege::ResetSwitcher, "factory reset") || !CommandGate::allows(form->factorResetBtn))
         return;
     // One click would otherwise wipe every setting of the switcher.
     if (!MsgDlg::askQuestion(tr("Factory Reset"), tr("Reset the switcher to its factory settings?")))

@@ -1,11 +1,15 @@
 // The Setting tab: the switcher's network settings and factory reset, and the program's own
-// settings (no-login switch, buzzer, language, accounts, caption).
+// settings (no-login switch, buzzer, language, accounts, caption, Take mode).
 #pragma once
+
+#include "AccountRole.h"
 
 #include <QWidget>
 
 #include <memory>
 
+class AccessControl;
+class AccountSettingsStore;
 class AccountsStore;
 class DeviceSession;
 class QLineEdit;
@@ -21,17 +25,24 @@ class SettingPage : public QWidget
 
 public:
     // The network fields show every network report of the session's switcher; the accounts are
-    // those User Management and the no-login switch change.
-    SettingPage(DeviceSession* session, AccountsStore* accounts, QWidget* parent = nullptr);
+    // those User Management and the no-login switch change, on behalf of the account access has
+    // signed in. What that account may not do is greyed with the reason, and refused.
+    SettingPage(DeviceSession* session, AccountsStore* accounts, AccessControl* access,
+                AccountSettingsStore* accountSettings, QWidget* parent = nullptr);
     ~SettingPage() override;
 
     // Ticks "No Login Required" as the store has it; from then on every change is stored.
     void showLoginMode();
 
+    // Whether the signed-in account confirms its routes with Take.
+    bool takeMode() const { return takeModeOn; }
+
 signals:
     // The operator chose another interface language (0 Chinese, 1 English).
     void languageChosenSig(int language);
     void reLoginRequestedSig();
+    // The signed-in account's Take mode, when it is switched or another account signs in.
+    void takeModeChangedSig(bool on);
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -47,11 +58,22 @@ private:
     void confirmNetwork();
     void confirmFactoryReset();
     void switchBuzzer(bool on);
+    void switchLoginMode(bool ticked);
+    void switchTakeMode(bool on);
     void adoptAddress(const QString& ip);
+    // After every sign-in: the acting account of the store, the controls the role allows, the
+    // account's own Take mode.
+    void followAccount();
+    void showPermissions();
+    // False, with a log line, when the signed-in account may not.
+    bool permits(Privilege privilege, const char* what) const;
 
     std::unique_ptr<Ui::SettingPage> form;
     DeviceSession* session;
     AccountsStore* accounts;
+    AccessControl* access;
+    AccountSettingsStore* accountSettings;
+    bool takeModeOn = false;
     QRegularExpressionValidator* addressValidator;
     QRegularExpressionValidator* macValidator;
 };

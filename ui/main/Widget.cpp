@@ -5,6 +5,8 @@
 #include "ui_Widget.h"
 
 #include "AboutPage.h"
+#include "AccessControl.h"
+#include "AccountSettingsStore.h"
 #include "AccountsStore.h"
 #include "AudioPage.h"
 #include "CommandGate.h"
@@ -13,12 +15,17 @@
 #include "InfraredPage.h"
 #include "ListWidget.h"
 #include "LoginDialog.h"
+#include "MessageDistance.h"
+#include "MsgDlg.h"
+#include "OutputLockStore.h"
 #include "PortMenus.h"
 #include "PortNameStore.h"
 #include "PresetStore.h"
 #include "PresetsPage.h"
 #include "QtCatalogue.h"
+#include "RecallOutcomeDialog.h"
 #include "RecallSequencer.h"
+#include "RouteDesk.h"
 #include "RoutingPages.h"
 #include "SettingPage.h"
 #include "SplicePage.h"
@@ -62,6 +69,14 @@ Widget::Widget(DeviceSession* session, QWidget* parent)
 
     portNames = new PortNameStore(this);
     accounts = std::make_unique<AccountsStore>();
+    accountSettings = std::make_unique<AccountSettingsStore>();
+    access = new AccessControl(accounts.get(), this);
+    locks = new OutputLockStore(OutputLockStore::FirstDevice, this);
+    // One paced sequence at a time, whether a recall, a route to all outputs, an undo or a Take.
+    sequencer = new RecallSequencer(session, this);
+    desk = new RouteDesk(session, sequencer, locks, accountSettings.get(), access, this);
+    // A rename of the signed-in account carries its locks along in project.db.
+    connect(access, &AccessControl::changedSig, locks, &OutputLockStore::reload);
     buildTabs();
     connectForm();
     setBackgroundColor(QStringLiteral("black"));
@@ -85,6 +100,7 @@ Widget::Widget(DeviceSession* session, QWidget* parent)
     settingPage->showLoginMode();
 
     connectMenus();
+    connectDesk();
     connect(settingPage, &SettingPage::languageChosenSig, this, &Widget::chooseLanguageOf);
 
     logoLabel = new QLabel(ui->widget_2);
@@ -104,6 +120,9 @@ Widget::~Widget()
 {
     // The window is going away: the state's last changes must not reach its pages.
     disconnect(session->state(), nullptr, this, nullptr);
+    // A sequence cut short by the window's end never says it ended; the gate must not stay held.
+    if (sequencer && sequencer->isRunning())
+        CommandGate::instance()->setHeld(false);
     session->link()->closeConnections();
 }
 
@@ -143,7 +162,7 @@ void Widget::buildTabs()
     auto* presetsLayout = new QGridLayout(presetsTab);
     presetsLayout->setSpacing(0);
     presetsLayout->setContentsMargins(0, 0, 0, 0);
-    settingPage = new SettingPage(session, accounts.get());
+    settingPage = new SettingPage(session, accounts.get(), access, accountSettings.get());
     aboutPage = new AboutPage(session->state());
     for (QWidget* page :
          std::initializer_list<QWidget*>{video, splice, audio, infrared, presetsTab, settingPage, aboutPage})
@@ -155,7 +174,7 @@ void Widget::buildTabs()
                                          infrared->table(), audio->hdmiTable(), audio->analogTable()})
         watched->installEventFilter(this);
     routing = new RoutingPages({ui->tabWidget, ui->listWidget, video, splice, audio, infrared}, session,
-                               portNames, this);
+                               portNames, desk, this);
 }
 
 void Widget::titleTabs()
@@ -190,7 +209,7 @@ void Widget::connectForm()
 
 void Widget::connectMenus()
 {
-    portMenus = new PortMenus(session, portNames, routing, sequencer, this);
+    portMenus = new PortMenus(session, portNames, routing, desk, access, this);
     for (TableWidget* table : routing->tables()) {
         table->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(table, &QWidget::customContextMenuRequested, portMenus,
@@ -203,8 +222,6 @@ void Widget::connectMenus()
 void Widget::connectPresets()
 {
     presets = std::make_unique<PresetStore>();
-    // One paced sequence at a time, whether a recall or a route to all outputs.
-    sequencer = new RecallSequencer(session, this);
     // While a sequence runs the routing views are unavailable, as they are while the switcher is
     // not connected: the operator's drops would mingle with the sequence.
     connect(sequencer, &RecallSequencer::runningChangedSig, this,
@@ -222,18 +239,85 @@ bool Widget::passLoginGate()
     if (accounts->loginMode() == 0) {
         LoginDialog dialog(session);
         dialog.setAccountsStore(accounts.get());
+        dialog.setAccessControl(access);
         if (dialog.exec() == 0)
             return false;
         dialog.remindOfInitialAdminPassword();
         return true;
     }
-    ConfigStore* config = ConfigStore::instance();
-    config->setCurrentUser(config->username());
+    access->signIn(ConfigStore::instance()->username());
     session->connectToDevice();
     return true;
 }
 
 // ---- Routing tabs
+
+void Widget::connectDesk()
+{
+    connect(ui->undoBtn, &QPushButton::clicked, this, &Widget::undoLast);
+    connect(ui->takeBtn, &QPushButton::clicked, this, &Widget::takeStaged);
+    connect(ui->cancelTakeBtn, &QPushButton::clicked, desk, &RouteDesk::cancelStaged);
+    CommandGate::greyWhileClosed(ui->undoBtn);
+    CommandGate::greyWhileClosed(ui->takeBtn);
+    auto* undoKey = new QShortcut(QKeySequence::Undo, this);
+    connect(undoKey, &QShortcut::activated, this, &Widget::undoLast);
+    // Ctrl+Enter takes; it never routes an armed source (the click router leaves it alone).
+    for (const QKeySequence& keys :
+         {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)}) {
+        auto* takeKey = new QShortcut(keys, this);
+        connect(takeKey, &QShortcut::activated, this, &Widget::takeStaged);
+    }
+    // Only while routes are staged: otherwise Escape stays the click router's, which disarms.
+    escapeKey = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escapeKey, &QShortcut::activated, this, [this] {
+        if (!routing->disarm())
+            desk->cancelStaged();
+    });
+    connect(desk, &RouteDesk::stagedChangedSig, this, &Widget::showDeskButtons);
+    connect(desk, &RouteDesk::historyChangedSig, this, &Widget::showDeskButtons);
+    connect(desk, &RouteDesk::outcomeSig, this, &Widget::showDeskOutcome);
+    desk->setTakeMode(settingPage->takeMode());
+    connect(settingPage, &SettingPage::takeModeChangedSig, desk, &RouteDesk::setTakeMode);
+    showDeskButtons();
+}
+
+void Widget::showDeskButtons()
+{
+    ui->undoBtn->setEnabled(desk->canUndo());
+    ui->undoBtn->setToolTip(tr("Undo the last routing action (Ctrl+Z)"));
+    ui->takeRow->setVisible(desk->takeMode() || desk->hasStaged());
+    ui->takeBtn->setEnabled(desk->hasStaged());
+    ui->cancelTakeBtn->setEnabled(desk->hasStaged());
+    const int count = int(desk->stagedRoutes().size());
+    ui->takeBtn->setText(count > 0 ? tr("Take (%1)").arg(count) : tr("Take"));
+    ui->takeBtn->setToolTip(tr("Send the staged routes (Ctrl+Enter)"));
+    ui->cancelTakeBtn->setToolTip(tr("Drop the staged routes (Esc)"));
+    escapeKey->setEnabled(desk->hasStaged());
+}
+
+void Widget::undoLast()
+{
+    if (!CommandGate::allows(ui->undoBtn))
+        return;
+    QString refusal;
+    if (!desk->undo(&refusal))
+        MsgDlg::showMessage(tr("Undo"), refusal);
+}
+
+void Widget::takeStaged()
+{
+    if (!desk->hasStaged() || !CommandGate::allows(ui->takeBtn))
+        return;
+    QString refusal;
+    if (!desk->take(&refusal))
+        MsgDlg::showMessage(tr("Take"), refusal);
+}
+
+void Widget::showDeskOutcome(const QString& title, const RecallOutcome& outcome)
+{
+    RecallOutcomeDialog dialog(title, outcome);
+    dialog.exec();
+}
 
 void Widget::on_refrenshBtn_clicked()
 {
@@ -316,6 +400,8 @@ void Widget::changeEvent(QEvent* event)
     if (event->type() == QEvent::LanguageChange && statusLine) {
         statusLine->retranslate();
         titleTabs();
+        if (escapeKey)
+            showDeskButtons();
     }
     BaseWidget::changeEvent(event);
 }
@@ -331,6 +417,7 @@ void Widget::reLogin()
     hide();
     LoginDialog dialog(session);
     dialog.setAccountsStore(accounts.get());
+    dialog.setAccessControl(access);
     if (dialog.exec() == 0) {
         QApplication::quit();
         return;

@@ -9,14 +9,20 @@
 #include <memory>
 
 class AboutPage;
+class AccessControl;
+class AccountSettingsStore;
 class AccountsStore;
 class DeviceSession;
+class OutputLockStore;
 class PortMenus;
 class PortNameStore;
 class PresetStore;
 class PresetsPage;
+class RecallOutcome;
 class RecallSequencer;
+class RouteDesk;
 class QLabel;
+class QShortcut;
 class RoutingPages;
 class SettingPage;
 class StatusLine;
@@ -60,6 +66,12 @@ private:
     void connectDrops();
     void connectMenus();
     void connectPresets();
+    // Undo, Take and their keys.
+    void connectDesk();
+    void showDeskButtons();
+    void showDeskOutcome(const QString& title, const RecallOutcome& outcome);
+    void undoLast();
+    void takeStaged();
     bool passLoginGate();
 
     void applyLeftColumn(int index);
@@ -69,6 +81,12 @@ private:
     std::unique_ptr<Ui::Widget> ui;
     bool maximised = false;
     std::unique_ptr<AccountsStore> accounts;
+    std::unique_ptr<AccountSettingsStore> accountSettings;
+    // Who is signed in, and what that account may do.
+    AccessControl* access = nullptr;
+    OutputLockStore* locks = nullptr;
+    RouteDesk* desk = nullptr;
+    QShortcut* escapeKey = nullptr;
     PortNameStore* portNames = nullptr;
     QTranslator translator;
     // Qt's own texts: the file and colour dialogs.

@@ -14,8 +14,11 @@ bool isEnter(const QEvent* event)
 {
     if (event->type() != QEvent::KeyPress)
         return false;
-    const int key = static_cast<const QKeyEvent*>(event)->key();
-    return key == Qt::Key_Return || key == Qt::Key_Enter;
+    const auto* press = static_cast<const QKeyEvent*>(event);
+    // Ctrl+Enter is Take, which never routes.
+    if (press->modifiers() & Qt::ControlModifier)
+        return false;
+    return press->key() == Qt::Key_Return || press->key() == Qt::Key_Enter;
 }
 } // namespace
 

@@ -3,7 +3,9 @@
 
 #include "ui_TableItemWidget.h"
 
+#include <QLabel>
 #include <QPainter>
+#include <QPainterPath>
 
 namespace {
 // Either colour sits inside a white ring, which keeps it apart from the light grey cells and
@@ -14,6 +16,7 @@ const QColor ringColour(Qt::white);
 // A hairline round the ring, so that the ring does not melt into the light grey.
 const QColor edgeColour(0, 0, 0, 70);
 const QColor exclamationColour(0x4a, 0x30, 0x00);
+const QColor lockColour(0xb0, 0x2a, 0x2a);
 constexpr int BadgeSize = 14;
 constexpr qreal RingWidth = 2.0;
 } // namespace
@@ -68,13 +71,53 @@ private:
     RouteMark shown = RouteMark::None;
 };
 
+// A padlock, painted for the same reason as the mark.
+class TableItemWidget::LockBadge : public QWidget
+{
+public:
+    explicit LockBadge(QWidget* parent) : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("lockMark"));
+        setFixedSize(BadgeSize, BadgeSize);
+        hide();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF body(2.0, 6.0, BadgeSize - 4.0, BadgeSize - 7.0);
+        painter.setPen(QPen(ringColour, 3.0));
+        painter.drawArc(QRectF(4.0, 1.5, BadgeSize - 8.0, 9.0), 0, 180 * 16);
+        painter.setPen(QPen(lockColour, 1.6));
+        painter.drawArc(QRectF(4.0, 1.5, BadgeSize - 8.0, 9.0), 0, 180 * 16);
+        painter.setPen(QPen(ringColour, 1.0));
+        painter.setBrush(lockColour);
+        painter.drawRoundedRect(body, 1.5, 1.5);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(ringColour);
+        painter.drawEllipse(QPointF(body.center().x(), body.center().y() - 0.5), 1.3, 1.3);
+    }
+};
+
 TableItemWidget::TableItemWidget(QWidget* parent)
     : QWidget(parent), ui(std::make_unique<Ui::TableItemWidget>())
 {
     ui->setupUi(this);
-    // Over the source label's own grid cell, so that it takes no room from the label.
+    // Over the source label's own grid cell, so that they take no room from the label.
     markBadge = new MarkBadge(ui->widget_2);
     ui->gridLayout->addWidget(markBadge, 0, 0, Qt::AlignTop | Qt::AlignRight);
+    lockBadge = new LockBadge(ui->widget_2);
+    ui->gridLayout->addWidget(lockBadge, 0, 0, Qt::AlignTop | Qt::AlignLeft);
+    stagedLabel = new QLabel(ui->widget_2);
+    stagedLabel->setObjectName(QStringLiteral("stagedLabel"));
+    stagedLabel->setAlignment(Qt::AlignCenter);
+    stagedLabel->setStyleSheet(QStringLiteral("QLabel#stagedLabel{background:#fff1cc;color:#6b4200;"
+                                              "border:1px dashed #b97a00;font-style:italic;font-size:9pt;"
+                                              "padding:0px 3px;}"));
+    stagedLabel->hide();
+    ui->gridLayout->addWidget(stagedLabel, 0, 0, Qt::AlignBottom | Qt::AlignHCenter);
 }
 
 TableItemWidget::TableItemWidget(const QString& barColour, int outputFontSize, int inputFontSize)
@@ -112,7 +155,43 @@ QString TableItemWidget::outputText() const
 void TableItemWidget::setRouteMark(RouteMark mark, const QString& tooltip)
 {
     markBadge->setMark(mark);
-    setToolTip(mark == RouteMark::None ? QString() : tooltip);
+    markTip = mark == RouteMark::None ? QString() : tooltip;
+    applyToolTip();
+}
+
+void TableItemWidget::setLock(const QString& tooltip)
+{
+    lockTip = tooltip;
+    lockBadge->setVisible(!tooltip.isEmpty());
+    applyToolTip();
+}
+
+bool TableItemWidget::isLocked() const
+{
+    return !lockTip.isEmpty();
+}
+
+void TableItemWidget::setStagedText(const QString& text, const QString& tooltip)
+{
+    stagedLabel->setText(text);
+    stagedLabel->setVisible(!text.isEmpty());
+    stagedTip = text.isEmpty() ? QString() : tooltip;
+    applyToolTip();
+}
+
+QString TableItemWidget::stagedText() const
+{
+    return stagedLabel->text();
+}
+
+void TableItemWidget::applyToolTip()
+{
+    QStringList lines;
+    for (const QString& line : {lockTip, stagedTip, markTip}) {
+        if (!line.isEmpty())
+            lines.append(line);
+    }
+    setToolTip(lines.join(QLatin1Char('\n')));
 }
 
 RouteMark TableItemWidget::routeMark() const

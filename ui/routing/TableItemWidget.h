@@ -35,11 +35,26 @@ public:
     // cell; None hides the badge and removes the tooltip.
     void setRouteMark(RouteMark mark, const QString& tooltip = QString());
     RouteMark routeMark() const;
+    // A locked output: a padlock at the top left of the source label, and the tooltip (who locked
+    // it and when) on the cell. An empty tooltip unlocks.
+    void setLock(const QString& tooltip);
+    bool isLocked() const;
+    // A route staged for Take: the staged source's label under the live one, in a style of its own.
+    // Empty shows none.
+    void setStagedText(const QString& text, const QString& tooltip = QString());
+    QString stagedText() const;
 
 private:
     void applyBarStyle(const QString& color, int size);
+    void applyToolTip();
 
     std::unique_ptr<Ui::TableItemWidget> ui;
     class MarkBadge;
+    class LockBadge;
     MarkBadge* markBadge;
+    LockBadge* lockBadge;
+    class QLabel* stagedLabel;
+    QString markTip;
+    QString lockTip;
+    QString stagedTip;
 };

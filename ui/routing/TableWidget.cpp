@@ -144,7 +144,10 @@ void TableWidget::buildCellWidgets()
             auto* content = new TableItemWidget(cellColor, outputFontSize, inputFontSize);
             content->setInputText(cell->data(SourceLabelRole).toString());
             content->setOutputText(cell->data(OutputLabelRole).toString());
-            content->setRouteMark(markOf(cell), cell->toolTip());
+            content->setRouteMark(markOf(cell), cell->data(RouteTipRole).toString());
+            content->setLock(cell->data(LockTipRole).toString());
+            content->setStagedText(cell->data(StagedLabelRole).toString(),
+                                   cell->data(StagedTipRole).toString());
             setCellWidget(r, c, content);
         }
     }
@@ -181,11 +184,63 @@ void TableWidget::setCellMark(QTableWidgetItem* cell, RouteMark mark, const QStr
 {
     const QString shownTip = mark == RouteMark::None ? QString() : tooltip;
     cell->setData(RouteMarkRole, static_cast<int>(mark));
-    cell->setToolTip(shownTip);
-    if (!cellWidgetsBuilt)
-        return;
-    if (auto* content = qobject_cast<TableItemWidget*>(cellWidget(cell->row(), cell->column())))
+    cell->setData(RouteTipRole, shownTip);
+    joinToolTip(cell);
+    if (TableItemWidget* content = builtWidgetOf(cell))
         content->setRouteMark(mark, shownTip);
+}
+
+void TableWidget::joinToolTip(QTableWidgetItem* cell)
+{
+    QStringList lines;
+    for (int role : {LockTipRole, StagedTipRole, RouteTipRole}) {
+        const QString line = cell->data(role).toString();
+        if (!line.isEmpty())
+            lines.append(line);
+    }
+    cell->setToolTip(lines.join(QLatin1Char('\n')));
+}
+
+TableItemWidget* TableWidget::builtWidgetOf(const QTableWidgetItem* cell) const
+{
+    if (!cellWidgetsBuilt)
+        return nullptr;
+    return qobject_cast<TableItemWidget*>(cellWidget(cell->row(), cell->column()));
+}
+
+void TableWidget::setLock(int output, const QString& tooltip)
+{
+    QTableWidgetItem* cell = cellOf(output);
+    if (!cell)
+        return;
+    cell->setData(LockTipRole, tooltip);
+    joinToolTip(cell);
+    if (TableItemWidget* content = builtWidgetOf(cell))
+        content->setLock(tooltip);
+}
+
+bool TableWidget::isLocked(int output) const
+{
+    const QTableWidgetItem* cell = cellOf(output);
+    return cell && !cell->data(LockTipRole).toString().isEmpty();
+}
+
+void TableWidget::setStagedSource(int output, const QString& label, const QString& tooltip)
+{
+    QTableWidgetItem* cell = cellOf(output);
+    if (!cell)
+        return;
+    cell->setData(StagedLabelRole, label);
+    cell->setData(StagedTipRole, label.isEmpty() ? QString() : tooltip);
+    joinToolTip(cell);
+    if (TableItemWidget* content = builtWidgetOf(cell))
+        content->setStagedText(label, tooltip);
+}
+
+QString TableWidget::stagedLabel(int output) const
+{
+    const QTableWidgetItem* cell = cellOf(output);
+    return cell ? cell->data(StagedLabelRole).toString() : QString();
 }
 
 void TableWidget::setRouteMark(int output, RouteMark mark, const QString& tooltip)
@@ -280,9 +335,9 @@ void TableWidget::setRouteGate(RouteGate gate)
 
 bool TableWidget::routeSource(int output, int source, const QPoint& at)
 {
-    if (!cellOf(output) || (routeGate && !routeGate(at)))
-        return false;
     const int input = stripSourceOffset && source >= 101 ? source - 100 : source;
+    if (!cellOf(output) || (routeGate && !routeGate(at, output, input)))
+        return false;
     emit dropPortToItemSig(input, output);
     return true;
 }
@@ -301,7 +356,7 @@ void TableWidget::acceptAsCopy(QDropEvent* event)
 
 void TableWidget::clearCell(QTableWidgetItem* item)
 {
-    if (routeGate && !routeGate(visualItemRect(item).center()))
+    if (routeGate && !routeGate(visualItemRect(item).center(), item->data(OutputRole).toInt(), 0))
         return;
     // The cell keeps its label and source until the switcher reports the clear.
     emit dropPortToItemSig(0, item->data(OutputRole).toInt());

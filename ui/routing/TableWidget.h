@@ -26,6 +26,12 @@ public:
     static constexpr int OutputLabelRole = Qt::UserRole + 3;
     // The cell's route mark (a RouteMark), kept like the labels; its tooltip is the item's own.
     static constexpr int RouteMarkRole = Qt::UserRole + 4;
+    // The tooltips of the cell's mark and lock, and the label and tooltip of its staged route; the
+    // item's own tooltip joins them.
+    static constexpr int RouteTipRole = Qt::UserRole + 5;
+    static constexpr int LockTipRole = Qt::UserRole + 6;
+    static constexpr int StagedLabelRole = Qt::UserRole + 7;
+    static constexpr int StagedTipRole = Qt::UserRole + 8;
 
     explicit TableWidget(QWidget* parent = nullptr);
 
@@ -47,8 +53,9 @@ public:
     void renameHdmiAudioInput(int input);
 
     // Asked before a drop or a clear is reported, with the position (viewport coordinates) where
-    // the operator acted; false refuses it. Without a gate all pass.
-    using RouteGate = std::function<bool(const QPoint& at)>;
+    // the operator acted, the cell's output and the source (0 clears, HDMI offset stripped as the
+    // report will have it); false refuses it. Without a gate all pass.
+    using RouteGate = std::function<bool(const QPoint& at, int output, int source)>;
     void setRouteGate(RouteGate gate);
     // What a drop of source on the cell of output does: asks the gate and reports
     // dropPortToItemSig. The cell keeps its label and source: only the switcher's report of the
@@ -63,6 +70,14 @@ public:
     // The mark of the cell of the output; None when there is none or no cell holds the output.
     RouteMark routeMark(int output) const;
     void clearRouteMarks();
+
+    // Shows the output locked, the tooltip naming who locked it and when; an empty tooltip unlocks.
+    // Like the marks, locks live in the cells: a rebuilt grid starts without them.
+    void setLock(int output, const QString& tooltip);
+    bool isLocked(int output) const;
+    // Shows a route staged for Take beside the live one; an empty label removes it.
+    void setStagedSource(int output, const QString& label, const QString& tooltip = QString());
+    QString stagedLabel(int output) const;
 
     // Builds the cells of a grid. Their widgets follow when the table is first shown or a cell
     // widget is asked for: until then labels, sources and marks live in the cells' items.
@@ -101,6 +116,9 @@ private:
     void setSourceLabel(QTableWidgetItem* cell, const QString& label);
     void setOutputLabel(QTableWidgetItem* cell, const QString& label);
     void setCellMark(QTableWidgetItem* cell, RouteMark mark, const QString& tooltip);
+    // The cell's item tooltip from its mark, lock and staged route.
+    static void joinToolTip(QTableWidgetItem* cell);
+    TableItemWidget* builtWidgetOf(const QTableWidgetItem* cell) const;
     void clearCell(QTableWidgetItem* item);
     void highlightCurrentCell();
     void relabelSource(int source, const QString& label);
