@@ -17,6 +17,37 @@
     </message>
 </context>
 <context>
+    <name>AccessControl</name>
+    <message>
+        <source>Only an administrator may manage users.</source>
+        <translation>Only an administrator may manage users.</translation>
+    </message>
+    <message>
+        <source>Only an administrator may change the network settings.</source>
+        <translation>Only an administrator may change the network settings.</translation>
+    </message>
+    <message>
+        <source>Only an administrator may reset the switcher to its factory settings.</source>
+        <translation>Only an administrator may reset the switcher to its factory settings.</translation>
+    </message>
+    <message>
+        <source>Only an administrator may upload files to the switcher.</source>
+        <translation>Only an administrator may upload files to the switcher.</translation>
+    </message>
+    <message>
+        <source>Only an administrator may change whether a login is required.</source>
+        <translation>Only an administrator may change whether a login is required.</translation>
+    </message>
+    <message>
+        <source>Only an administrator may unlock outputs that others have locked.</source>
+        <translation>Only an administrator may unlock outputs that others have locked.</translation>
+    </message>
+    <message>
+        <source>Only an administrator may change the automation settings.</source>
+        <translation>Only an administrator may change the automation settings.</translation>
+    </message>
+</context>
+<context>
     <name>AudioPage</name>
     <message>
         <source>模拟音频</source>
@@ -288,6 +319,10 @@
         <source>No</source>
         <translation>No</translation>
     </message>
+    <message>
+        <source>Don&apos;t ask again</source>
+        <translation>Don&apos;t ask again</translation>
+    </message>
 </context>
 <context>
     <name>PortMenus</name>
@@ -346,6 +381,34 @@
     <message>
         <source>Route to all outputs</source>
         <translation>Route to all outputs</translation>
+    </message>
+    <message>
+        <source>Lock</source>
+        <translation>Lock</translation>
+    </message>
+    <message>
+        <source>The lock could not be stored: the output stays unlocked.</source>
+        <translation>The lock could not be stored: the output stays unlocked.</translation>
+    </message>
+    <message>
+        <source>Unlock</source>
+        <translation>Unlock</translation>
+    </message>
+    <message>
+        <source>Locked by %1: only they or an administrator may unlock it.</source>
+        <translation>Locked by %1: only they or an administrator may unlock it.</translation>
+    </message>
+    <message>
+        <source>This output is locked by %1. Unlock it?</source>
+        <translation>This output is locked by %1. Unlock it?</translation>
+    </message>
+    <message>
+        <source>The unlock could not be stored: the output stays locked.</source>
+        <translation>The unlock could not be stored: the output stays locked.</translation>
+    </message>
+    <message>
+        <source>Previous source</source>
+        <translation>Previous source</translation>
     </message>
 </context>
 <context>
@@ -638,6 +701,14 @@
         <source>input %1</source>
         <translation>input %1</translation>
     </message>
+    <message>
+        <source>%1; %2 skipped at locked outputs</source>
+        <translation>%1; %2 skipped at locked outputs</translation>
+    </message>
+    <message>
+        <source>%1: locked, skipped</source>
+        <translation>%1: locked, skipped</translation>
+    </message>
 </context>
 <context>
     <name>RecallOutcomeDialog</name>
@@ -659,6 +730,10 @@
     <message>
         <source>There is nothing to send.</source>
         <translation>There is nothing to send.</translation>
+    </message>
+    <message>
+        <source>Every output it would change is locked, so nothing was sent.</source>
+        <translation>Every output it would change is locked, so nothing was sent.</translation>
     </message>
 </context>
 <context>
@@ -708,6 +783,77 @@
     </message>
 </context>
 <context>
+    <name>RouteDesk</name>
+    <message>
+        <source>Output %1</source>
+        <translation>Output %1</translation>
+    </message>
+    <message>
+        <source>The analog audio of output %1</source>
+        <translation>The analog audio of output %1</translation>
+    </message>
+    <message>
+        <source>The HDMI audio of output %1</source>
+        <translation>The HDMI audio of output %1</translation>
+    </message>
+    <message>
+        <source>The infrared of output %1</source>
+        <translation>The infrared of output %1</translation>
+    </message>
+    <message>
+        <source>Locked by %1 since %2</source>
+        <translation>Locked by %1 since %2</translation>
+    </message>
+    <message>
+        <source>%1 on this wall is locked by %2: nothing was sent.</source>
+        <translation>%1 on this wall is locked by %2: nothing was sent.</translation>
+    </message>
+    <message>
+        <source>%1 is locked by %2: nothing was sent.</source>
+        <translation>%1 is locked by %2: nothing was sent.</translation>
+    </message>
+    <message>
+        <source>This changes %1 outputs at once. Go ahead?</source>
+        <translation>This changes %1 outputs at once. Go ahead?</translation>
+    </message>
+    <message>
+        <source>Clear the splice wall</source>
+        <translation>Clear the splice wall</translation>
+    </message>
+    <message>
+        <source>Route to the splice wall</source>
+        <translation>Route to the splice wall</translation>
+    </message>
+    <message>
+        <source>An output of the wall was locked meanwhile: nothing was sent.</source>
+        <translation>An output of the wall was locked meanwhile: nothing was sent.</translation>
+    </message>
+    <message>
+        <source>Route to all outputs</source>
+        <translation>Route to all outputs</translation>
+    </message>
+    <message>
+        <source>There is nothing to undo.</source>
+        <translation>There is nothing to undo.</translation>
+    </message>
+    <message>
+        <source>Undo</source>
+        <translation>Undo</translation>
+    </message>
+    <message>
+        <source>This program has not seen another source on it yet.</source>
+        <translation>This program has not seen another source on it yet.</translation>
+    </message>
+    <message>
+        <source>No route is staged.</source>
+        <translation>No route is staged.</translation>
+    </message>
+    <message>
+        <source>Take</source>
+        <translation>Take</translation>
+    </message>
+</context>
+<context>
     <name>RoutingPages</name>
     <message>
         <source>Waiting for the switcher</source>
@@ -724,6 +870,22 @@
     <message>
         <source>Input %1 was not taken by the switcher</source>
         <translation>Input %1 was not taken by the switcher</translation>
+    </message>
+    <message>
+        <source>Staged: Take (Ctrl+Enter) sends it, Cancel drops it.</source>
+        <translation>Staged: Take (Ctrl+Enter) sends it, Cancel drops it.</translation>
+    </message>
+    <message>
+        <source>The switcher reported a change here since; the route stays staged.</source>
+        <translation>The switcher reported a change here since; the route stays staged.</translation>
+    </message>
+    <message>
+        <source>The switcher is not connected; the route stays staged.</source>
+        <translation>The switcher is not connected; the route stays staged.</translation>
+    </message>
+    <message>
+        <source>(clear)</source>
+        <translation>(clear)</translation>
     </message>
 </context>
 <context>
@@ -890,6 +1052,10 @@
     <message>
         <source>Caption Setting</source>
         <translation>Caption Setting</translation>
+    </message>
+    <message>
+        <source>Confirm routes with Take</source>
+        <translation>Confirm routes with Take</translation>
     </message>
 </context>
 <context>
@@ -1175,6 +1341,38 @@
         <source>account database cannot be written!</source>
         <translation>Could not save, see the log!</translation>
     </message>
+    <message>
+        <source>User Management</source>
+        <translation>User Management</translation>
+    </message>
+    <message>
+        <source>Role</source>
+        <translation>Role</translation>
+    </message>
+    <message>
+        <source>role:</source>
+        <translation>role:</translation>
+    </message>
+    <message>
+        <source>Administrator</source>
+        <translation>Administrator</translation>
+    </message>
+    <message>
+        <source>Operator</source>
+        <translation>Operator</translation>
+    </message>
+    <message>
+        <source>only an administrator may change accounts!</source>
+        <translation>only an administrator may change accounts!</translation>
+    </message>
+    <message>
+        <source>one administrator at least must remain!</source>
+        <translation>one administrator at least must remain!</translation>
+    </message>
+    <message>
+        <source>this name is reserved for the program!</source>
+        <translation>this name is reserved for the program!</translation>
+    </message>
 </context>
 <context>
     <name>VolumnSettingDialog</name>
@@ -1400,6 +1598,34 @@
     <message>
         <source>QVKDoviruControl  User:%3  Ip:%1  Port:%2 not answering</source>
         <translation>QVKDoviruControl  User:%3  Ip:%1  Port:%2 Not answering</translation>
+    </message>
+    <message>
+        <source>Take</source>
+        <translation>Take</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Undo</source>
+        <translation>Undo</translation>
+    </message>
+    <message>
+        <source>Undo the last routing action (Ctrl+Z)</source>
+        <translation>Undo the last routing action (Ctrl+Z)</translation>
+    </message>
+    <message>
+        <source>Take (%1)</source>
+        <translation>Take (%1)</translation>
+    </message>
+    <message>
+        <source>Send the staged routes (Ctrl+Enter)</source>
+        <translation>Send the staged routes (Ctrl+Enter)</translation>
+    </message>
+    <message>
+        <source>Drop the staged routes (Esc)</source>
+        <translation>Drop the staged routes (Esc)</translation>
     </message>
 </context>
 </TS>

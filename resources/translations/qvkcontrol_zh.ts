@@ -17,6 +17,37 @@
     </message>
 </context>
 <context>
+    <name>AccessControl</name>
+    <message>
+        <source>Only an administrator may manage users.</source>
+        <translation>只有管理员可以管理用户。</translation>
+    </message>
+    <message>
+        <source>Only an administrator may change the network settings.</source>
+        <translation>只有管理员可以修改网络设置。</translation>
+    </message>
+    <message>
+        <source>Only an administrator may reset the switcher to its factory settings.</source>
+        <translation>只有管理员可以将切换器恢复出厂设置。</translation>
+    </message>
+    <message>
+        <source>Only an administrator may upload files to the switcher.</source>
+        <translation>只有管理员可以向切换器上传文件。</translation>
+    </message>
+    <message>
+        <source>Only an administrator may change whether a login is required.</source>
+        <translation>只有管理员可以更改是否需要登录。</translation>
+    </message>
+    <message>
+        <source>Only an administrator may unlock outputs that others have locked.</source>
+        <translation>只有管理员可以解锁他人锁定的输出。</translation>
+    </message>
+    <message>
+        <source>Only an administrator may change the automation settings.</source>
+        <translation>只有管理员可以修改自动化设置。</translation>
+    </message>
+</context>
+<context>
     <name>AudioPage</name>
     <message>
         <source>模拟音频</source>
@@ -288,6 +319,10 @@
         <source>No</source>
         <translation>否</translation>
     </message>
+    <message>
+        <source>Don&apos;t ask again</source>
+        <translation>不再询问</translation>
+    </message>
 </context>
 <context>
     <name>PortMenus</name>
@@ -346,6 +381,34 @@
     <message>
         <source>Route to all outputs</source>
         <translation>路由到所有输出</translation>
+    </message>
+    <message>
+        <source>Lock</source>
+        <translation>锁定</translation>
+    </message>
+    <message>
+        <source>The lock could not be stored: the output stays unlocked.</source>
+        <translation>无法保存锁定：该输出仍未锁定。</translation>
+    </message>
+    <message>
+        <source>Unlock</source>
+        <translation>解锁</translation>
+    </message>
+    <message>
+        <source>Locked by %1: only they or an administrator may unlock it.</source>
+        <translation>已被 %1 锁定：只有其本人或管理员可以解锁。</translation>
+    </message>
+    <message>
+        <source>This output is locked by %1. Unlock it?</source>
+        <translation>该输出已被 %1 锁定。要解锁吗？</translation>
+    </message>
+    <message>
+        <source>The unlock could not be stored: the output stays locked.</source>
+        <translation>无法保存解锁：该输出仍被锁定。</translation>
+    </message>
+    <message>
+        <source>Previous source</source>
+        <translation>上一个信号源</translation>
     </message>
 </context>
 <context>
@@ -638,6 +701,14 @@
         <source>input %1</source>
         <translation>输入 %1</translation>
     </message>
+    <message>
+        <source>%1; %2 skipped at locked outputs</source>
+        <translation>%1；%2 条因输出锁定而跳过</translation>
+    </message>
+    <message>
+        <source>%1: locked, skipped</source>
+        <translation>%1：已锁定，已跳过</translation>
+    </message>
 </context>
 <context>
     <name>RecallOutcomeDialog</name>
@@ -659,6 +730,10 @@
     <message>
         <source>There is nothing to send.</source>
         <translation>没有需要发送的内容。</translation>
+    </message>
+    <message>
+        <source>Every output it would change is locked, so nothing was sent.</source>
+        <translation>要更改的输出均已锁定，未发送任何命令。</translation>
     </message>
 </context>
 <context>
@@ -708,6 +783,77 @@
     </message>
 </context>
 <context>
+    <name>RouteDesk</name>
+    <message>
+        <source>Output %1</source>
+        <translation>输出 %1</translation>
+    </message>
+    <message>
+        <source>The analog audio of output %1</source>
+        <translation>输出 %1 的模拟音频</translation>
+    </message>
+    <message>
+        <source>The HDMI audio of output %1</source>
+        <translation>输出 %1 的HDMI音频</translation>
+    </message>
+    <message>
+        <source>The infrared of output %1</source>
+        <translation>输出 %1 的红外</translation>
+    </message>
+    <message>
+        <source>Locked by %1 since %2</source>
+        <translation>自 %2 起被 %1 锁定</translation>
+    </message>
+    <message>
+        <source>%1 on this wall is locked by %2: nothing was sent.</source>
+        <translation>拼接墙上的%1已被 %2 锁定：未发送任何命令。</translation>
+    </message>
+    <message>
+        <source>%1 is locked by %2: nothing was sent.</source>
+        <translation>%1已被 %2 锁定：未发送任何命令。</translation>
+    </message>
+    <message>
+        <source>This changes %1 outputs at once. Go ahead?</source>
+        <translation>这将同时更改 %1 个输出。继续吗？</translation>
+    </message>
+    <message>
+        <source>Clear the splice wall</source>
+        <translation>清除拼接墙</translation>
+    </message>
+    <message>
+        <source>Route to the splice wall</source>
+        <translation>切换到拼接墙</translation>
+    </message>
+    <message>
+        <source>An output of the wall was locked meanwhile: nothing was sent.</source>
+        <translation>拼接墙的一个输出已在此期间被锁定：未发送任何命令。</translation>
+    </message>
+    <message>
+        <source>Route to all outputs</source>
+        <translation>路由到所有输出</translation>
+    </message>
+    <message>
+        <source>There is nothing to undo.</source>
+        <translation>没有可撤销的操作。</translation>
+    </message>
+    <message>
+        <source>Undo</source>
+        <translation>撤销</translation>
+    </message>
+    <message>
+        <source>This program has not seen another source on it yet.</source>
+        <translation>本程序尚未见过该输出的其他信号源。</translation>
+    </message>
+    <message>
+        <source>No route is staged.</source>
+        <translation>没有待确认的切换。</translation>
+    </message>
+    <message>
+        <source>Take</source>
+        <translation>确认切换</translation>
+    </message>
+</context>
+<context>
     <name>RoutingPages</name>
     <message>
         <source>Waiting for the switcher</source>
@@ -724,6 +870,22 @@
     <message>
         <source>Input %1 was not taken by the switcher</source>
         <translation>切换器未采用输入 %1</translation>
+    </message>
+    <message>
+        <source>Staged: Take (Ctrl+Enter) sends it, Cancel drops it.</source>
+        <translation>待确认：确认切换（Ctrl+Enter）发送，取消则放弃。</translation>
+    </message>
+    <message>
+        <source>The switcher reported a change here since; the route stays staged.</source>
+        <translation>切换器此后报告了此处的变化；该切换仍待确认。</translation>
+    </message>
+    <message>
+        <source>The switcher is not connected; the route stays staged.</source>
+        <translation>切换器未连接；该切换仍待确认。</translation>
+    </message>
+    <message>
+        <source>(clear)</source>
+        <translation>（清除）</translation>
     </message>
 </context>
 <context>
@@ -890,6 +1052,10 @@
     <message>
         <source>Caption Setting</source>
         <translation>字幕设置</translation>
+    </message>
+    <message>
+        <source>Confirm routes with Take</source>
+        <translation>使用确认切换</translation>
     </message>
 </context>
 <context>
@@ -1175,6 +1341,38 @@
         <source>account database cannot be written!</source>
         <translation>无法保存，请查看日志！</translation>
     </message>
+    <message>
+        <source>User Management</source>
+        <translation>用户管理</translation>
+    </message>
+    <message>
+        <source>Role</source>
+        <translation>角色</translation>
+    </message>
+    <message>
+        <source>role:</source>
+        <translation>角色：</translation>
+    </message>
+    <message>
+        <source>Administrator</source>
+        <translation>管理员</translation>
+    </message>
+    <message>
+        <source>Operator</source>
+        <translation>操作员</translation>
+    </message>
+    <message>
+        <source>only an administrator may change accounts!</source>
+        <translation>只有管理员可以修改账户！</translation>
+    </message>
+    <message>
+        <source>one administrator at least must remain!</source>
+        <translation>至少须保留一名管理员！</translation>
+    </message>
+    <message>
+        <source>this name is reserved for the program!</source>
+        <translation>此名称为程序保留！</translation>
+    </message>
 </context>
 <context>
     <name>VolumnSettingDialog</name>
@@ -1400,6 +1598,34 @@
     <message>
         <source>QVKDoviruControl  User:%3  Ip:%1  Port:%2 not answering</source>
         <translation>QVKDoviruControl  用户:%3  Ip:%1  Port:%2 未响应</translation>
+    </message>
+    <message>
+        <source>Take</source>
+        <translation>确认切换</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Undo</source>
+        <translation>撤销</translation>
+    </message>
+    <message>
+        <source>Undo the last routing action (Ctrl+Z)</source>
+        <translation>撤销上一次切换操作（Ctrl+Z）</translation>
+    </message>
+    <message>
+        <source>Take (%1)</source>
+        <translation>确认切换（%1）</translation>
+    </message>
+    <message>
+        <source>Send the staged routes (Ctrl+Enter)</source>
+        <translation>发送待确认的切换（Ctrl+Enter）</translation>
+    </message>
+    <message>
+        <source>Drop the staged routes (Esc)</source>
+        <translation>放弃待确认的切换（Esc）</translation>
     </message>
 </context>
 </TS>
