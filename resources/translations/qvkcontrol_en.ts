@@ -1350,8 +1350,8 @@
         <translation>Role</translation>
     </message>
     <message>
-        <source>role:</source>
-        <translation>role:</translation>
+        <source>Role:</source>
+        <translation>Role:</translation>
     </message>
     <message>
         <source>Administrator</source>

@@ -1350,7 +1350,7 @@
         <translation>角色</translation>
     </message>
     <message>
-        <source>role:</source>
+        <source>Role:</source>
         <translation>角色：</translation>
     </message>
     <message>

@@ -174,6 +174,8 @@ void TestSettingPageRoles::controlsFollowTheSignedInRole()
     }
     for (const char* name : {"btnReLogin", "CaptionBtn", "languageComboBox", "takeModeCheck"})
         QVERIFY2(child<QWidget>(page.get(), name)->isEnabled(), name);
+    for (const char* name : {"IpEdit", "GateWayEdit", "SubnetEdit", "MacEdit"})
+        QVERIFY2(child<QLineEdit>(page.get(), name)->isReadOnly() != administrator, name);
     // The store acts for the account signed in.
     QCOMPARE(accounts->actingAccount(), account);
 }

@@ -21,6 +21,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDialog>
@@ -40,6 +41,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 
 #include <cstdio>
 #include <functional>
@@ -465,6 +467,103 @@ void picturePresets(Widget& window)
     wait(300);
 }
 
+// Right-clicks the cell (row, column) of the table and chooses the entry of that text.
+void chooseInCellMenu(TableWidget* table, int row, int column, const QString& text)
+{
+    whenMenu([text](QMenu* menu) {
+        const QList<QAction*> actions = menu->actions();
+        for (int i = 0; i < actions.size(); ++i) {
+            if (actions.at(i)->text() == text) {
+                chooseEntry(menu, i);
+                return;
+            }
+        }
+        menu->close();
+    });
+    const QPoint pos = table->visualRect(table->model()->index(row, column)).center();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, pos, table->viewport()->mapToGlobal(pos));
+    QApplication::sendEvent(table->viewport(), &event);
+    wait(300);
+}
+
+// Logs in again through the Setting page's button, as name with password.
+void logInAgain(Widget& window, const QString& name, const QString& password)
+{
+    whenModal("LoginDialog", [name, password](QDialog* login) {
+        login->findChild<QLineEdit*>(QStringLiteral("usernameEdit"))->setText(name);
+        login->findChild<QLineEdit*>(QStringLiteral("passwordEdit"))->setText(password);
+        click(login, "btnLogin");
+    });
+    click(&window, "btnReLogin");
+    for (int i = 0; i < 100 && !window.isVisible(); ++i)
+        wait(100);
+    wait(500);
+}
+
+// Locked cells, a drop refused at a lock, the question before a whole-wall cut, routes staged for
+// Take, and an operator's Setting page.
+void pictureProtection(Widget& window)
+{
+    auto* tabs = window.findChild<QTabWidget*>(QStringLiteral("tabWidget"));
+    auto* list = window.findChild<ListWidget*>(QStringLiteral("listWidget"));
+    auto* video = window.findChild<TableWidget*>(QStringLiteral("videoTableWidget"));
+    const QString lock = QCoreApplication::translate("PortMenus", "Lock");
+    tabs->setCurrentIndex(0);
+    wait(300);
+    // Outside the four-screen wall pictured below.
+    chooseInCellMenu(video, 1, 2, lock);
+    chooseInCellMenu(video, 2, 1, lock);
+    wait(300);
+    save(&window, QStringLiteral("locked-cells"));
+    // The pointer where the drop happens, after the entry is current: the tip goes beside it.
+    list->setCurrentItem(hdmiEntry(list, 3));
+    wait(100);
+    const QPoint locked = video->visualRect(video->model()->index(1, 2)).center();
+    QCursor::setPos(video->viewport()->mapToGlobal(locked));
+    wait(100);
+    dropOn(list, video, 3, 1, 2);
+    wait(500);
+    saveScreen(&window, QStringLiteral("locked-refused"));
+    QToolTip::hideText();
+
+    // The splice wall of four screens: a drop re-routes all of them.
+    tabs->setCurrentIndex(1);
+    wait(300);
+    auto* joint = window.findChild<TableWidget*>(QStringLiteral("JointTableWidget"));
+    click(&window, "twoRowTwoColBtn");
+    wait(500);
+    whenModal("MsgDlg", [](QDialog* question) {
+        save(question, QStringLiteral("bulk-cut-question"));
+        click(question, "btnNo");
+    });
+    dropOn(list, joint, 5, 0, 0);
+    wait(1000);
+
+    // Take mode: two routes staged beside what is live.
+    QWidget* settingPage = window.findChild<QWidget*>(QStringLiteral("SettingTabWidget"));
+    tabs->setCurrentWidget(settingPage);
+    wait(300);
+    auto* takeMode = window.findChild<QCheckBox*>(QStringLiteral("takeModeCheck"));
+    takeMode->setChecked(true);
+    tabs->setCurrentIndex(0);
+    wait(300);
+    dropOn(list, video, 7, 0, 0);
+    dropOn(list, video, 8, 1, 1);
+    wait(300);
+    save(&window, QStringLiteral("take-staged"));
+    click(&window, "cancelTakeBtn");
+    tabs->setCurrentWidget(settingPage);
+    takeMode->setChecked(false);
+    wait(300);
+
+    // An operator's Setting page: what only administrators may do is greyed.
+    logInAgain(window, QStringLiteral("operator"), QStringLiteral("operator-pass"));
+    tabs->setCurrentWidget(settingPage);
+    wait(300);
+    save(&window, QStringLiteral("setting-operator"));
+    logInAgain(window, AccountsStore::AdminName, QStringLiteral(QVK_INITIAL_ADMIN_PASSWORD));
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -491,6 +590,7 @@ int main(int argc, char* argv[])
         accounts.loginMode();
         accounts.setActingAccount(AccountsStore::AdminName);
         accounts.setLoginMode(0);
+        accounts.addUser(QStringLiteral("operator"), QStringLiteral("operator-pass"));
         // Names longer than a cell, in the interface's language.
         const bool chinese = suffix == QLatin1String("zh");
         PortNameStore names;
@@ -579,6 +679,7 @@ int main(int argc, char* argv[])
     save(&window, QStringLiteral("armed"));
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QApplication::sendEvent(list, &escape);
+    pictureProtection(window);
 
     // The tally on a second switcher that answers late and refuses routes to output 2.
     DoviruState* state = session.state();

@@ -15,6 +15,7 @@
 
 #include <QDebug>
 #include <QEvent>
+#include <QLineEdit>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
 
@@ -97,6 +98,12 @@ void SettingPage::showPermissions()
         const bool allowed = access->allows(privilege);
         control->setEnabled(allowed);
         control->setToolTip(allowed ? QString() : AccessControl::refusalText(privilege));
+    }
+    // The fields show the switcher's settings to everyone; only who may change them can edit them.
+    const bool network = access->allows(Privilege::ChangeNetwork);
+    for (QLineEdit* edit : {form->IpEdit, form->GateWayEdit, form->SubnetEdit, form->MacEdit}) {
+        edit->setReadOnly(!network);
+        edit->setToolTip(network ? QString() : AccessControl::refusalText(Privilege::ChangeNetwork));
     }
 }
 
