@@ -120,6 +120,7 @@ private slots:
     void undoTakesBackTheLastAction();
     void previousSourceStepsBack();
     void takeSendsNothingUntilTaken();
+    void ctrlEnterNeverRoutesAnArmedSource();
 
 private:
     void openWindow();
@@ -478,6 +479,25 @@ void TestMainWindowProtection::takeSendsNothingUntilTaken()
     DialogDriver::click(window.get(), "cancelTakeBtn");
     QCOMPARE(video->stagedLabel(4), QString());
     verifyNothingSent();
+}
+
+void TestMainWindowProtection::ctrlEnterNeverRoutesAnArmedSource()
+{
+    openWindow();
+    ListWidget* sources = list();
+    TableWidget* video = table("videoTableWidget");
+    QListWidgetItem* entry = sources->entryOf(ListWidget::HdmiKind, 4);
+    sources->setFocus();
+    sources->setCurrentItem(entry);
+    QTest::keyClick(sources, Qt::Key_Return);
+    QVERIFY(entry->data(ListWidget::ArmedRole).toBool());
+    video->setFocus();
+    video->setCurrentCell(0, 1);
+    QTest::keyClick(video, Qt::Key_Return, Qt::ControlModifier);
+    verifyNothingSent();
+    // Enter alone still routes it.
+    QTest::keyClick(video, Qt::Key_Return);
+    QTRY_COMPARE(peer.received(), QByteArray("{param=4VIDEO2}"));
 }
 
 QTEST_MAIN(TestMainWindowProtection)
