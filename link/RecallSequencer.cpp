@@ -98,7 +98,9 @@ bool RecallSequencer::start(const QVector<RoutingModel::RoutingStep>& sequence, 
     interval = qMax(0, intervalMs);
     phase = Phase::Sending;
     qDebug() << "recall:" << steps.size() << "commands," << interval << "ms apart";
-    emit startedSig(expected, outcome.layout.has_value());
+    outcome.origin = nextOrigin;
+    nextOrigin.clear();
+    emit startedSig(expected, outcome.layout.has_value(), outcome.origin);
     emit runningChangedSig(true);
     sendNext();
     return true;

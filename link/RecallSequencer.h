@@ -41,6 +41,9 @@ public:
     // connection is down, while another sequence runs, or when there is nothing to send.
     bool start(const QVector<RoutingModel::RoutingStep>& steps, int intervalMs, bool nineOutputs,
                int layoutInForce, const QString& note, QString* refusal);
+    // Who starts the next sequence ("automation" for the door; empty for the window): it goes
+    // into the outcome, and startedSig tells it, so that the window records only its own.
+    void setOrigin(const QString& who) { nextOrigin = who; }
     // Whether start() would take a sequence now; false with the operator's tip in *refusal.
     bool canStart(QString* refusal) const;
     bool isRunning() const { return phase != Phase::Idle; }
@@ -56,9 +59,10 @@ public:
                                                    QVector<RoutingModel::ReportedRoute>* skipped) const;
 
 signals:
-    // A sequence starts with these routes, the held ones already left out, and sets a splice layout
-    // or not; before its first command.
-    void startedSig(const QVector<RoutingModel::ReportedRoute>& routes, bool setsLayout);
+    // A sequence starts with these routes, the held ones already left out, sets a splice layout or
+    // not, and was asked for by origin; before its first command.
+    void startedSig(const QVector<RoutingModel::ReportedRoute>& routes, bool setsLayout,
+                    const QString& origin);
     // True when a sequence starts, false once it has ended (just before finishedSig).
     void runningChangedSig(bool running);
     void progressSig(int sent, int total);
@@ -88,6 +92,7 @@ private:
     DeviceSession* session;
     MessageDistance* link;
     RouteFilter held;
+    QString nextOrigin;
     Phase phase = Phase::Idle;
     QVector<RoutingModel::RoutingStep> steps;
     QVector<RoutingModel::ReportedRoute> expected;

@@ -41,6 +41,7 @@ public:
     std::optional<int> layout; // the splice layout the sequence set, if it set one
     std::optional<int> reportedLayout;
     QString note; // about the recall as planned, for example a preset of the other model
+    QString origin; // who asked for the sequence: empty for the window, "automation" for the door
 
     int routeCount() const { return int(confirmed.size() + unconfirmed.size()); }
     bool layoutConfirmed() const { return !layout || layout == reportedLayout; }

@@ -59,13 +59,15 @@ RouteDesk::RouteDesk(DeviceSession* session, RecallSequencer* sequencer, OutputL
         return locks->isLocked(LevelOutput::of(route));
     });
     // Every paced sequence of the window is one action of undo: a recall, a route to all, a Take.
-    connect(sequencer, &RecallSequencer::startedSig, this,
-            [this](const QVector<RoutingModel::ReportedRoute>& routes, bool setsLayout) {
-                if (!pacedIsUndo)
-                    record(routes, setsLayout);
-            });
+    connect(
+        sequencer, &RecallSequencer::startedSig, this,
+        [this](const QVector<RoutingModel::ReportedRoute>& routes, bool setsLayout, const QString& origin) {
+            // The door's sequences are not the window operator's to undo.
+            if (!pacedIsUndo && origin.isEmpty())
+                record(routes, setsLayout);
+        });
     connect(sequencer, &RecallSequencer::finishedSig, this, [this](const RecallOutcome& outcome) {
-        if (!desksSequence)
+        if (!desksSequence || !outcome.origin.isEmpty())
             return;
         desksSequence = false;
         pacedIsUndo = false;
