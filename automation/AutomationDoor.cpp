@@ -1,0 +1,595 @@
+// The automation door: listening, the commands and their replies, the events.
+#include "AutomationDoor.h"
+
+#include "AutomationClient.h"
+#include "AutomationCommand.h"
+#include "AutomationToken.h"
+#include "ConfigStore.h"
+#include "DeviceSession.h"
+#include "MessageDistance.h"
+#include "OutputLockStore.h"
+#include "PortNameStore.h"
+#include "PresetStore.h"
+#include "RecallSequencer.h"
+#include "RouteTally.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QHostAddress>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+const QString AutomationDoor::LockOwner = QStringLiteral("automation");
+
+namespace {
+
+RoutingModel::ReportedRoute::Map mapOf(RoutingLevel level)
+{
+    switch (level) {
+    case RoutingLevel::Video:
+        return RoutingModel::ReportedRoute::VideoMap;
+    case RoutingLevel::AnalogAudio:
+    case RoutingLevel::HdmiAudio:
+        return RoutingModel::ReportedRoute::AudioMap;
+    case RoutingLevel::Infrared:
+        break;
+    }
+    return RoutingModel::ReportedRoute::InfraredMap;
+}
+
+int portOf(RoutingLevel level, int output)
+{
+    return level == RoutingLevel::HdmiAudio ? RoutingModel::HdmiOffset + output : output;
+}
+
+} // namespace
+
+AutomationDoor::AutomationDoor(const Parts& parts, QObject* parent)
+    : QObject(parent), parts(parts), server(new QTcpServer(this))
+{
+    connect(server, &QTcpServer::newConnection, this, [this] {
+        while (QTcpSocket* socket = server->nextPendingConnection()) {
+            const QString peer =
+                QStringLiteral("%1:%2").arg(socket->peerAddress().toString()).arg(socket->peerPort());
+            if (clients.size() >= MaxClients) {
+                qDebug() << "automation: refused" << peer << "- too many clients";
+                socket->write("ERR 429 too many clients\n");
+                socket->disconnectFromHost();
+                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+                continue;
+            }
+            addClient(socket, peer, false);
+        }
+    });
+    RouteTally* tally = parts.session->tally();
+    connect(tally, &RouteTally::confirmedSig, this,
+            [this](const RoutingModel::ReportedRoute& route) { routeVerdict(route, true); });
+    connect(tally, &RouteTally::notTakenSig, this,
+            [this](const RoutingModel::ReportedRoute& route, int) { routeVerdict(route, false); });
+    connect(tally, &RouteTally::clearedSig, this,
+            [this] { failPendingRoutes(QStringLiteral("ERR 503 switcher not connected")); });
+    connect(parts.sequencer, &RecallSequencer::finishedSig, this, &AutomationDoor::pacedFinished);
+
+    DoviruState* state = parts.session->state();
+    connect(state, &DoviruState::linkStateChangedSig, this, [this](LinkState link) {
+        broadcast(QStringLiteral("EVENT LINK ") + linkName(int(link)));
+        if (link == LinkState::Disconnected || link == LinkState::NotAnswering)
+            failPendingRoutes(linkRefusal());
+    });
+    connect(state, &DoviruState::videoRoutesChangedSig, this,
+            [this] { announceRoutes(RoutingModel::ReportedRoute::VideoMap); });
+    connect(state, &DoviruState::audioRoutesChangedSig, this,
+            [this] { announceRoutes(RoutingModel::ReportedRoute::AudioMap); });
+    connect(state, &DoviruState::irRoutesChangedSig, this,
+            [this] { announceRoutes(RoutingModel::ReportedRoute::InfraredMap); });
+    connect(parts.locks, &OutputLockStore::lockChangedSig, this, [this](const LevelOutput& output) {
+        const auto lock = this->parts.locks->lockOf(output);
+        broadcast(QStringLiteral("EVENT LOCK %1 %2 %3")
+                      .arg(levelName(output.level))
+                      .arg(output.output)
+                      .arg(lock ? lock->owner : QStringLiteral("-")));
+    });
+    connect(parts.portNames, &PortNameStore::portNameChangedSig, this,
+            [this](int kind, int port, const QString& name) {
+                QString where;
+                switch (kind) {
+                case VideoInputName:
+                    where = QStringLiteral("video inputs");
+                    break;
+                case AudioInputName:
+                    where = QStringLiteral("analog inputs");
+                    break;
+                case AudioOutputName:
+                    where = QStringLiteral("analog outputs");
+                    break;
+                case InfraredOutputName:
+                    where = QStringLiteral("ir outputs");
+                    break;
+                default:
+                    where = QStringLiteral("video outputs");
+                    break;
+                }
+                broadcast(QStringLiteral("EVENT NAME %1 %2 %3")
+                              .arg(where)
+                              .arg(port)
+                              .arg(AutomationCommand::quote(name)));
+            });
+    for (auto map : {RoutingModel::ReportedRoute::VideoMap, RoutingModel::ReportedRoute::AudioMap,
+                     RoutingModel::ReportedRoute::InfraredMap})
+        announceRoutes(map);
+}
+
+AutomationDoor::~AutomationDoor() = default;
+
+bool AutomationDoor::start(const QString& tokenDir, QString* problem)
+{
+    ConfigStore* config = ConfigStore::instance();
+    problem->clear();
+    if (!config->automationEnabled())
+        return false;
+    return listen(config->automationListen(), quint16(config->automationPort()), tokenDir, problem);
+}
+
+bool AutomationDoor::listen(const QString& address, quint16 port, const QString& tokenDir, QString* problem)
+{
+    QString error;
+    secret = AutomationToken::loadOrCreate(tokenDir, &error);
+    if (secret.isEmpty()) {
+        *problem = QStringLiteral("the automation token could not be kept in %1: %2").arg(tokenDir, error);
+        qDebug().noquote() << "automation:" << *problem;
+        return false;
+    }
+    if (!server->listen(QHostAddress(address), port)) {
+        *problem = QStringLiteral("the automation door cannot listen on %1:%2: %3")
+                       .arg(address)
+                       .arg(port)
+                       .arg(server->errorString());
+        qDebug().noquote() << "automation:" << *problem;
+        return false;
+    }
+    qDebug().noquote()
+        << QStringLiteral("automation: listening on %1:%2").arg(address).arg(server->serverPort());
+    return true;
+}
+
+void AutomationDoor::stop()
+{
+    server->close();
+    failPendingRoutes(QStringLiteral("ERR 503 the automation door closed"));
+    const QList<AutomationClient*> open = clients;
+    clients.clear();
+    for (AutomationClient* client : open)
+        client->deleteLater();
+}
+
+quint16 AutomationDoor::port() const
+{
+    return server->serverPort();
+}
+
+bool AutomationDoor::isListening() const
+{
+    return server->isListening();
+}
+
+void AutomationDoor::adopt(QIODevice* device, const QByteArray& firstLine)
+{
+    AutomationClient* client = addClient(device, QStringLiteral("local"), true);
+    client->feed(firstLine);
+}
+
+AutomationClient* AutomationDoor::addClient(QIODevice* device, const QString& peer, bool trusted)
+{
+    auto* client = new AutomationClient(device, peer, trusted, this);
+    clients.append(client);
+    connect(client, &AutomationClient::commandSig, this,
+            [this, client](const QByteArray& line) { handle(client, line); });
+    connect(client, &AutomationClient::closedSig, this, [this, client] {
+        clients.removeAll(client);
+        client->deleteLater();
+    });
+    return client;
+}
+
+// ---- Commands
+
+void AutomationDoor::handle(AutomationClient* client, const QByteArray& line)
+{
+    // The token never reaches the log.
+    qDebug().noquote() << "automation:" << client->peer()
+                       << (line.startsWith("HELLO") ? QStringLiteral("HELLO ...") : QString::fromUtf8(line));
+    const AutomationParse parsed = AutomationCommand::parse(line, outputCount());
+    if (!client->isAuthenticated()) {
+        if (!parsed.command || parsed.command->verb != AutomationVerb::Hello ||
+            !AutomationToken::matches(parsed.command->token.toLatin1(), secret.toLatin1())) {
+            client->replyAndClose(QStringLiteral("ERR 401 send HELLO with the token first"));
+            return;
+        }
+        client->setAuthenticated();
+        client->reply(hello());
+        return;
+    }
+    if (!parsed.command) {
+        client->reply(QStringLiteral("ERR %1 %2").arg(parsed.code).arg(parsed.error));
+        return;
+    }
+    execute(client, *parsed.command);
+}
+
+void AutomationDoor::execute(AutomationClient* client, const AutomationCommand& command)
+{
+    switch (command.verb) {
+    case AutomationVerb::Hello:
+        client->reply(hello());
+        return;
+    case AutomationVerb::GetLink:
+        client->reply(QStringLiteral("OK link=") + linkName(int(parts.session->state()->linkState())));
+        return;
+    case AutomationVerb::GetRoutes:
+        client->reply(QStringLiteral("OK ") + routesOf(command.level));
+        return;
+    case AutomationVerb::GetNames:
+        client->reply(QStringLiteral("OK ") + namesOf(command.level, command.inputs));
+        return;
+    case AutomationVerb::Route:
+        route(client, command);
+        return;
+    case AutomationVerb::Salvo: {
+        QVector<RoutingModel::RoutingStep> steps;
+        QVector<RoutingModel::ReportedRoute> locked;
+        for (const auto& [output, source] : command.salvo) {
+            steps.append(stepOf(command.level, output, source));
+            const RoutingModel::ReportedRoute route{mapOf(command.level), portOf(command.level, output),
+                                                    source};
+            if (parts.locks->isLocked(LevelOutput::of(route)))
+                locked.append(route);
+        }
+        if (!locked.isEmpty()) {
+            client->reply(
+                QStringLiteral("ERR 423 %1 locked: %2").arg(locked.size()).arg(outputsText(locked, false)));
+            return;
+        }
+        startPaced(client, Paced::Salvo, steps, QString());
+        return;
+    }
+    case AutomationVerb::Presets: {
+        QStringList names;
+        for (const PresetStore::Entry& entry : parts.presets->list())
+            names.append(AutomationCommand::quote(entry.name));
+        client->reply(names.isEmpty() ? QStringLiteral("OK")
+                                      : QStringLiteral("OK ") + names.join(QLatin1Char(' ')));
+        return;
+    }
+    case AutomationVerb::Recall: {
+        if (!parts.presets->contains(command.name)) {
+            client->reply(QStringLiteral("ERR 404 no such preset"));
+            return;
+        }
+        QString problem;
+        const auto preset = parts.presets->load(command.name, &problem);
+        if (!preset) {
+            client->reply(QStringLiteral("ERR 404 ") + problem);
+            return;
+        }
+        startPaced(client, Paced::Recall,
+                   preset->recallPlan(parts.session->state()->nineOutputs() != 0).steps, command.name);
+        return;
+    }
+    case AutomationVerb::Lock:
+        lock(client, command, true);
+        return;
+    case AutomationVerb::Unlock:
+        lock(client, command, false);
+        return;
+    case AutomationVerb::Watch:
+        client->setWatching();
+        client->reply(QStringLiteral("OK"));
+        return;
+    case AutomationVerb::Quit:
+        client->replyAndClose(QStringLiteral("OK"));
+        return;
+    }
+}
+
+QString AutomationDoor::hello() const
+{
+    const QString model = parts.session->state()->modelText();
+    return QStringLiteral("OK QVKControl %1 model=%2 outputs=%3 link=%4")
+        .arg(QCoreApplication::applicationVersion().isEmpty() ? QStringLiteral("-")
+                                                              : QCoreApplication::applicationVersion())
+        .arg(model.isEmpty() ? QStringLiteral("unknown") : model)
+        .arg(outputCount())
+        .arg(linkName(int(parts.session->state()->linkState())));
+}
+
+QString AutomationDoor::linkRefusal() const
+{
+    switch (parts.session->state()->linkState()) {
+    case LinkState::Connected:
+        return QString();
+    case LinkState::NotAnswering:
+        return QStringLiteral("ERR 503 switcher not answering");
+    default:
+        return QStringLiteral("ERR 503 switcher not connected");
+    }
+}
+
+int AutomationDoor::outputCount() const
+{
+    // Nine until the switcher reports its model.
+    const DoviruState* state = parts.session->state();
+    return RoutingModel::outputCount(state->modelText().isEmpty() || state->nineOutputs() != 0);
+}
+
+QString AutomationDoor::routesOf(RoutingLevel level) const
+{
+    const DoviruState* state = parts.session->state();
+    const QMap<int, int> routes = level == RoutingLevel::Video      ? state->videoRoutes()
+                                  : level == RoutingLevel::Infrared ? state->irRoutes()
+                                                                    : state->audioRoutes();
+    QStringList shown;
+    for (int output = 1; output <= outputCount(); ++output) {
+        const auto found = routes.constFind(portOf(level, output));
+        shown.append(found == routes.constEnd() ? QStringLiteral("-") : QString::number(*found));
+    }
+    return shown.join(QLatin1Char(' '));
+}
+
+QString AutomationDoor::namesOf(RoutingLevel level, bool inputs) const
+{
+    int kind = OutputName;
+    int count = outputCount();
+    if (inputs) {
+        kind = level == RoutingLevel::AnalogAudio ? AudioInputName : VideoInputName;
+        count = RoutingModel::InputCount;
+    } else if (level == RoutingLevel::AnalogAudio) {
+        kind = AudioOutputName;
+    } else if (level == RoutingLevel::Infrared) {
+        kind = InfraredOutputName;
+    }
+    QStringList names;
+    const QMap<int, QString> inForce = parts.portNames->namesInForce(kind, count);
+    for (int port = 1; port <= count; ++port)
+        names.append(AutomationCommand::quote(inForce.value(port)));
+    return names.join(QLatin1Char(' '));
+}
+
+RoutingModel::RoutingStep AutomationDoor::stepOf(RoutingLevel level, int output, int source)
+{
+    switch (level) {
+    case RoutingLevel::Video:
+        return RoutingModel::RoutingStep::switchStep(source, output, RoutingModel::SwitchVideo);
+    case RoutingLevel::AnalogAudio:
+    case RoutingLevel::HdmiAudio:
+        return RoutingModel::RoutingStep::switchStep(source, portOf(level, output),
+                                                     RoutingModel::SwitchAudio);
+    case RoutingLevel::Infrared:
+        break;
+    }
+    return RoutingModel::RoutingStep::switchStep(source, output, RoutingModel::SwitchInfrared);
+}
+
+void AutomationDoor::route(AutomationClient* client, const AutomationCommand& command)
+{
+    if (command.allOutputs) {
+        QVector<RoutingModel::RoutingStep> steps;
+        for (int output = 1; output <= outputCount(); ++output)
+            steps.append(stepOf(command.level, output, command.source));
+        startPaced(client, Paced::All, steps, QString());
+        return;
+    }
+    const QString refusal = linkRefusal();
+    if (!refusal.isEmpty()) {
+        client->reply(refusal);
+        return;
+    }
+    const RoutingModel::ReportedRoute route{mapOf(command.level), portOf(command.level, command.output),
+                                            command.source};
+    if (const auto lock = parts.locks->lockOf(LevelOutput::of(route))) {
+        client->reply(QStringLiteral("ERR 423 locked by ") + lock->owner);
+        return;
+    }
+    if (parts.sequencer->isRunning()) {
+        client->reply(QStringLiteral("ERR 503 routes are being sent; try again once they are out"));
+        return;
+    }
+    const RoutingModel::RoutingStep step = stepOf(command.level, command.output, command.source);
+    pendingRoutes.append({client, route});
+    parts.session->link()->switchRoute(step.command.input, step.command.output, step.command.kind);
+    parts.session->tally()->expect({route});
+}
+
+void AutomationDoor::routeVerdict(const RoutingModel::ReportedRoute& route, bool taken)
+{
+    for (int i = 0; i < pendingRoutes.size();) {
+        const PendingRoute& pending = pendingRoutes.at(i);
+        if (pending.route.map == route.map && pending.route.port == route.port) {
+            if (pending.client)
+                pending.client->reply(taken && pending.route.source == route.source
+                                          ? QStringLiteral("OK")
+                                          : QStringLiteral("ERR 409 not taken by the switcher"));
+            pendingRoutes.removeAt(i);
+            continue;
+        }
+        ++i;
+    }
+}
+
+void AutomationDoor::failPendingRoutes(const QString& reply)
+{
+    const QList<PendingRoute> failing = pendingRoutes;
+    pendingRoutes.clear();
+    for (const PendingRoute& pending : failing) {
+        if (pending.client)
+            pending.client->reply(reply.isEmpty() ? QStringLiteral("ERR 503 switcher not connected") : reply);
+    }
+}
+
+void AutomationDoor::startPaced(AutomationClient* client, Paced kind,
+                                const QVector<RoutingModel::RoutingStep>& steps, const QString& name)
+{
+    const QString refusal = linkRefusal();
+    if (!refusal.isEmpty()) {
+        client->reply(refusal);
+        return;
+    }
+    if (parts.sequencer->isRunning()) {
+        client->reply(QStringLiteral("ERR 503 routes are being sent; try again once they are out"));
+        return;
+    }
+    const DoviruState* state = parts.session->state();
+    QString problem;
+    parts.sequencer->setOrigin(LockOwner);
+    if (!parts.sequencer->start(steps, ConfigStore::instance()->recallInterval(), state->nineOutputs() != 0,
+                                state->spliceLayout(), QString(), &problem)) {
+        parts.sequencer->setOrigin(QString());
+        // Only locks leave nothing to send once connected and idle.
+        QVector<RoutingModel::ReportedRoute> skipped;
+        parts.sequencer->stepsToSend(steps, state->nineOutputs() != 0, state->spliceLayout(), &skipped);
+        client->reply(skipped.isEmpty() ? QStringLiteral("ERR 400 ") + problem
+                                        : QStringLiteral("ERR 423 %1 locked: %2")
+                                              .arg(skipped.size())
+                                              .arg(outputsText(skipped, kind == Paced::Recall)));
+        return;
+    }
+    pacedClient = client;
+    paced = kind;
+    pacedName = name;
+}
+
+void AutomationDoor::pacedFinished(const RecallOutcome& outcome)
+{
+    if (outcome.origin != LockOwner || paced == Paced::None)
+        return;
+    const Paced kind = paced;
+    paced = Paced::None;
+    const QString counts = QStringLiteral("%1/%2").arg(outcome.confirmed.size()).arg(outcome.routeCount());
+    if (kind == Paced::Recall)
+        broadcast(QStringLiteral("EVENT RECALL %1 %2").arg(AutomationCommand::quote(pacedName), counts));
+    if (!pacedClient)
+        return;
+    if (outcome.end == RecallOutcome::ConnectionLost) {
+        pacedClient->reply(QStringLiteral("ERR 503 switcher not connected"));
+        return;
+    }
+    if (!outcome.unconfirmed.isEmpty()) {
+        QVector<RoutingModel::ReportedRoute> missed;
+        for (const RecallOutcome::Miss& miss : outcome.unconfirmed)
+            missed.append(miss.expected);
+        pacedClient->reply(QStringLiteral("ERR 409 %1 of %2 not taken: %3")
+                               .arg(missed.size())
+                               .arg(outcome.routeCount())
+                               .arg(outputsText(missed, kind == Paced::Recall)));
+        return;
+    }
+    if (kind == Paced::Salvo) {
+        pacedClient->reply(QStringLiteral("OK ") + counts);
+        return;
+    }
+    const QString skipped =
+        outcome.skipped.isEmpty() ? QStringLiteral("-") : outputsText(outcome.skipped, kind == Paced::Recall);
+    pacedClient->reply(QStringLiteral("OK %1 skipped=%2").arg(counts, skipped));
+}
+
+void AutomationDoor::lock(AutomationClient* client, const AutomationCommand& command, bool locking)
+{
+    const LevelOutput output{command.level, command.output};
+    const auto held = parts.locks->lockOf(output);
+    if (locking) {
+        if (held && held->owner != LockOwner) {
+            client->reply(QStringLiteral("ERR 423 locked by ") + held->owner);
+            return;
+        }
+        if (!held && parts.locks->lock(output, LockOwner) != OutputLockStore::Result::Done) {
+            client->reply(QStringLiteral("ERR 500 the lock could not be stored"));
+            return;
+        }
+        client->reply(QStringLiteral("OK"));
+        return;
+    }
+    if (!held) {
+        client->reply(QStringLiteral("OK"));
+        return;
+    }
+    // An operator's rights: only the door's own locks.
+    if (parts.locks->unlock(output, LockOwner, false) == OutputLockStore::Result::NotOwner) {
+        client->reply(QStringLiteral("ERR 423 locked by ") + held->owner);
+        return;
+    }
+    client->reply(parts.locks->isLocked(output) ? QStringLiteral("ERR 500 the unlock could not be stored")
+                                                : QStringLiteral("OK"));
+}
+
+// ---- Events
+
+void AutomationDoor::broadcast(const QString& line)
+{
+    for (AutomationClient* client : clients)
+        client->event(line);
+}
+
+void AutomationDoor::announceRoutes(RoutingModel::ReportedRoute::Map map)
+{
+    const DoviruState* state = parts.session->state();
+    const QMap<int, int> now = map == RoutingModel::ReportedRoute::VideoMap   ? state->videoRoutes()
+                               : map == RoutingModel::ReportedRoute::AudioMap ? state->audioRoutes()
+                                                                              : state->irRoutes();
+    QMap<int, int>& before = announced[map];
+    for (auto route = now.constBegin(); route != now.constEnd(); ++route) {
+        // Port 0 of the video map is the splice layout, not an output.
+        if (route.key() < 1 || before.value(route.key(), -1) == route.value())
+            continue;
+        const LevelOutput output = LevelOutput::of({map, route.key(), route.value()});
+        broadcast(QStringLiteral("EVENT ROUTE %1 %2 %3")
+                      .arg(levelName(output.level))
+                      .arg(output.output)
+                      .arg(route.value()));
+    }
+    before = now;
+}
+
+// ---- Words
+
+QString AutomationDoor::levelName(RoutingLevel level)
+{
+    switch (level) {
+    case RoutingLevel::Video:
+        return QStringLiteral("video");
+    case RoutingLevel::AnalogAudio:
+        return QStringLiteral("analog");
+    case RoutingLevel::HdmiAudio:
+        return QStringLiteral("hdmi");
+    case RoutingLevel::Infrared:
+        break;
+    }
+    return QStringLiteral("ir");
+}
+
+QString AutomationDoor::linkName(int state)
+{
+    switch (LinkState(state)) {
+    case LinkState::Connecting:
+        return QStringLiteral("connecting");
+    case LinkState::Connected:
+        return QStringLiteral("connected");
+    case LinkState::NotAnswering:
+        return QStringLiteral("not-answering");
+    case LinkState::Disconnected:
+        break;
+    }
+    return QStringLiteral("disconnected");
+}
+
+QString AutomationDoor::outputsText(const QVector<RoutingModel::ReportedRoute>& routes, bool withLevel)
+{
+    QStringList outputs;
+    for (const RoutingModel::ReportedRoute& route : routes) {
+        const LevelOutput output = LevelOutput::of(route);
+        const QString text = withLevel
+                                 ? QStringLiteral("%1:%2").arg(levelName(output.level)).arg(output.output)
+                                 : QString::number(output.output);
+        if (!outputs.contains(text))
+            outputs.append(text);
+    }
+    return outputs.join(QLatin1Char(','));
+}

@@ -1,0 +1,90 @@
+// Fuzz target: any line the automation door may be sent gives either a command whose numbers are in
+// range for the switcher or a refusal with a one-line reason, on both switcher models.
+#include "AutomationCommand.h"
+
+#include <QByteArray>
+#include <QtGlobal>
+
+#include <cstdint>
+#include <cstdlib>
+
+namespace {
+
+void check(bool condition)
+{
+    if (!condition)
+        std::abort();
+}
+
+void discard(QtMsgType, const QMessageLogContext&, const QString&) {}
+
+bool isSource(int source, RoutingLevel level)
+{
+    const bool hdmiInputs = level == RoutingLevel::AnalogAudio || level == RoutingLevel::HdmiAudio;
+    return (source >= 0 && source <= 8) || (hdmiInputs && source >= 101 && source <= 108);
+}
+
+void checkCommand(const AutomationCommand& command, int outputCount)
+{
+    switch (command.verb) {
+    case AutomationVerb::Hello:
+        check(command.token.size() == 64);
+        break;
+    case AutomationVerb::Route:
+        check(command.allOutputs || (command.output >= 1 && command.output <= outputCount));
+        check(isSource(command.source, command.level));
+        break;
+    case AutomationVerb::Salvo:
+        check(!command.salvo.isEmpty() && command.salvo.size() <= outputCount);
+        for (const auto& [output, source] : command.salvo) {
+            check(output >= 1 && output <= outputCount);
+            check(isSource(source, command.level));
+        }
+        break;
+    case AutomationVerb::Lock:
+    case AutomationVerb::Unlock:
+        check(command.output >= 1 && command.output <= outputCount);
+        break;
+    case AutomationVerb::Recall: {
+        // What the door writes back of a name must read as the same name.
+        check(!command.name.isEmpty());
+        const AutomationParse again = AutomationCommand::parse(
+            "RECALL " + AutomationCommand::quote(command.name).toUtf8(), outputCount);
+        check(again.command && again.command->name == command.name);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void checkLine(const QByteArray& line, int outputCount)
+{
+    const AutomationParse parsed = AutomationCommand::parse(line, outputCount);
+    if (parsed.command) {
+        check(parsed.code == 0 && parsed.error.isEmpty());
+        checkCommand(*parsed.command, outputCount);
+        return;
+    }
+    check(parsed.code == 400 && !parsed.error.isEmpty());
+    // The reason goes into a reply line: nothing in it may end or rewrite that line.
+    for (const QChar c : parsed.error)
+        check(c.isPrint());
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    qInstallMessageHandler(discard);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const QByteArray line(reinterpret_cast<const char*>(data),
+                          int(qMin<size_t>(size, 2 * AutomationCommand::MaxLineBytes)));
+    checkLine(line, 8);
+    checkLine(line, 9);
+    return 0;
+}
