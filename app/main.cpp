@@ -1,27 +1,101 @@
-// Entry point of QVKControl: where its files are, log, main window with its login gate, centring,
-// event loop.
+// Entry point of QVKControl: its command line, one program per config folder, where its files are,
+// log, main window with its login gate, centring, event loop.
 #include "AppPaths.h"
+#include "AutomationDoor.h"
 #include "ConfigStore.h"
 #include "DeviceSession.h"
 #include "FontSubstitutes.h"
+#include "LocalCommandClient.h"
+#include "LocalCommandServer.h"
 #include "LogHandler.h"
 #include "MsgDlg.h"
 #include "StoreProblems.h"
 #include "Widget.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QDebug>
 #include <QDir>
 #include <QGuiApplication>
+#include <QLocalSocket>
 #include <QScreen>
+#include <QTextStream>
+
+#include <cstring>
+#include <memory>
+
+namespace {
+
+// Help, version and a command print and end: they must work where no display is, so they get a
+// core application and no window system at all.
+bool needsWindow(int argc, char* argv[])
+{
+    for (int i = 1; i < argc; ++i) {
+        const char* argument = argv[i];
+        if (std::strcmp(argument, "--") == 0)
+            break;
+        for (const char* option : {"-h", "-?", "--help", "--help-all", "-v", "--version", "--command"})
+            if (std::strcmp(argument, option) == 0)
+                return false;
+        if (std::strncmp(argument, "--command=", 10) == 0)
+            return false;
+    }
+    return true;
+}
+
+// Restores a minimised window as it was before (maximised stays maximised).
+void bringForward(QWidget& window)
+{
+    window.setWindowState((window.windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    window.show();
+    window.raise();
+    window.activateWindow();
+}
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
-    QApplication app(argc, argv);
-    FontSubstitutes::install();
-    // The user's folders of an installed program carry this name, whatever the file is called.
+    const bool windowed = needsWindow(argc, argv);
+    std::unique_ptr<QCoreApplication> app;
+    if (windowed)
+        app = std::make_unique<QApplication>(argc, argv);
+    else
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    // The user's folders of an installed program carry this name, whatever the file is called; the
+    // local socket's name follows from them.
     QCoreApplication::setApplicationName(QStringLiteral("QVKControl"));
     QCoreApplication::setApplicationVersion(QStringLiteral(QVK_VERSION));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Controls a video matrix switcher. Started again with the same settings, it brings "
+                       "the running window forward."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    const QCommandLineOption commandOption(
+        QStringLiteral("command"),
+        QStringLiteral("Sends one automation command (such as \"GET LINK\") to the QVKControl that runs "
+                       "with the same settings, prints its reply and exits: 0 for OK, 1 for ERR, 2 when "
+                       "none runs. After WATCH it prints every event until that program ends."),
+        QStringLiteral("line"));
+    parser.addOption(commandOption);
+    parser.process(*app);
+    if (parser.isSet(commandOption)) {
+        QTextStream out(stdout);
+        QTextStream err(stderr);
+        return LocalCommandClient::run(parser.value(commandOption), out, err);
+    }
+    if (!windowed) {
+        // An option that needsWindow() took for one that prints and ends, in a form only the parser
+        // tells apart; it has nothing to show without a window.
+        parser.showHelp(1);
+    }
+    // One program per config folder: a second start hands over to the first and ends.
+    if (LocalCommandClient::raiseRunning())
+        return 0;
+
+    FontSubstitutes::install();
     AppPaths::makeFolders();
     // Portable, the log folder is relative to the working directory, unlike config.ini and
     // project.db.
@@ -30,7 +104,7 @@ int main(int argc, char* argv[])
     LogHandler::setLogDirectory(logDir);
     qInstallMessageHandler(LogHandler::handleMessage);
     qDebug().noquote()
-        << QStringLiteral("QVKControl %1, %2").arg(app.applicationVersion(), AppPaths::summary());
+        << QStringLiteral("QVKControl %1, %2").arg(app->applicationVersion(), AppPaths::summary());
     StoreProblems::setPresenter(&MsgDlg::showMessage);
 
     int result = 0;
@@ -47,7 +121,19 @@ int main(int argc, char* argv[])
         frame.moveCenter(QGuiApplication::primaryScreen()->availableGeometry().center());
         window.move(frame.topLeft());
 
-        result = app.exec();
+        // Destroyed before the window, which its adopter reaches.
+        LocalCommandServer localCommands;
+        QString problem;
+        if (!localCommands.listen(&problem))
+            qDebug().noquote() << "no local commands and no hand-over from a second start:" << problem;
+        QObject::connect(&localCommands, &LocalCommandServer::raiseRequestedSig, &window,
+                         [&window]() { bringForward(window); });
+        // The user's own commands go to the window's door, whether or not it listens on TCP.
+        localCommands.setAdopter([&window](QLocalSocket* socket, const QByteArray& firstLine) {
+            window.automationDoor()->adopt(socket, firstLine);
+        });
+
+        result = app->exec();
     }
     return result;
 }

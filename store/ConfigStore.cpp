@@ -18,6 +18,10 @@ const QString languageKey = QStringLiteral("Language/language");
 const QString recallIntervalKey = QStringLiteral("Presets/RecallInterval");
 constexpr int defaultRecallInterval = 50;
 const QString pollIntervalKey = QStringLiteral("Link/PollInterval");
+const QString automationEnabledKey = QStringLiteral("Automation/Enabled");
+const QString automationPortKey = QStringLiteral("Automation/Port");
+const QString automationListenKey = QStringLiteral("Automation/Listen");
+const QString automationAllowNetworkKey = QStringLiteral("Automation/AllowNetwork");
 constexpr int defaultPollInterval = 5;
 
 } // namespace
@@ -98,6 +102,64 @@ int ConfigStore::pollInterval()
     // An hour between polls no longer notices a silent switcher; 0 is the operator's choice.
     return integerIn(pollIntervalKey, 0, 3600, defaultPollInterval,
                      QStringLiteral("0 (no poll) or 1 to 3600 (s)"));
+}
+
+bool ConfigStore::flagAt(const QString& key, bool fallback)
+{
+    settings.sync();
+    const QString value = settings.value(key).toString().trimmed().toLower();
+    if (value.isEmpty())
+        return fallback;
+    if (value == QLatin1String("true") || value == QLatin1String("1"))
+        return true;
+    if (value == QLatin1String("false") || value == QLatin1String("0"))
+        return false;
+    logUnusable(key, value, QStringLiteral("is neither true nor false"),
+                fallback ? QStringLiteral("true") : QStringLiteral("false"));
+    return fallback;
+}
+
+bool ConfigStore::automationEnabled()
+{
+    return flagAt(automationEnabledKey, false);
+}
+
+int ConfigStore::automationPort()
+{
+    return integerIn(automationPortKey, 1, 65535, 9900, QStringLiteral("a port (1 to 65535)"));
+}
+
+QString ConfigStore::automationListen()
+{
+    settings.sync();
+    const QString value = settings.value(automationListenKey).toString().trimmed();
+    if (value.isEmpty())
+        return QStringLiteral("127.0.0.1");
+    QHostAddress address;
+    if (!address.setAddress(value)) {
+        logUnusable(automationListenKey, value, QStringLiteral("is not an address"),
+                    QStringLiteral("127.0.0.1"));
+        return QStringLiteral("127.0.0.1");
+    }
+    if (!address.isLoopback() && !flagAt(automationAllowNetworkKey, false)) {
+        logUnusable(automationListenKey, value,
+                    QStringLiteral("is not a loopback address and Automation/AllowNetwork is not true"),
+                    QStringLiteral("127.0.0.1"));
+        return QStringLiteral("127.0.0.1");
+    }
+    return value;
+}
+
+bool ConfigStore::automationAllowNetwork()
+{
+    return flagAt(automationAllowNetworkKey, false);
+}
+
+void ConfigStore::setAutomation(bool enabled, bool allowNetwork)
+{
+    settings.setValue(automationEnabledKey, enabled);
+    settings.setValue(automationAllowNetworkKey, allowNetwork);
+    noteWrite();
 }
 
 void ConfigStore::setNetwork(const QString& ip, int port)

@@ -25,6 +25,14 @@ public:
     // "Link/PollInterval": seconds between two polls of the routing status while the link is
     // idle, 1 to 3600, 0 for none; 5 when missing, not a number or out of range.
     int pollInterval();
+    // The automation door: "Automation/Enabled" (false), "Automation/Port" (9900), and
+    // "Automation/Listen" (127.0.0.1), which is used as given only when it is a loopback address
+    // or "Automation/AllowNetwork" is true; an unusable value is logged and the default used.
+    bool automationEnabled();
+    int automationPort();
+    QString automationListen();
+    bool automationAllowNetwork();
+    void setAutomation(bool enabled, bool allowNetwork);
     // The settings object writes the file when the event loop next runs; a write that does not
     // reach the file is reported through StoreProblems, and the value still holds until the end.
     void setNetwork(const QString& ip, int port);
@@ -43,6 +51,8 @@ private:
     // The integer stored under key when it is lowest to highest; otherwise fallback, and an unusable
     // text is logged as "is not <range>".
     int integerIn(const QString& key, int lowest, int highest, int fallback, const QString& range);
+    // true/false (or 1/0) under key; fallback when missing, and logged when unusable.
+    bool flagAt(const QString& key, bool fallback);
     void logUnusable(const QString& key, const QString& value, const QString& why, const QString& used);
     void noteWrite();
     void confirmWrites();

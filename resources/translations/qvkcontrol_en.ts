@@ -1057,6 +1057,38 @@
         <source>Confirm routes with Take</source>
         <translation>Confirm routes with Take</translation>
     </message>
+    <message>
+        <source>Automation door (control port)</source>
+        <translation>Automation door (control port)</translation>
+    </message>
+    <message>
+        <source>Allow other computers to connect</source>
+        <translation>Allow other computers to connect</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Copy</translation>
+    </message>
+    <message>
+        <source>Renew</source>
+        <translation>Renew</translation>
+    </message>
+    <message>
+        <source>The token a client sends first: HELLO &lt;token&gt;</source>
+        <translation>The token a client sends first: HELLO &lt;token&gt;</translation>
+    </message>
+    <message>
+        <source>Automation</source>
+        <translation>Automation</translation>
+    </message>
+    <message>
+        <source>Other computers can then drive the switcher. Allow it?</source>
+        <translation>Other computers can then drive the switcher. Allow it?</translation>
+    </message>
+    <message>
+        <source>The token could not be renewed: %1</source>
+        <translation>The token could not be renewed: %1</translation>
+    </message>
 </context>
 <context>
     <name>SplicePage</name>
@@ -1626,6 +1658,10 @@
     <message>
         <source>Drop the staged routes (Esc)</source>
         <translation>Drop the staged routes (Esc)</translation>
+    </message>
+    <message>
+        <source>Automation</source>
+        <translation>Automation</translation>
     </message>
 </context>
 </TS>

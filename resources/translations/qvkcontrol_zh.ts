@@ -1057,6 +1057,38 @@
         <source>Confirm routes with Take</source>
         <translation>使用确认切换</translation>
     </message>
+    <message>
+        <source>Automation door (control port)</source>
+        <translation>自动化接口（控制端口）</translation>
+    </message>
+    <message>
+        <source>Allow other computers to connect</source>
+        <translation>允许其他计算机连接</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>复制</translation>
+    </message>
+    <message>
+        <source>Renew</source>
+        <translation>更新</translation>
+    </message>
+    <message>
+        <source>The token a client sends first: HELLO &lt;token&gt;</source>
+        <translation>客户端首先发送的令牌：HELLO &lt;令牌&gt;</translation>
+    </message>
+    <message>
+        <source>Automation</source>
+        <translation>自动化</translation>
+    </message>
+    <message>
+        <source>Other computers can then drive the switcher. Allow it?</source>
+        <translation>其他计算机将可以控制切换器。允许吗？</translation>
+    </message>
+    <message>
+        <source>The token could not be renewed: %1</source>
+        <translation>无法更新令牌：%1</translation>
+    </message>
 </context>
 <context>
     <name>SplicePage</name>
@@ -1626,6 +1658,10 @@
     <message>
         <source>Drop the staged routes (Esc)</source>
         <translation>放弃待确认的切换（Esc）</translation>
+    </message>
+    <message>
+        <source>Automation</source>
+        <translation>自动化</translation>
     </message>
 </context>
 </TS>

@@ -6,6 +6,8 @@
 #include "AccessControl.h"
 #include "AccountSettingsStore.h"
 #include "AccountsStore.h"
+#include "AppPaths.h"
+#include "AutomationToken.h"
 #include "CommandGate.h"
 #include "ConfigStore.h"
 #include "DeviceSession.h"
@@ -13,8 +15,11 @@
 #include "TitleOrOsdDialog.h"
 #include "Usermanagerdialog.h"
 
+#include <QClipboard>
 #include <QDebug>
 #include <QEvent>
+#include <QFile>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
@@ -57,6 +62,8 @@ SettingPage::SettingPage(DeviceSession* session, AccountsStore* accounts, Access
             showNetwork();
     });
     connect(form->takeModeCheck, &QCheckBox::toggled, this, &SettingPage::switchTakeMode);
+    connect(form->automationCheck, &QCheckBox::toggled, this, &SettingPage::switchAutomation);
+    connect(form->automationNetworkCheck, &QCheckBox::toggled, this, &SettingPage::switchAutomationNetwork);
     connect(access, &AccessControl::changedSig, this, &SettingPage::followAccount);
     followAccount();
 }
@@ -99,6 +106,7 @@ void SettingPage::showPermissions()
         control->setEnabled(allowed);
         control->setToolTip(allowed ? QString() : AccessControl::refusalText(privilege));
     }
+    showAutomation();
     // The fields show the switcher's settings to everyone; only who may change them can edit them.
     const bool network = access->allows(Privilege::ChangeNetwork);
     for (QLineEdit* edit : {form->IpEdit, form->GateWayEdit, form->SubnetEdit, form->MacEdit}) {
@@ -122,6 +130,66 @@ void SettingPage::switchTakeMode(bool on)
         return;
     takeModeOn = on;
     emit takeModeChangedSig(on);
+}
+
+void SettingPage::showAutomation()
+{
+    ConfigStore* config = ConfigStore::instance();
+    const bool allowed = access->allows(Privilege::ChangeAutomation);
+    const QString why = allowed ? QString() : AccessControl::refusalText(Privilege::ChangeAutomation);
+    {
+        const QSignalBlocker door(form->automationCheck);
+        const QSignalBlocker network(form->automationNetworkCheck);
+        form->automationCheck->setChecked(config->automationEnabled());
+        form->automationNetworkCheck->setChecked(config->automationAllowNetwork());
+    }
+    for (QWidget* control : std::initializer_list<QWidget*>{
+             form->automationCheck, form->automationNetworkCheck, form->copyTokenBtn, form->renewTokenBtn}) {
+        control->setEnabled(allowed);
+        control->setToolTip(why);
+    }
+    // The token is an administrator's to hand out; it exists once the door has opened.
+    const QString dir = AppPaths::configDir();
+    const bool exists = QFile::exists(dir + QLatin1Char('/') + AutomationToken::fileName());
+    form->tokenEdit->setText(allowed && exists ? AutomationToken::loadOrCreate(dir, nullptr) : QString());
+    form->tokenEdit->setToolTip(allowed ? tr("The token a client sends first: HELLO <token>") : why);
+}
+
+void SettingPage::switchAutomation(bool on)
+{
+    if (permits(Privilege::ChangeAutomation, "automation door")) {
+        ConfigStore::instance()->setAutomation(on, form->automationNetworkCheck->isChecked());
+        emit automationChangedSig();
+    }
+    showAutomation();
+}
+
+void SettingPage::switchAutomationNetwork(bool on)
+{
+    if (permits(Privilege::ChangeAutomation, "automation reach") &&
+        (!on || MsgDlg::askQuestion(tr("Automation"),
+                                    tr("Other computers can then drive the switcher. Allow it?")))) {
+        ConfigStore::instance()->setAutomation(form->automationCheck->isChecked(), on);
+        emit automationChangedSig();
+    }
+    showAutomation();
+}
+
+void SettingPage::on_copyTokenBtn_clicked()
+{
+    if (permits(Privilege::ChangeAutomation, "automation token") && !form->tokenEdit->text().isEmpty())
+        QGuiApplication::clipboard()->setText(form->tokenEdit->text());
+}
+
+void SettingPage::on_renewTokenBtn_clicked()
+{
+    if (!permits(Privilege::ChangeAutomation, "automation token"))
+        return;
+    QString error;
+    if (AutomationToken::renew(AppPaths::configDir(), &error).isEmpty())
+        MsgDlg::showMessage(tr("Automation"), tr("The token could not be renewed: %1").arg(error));
+    emit automationChangedSig();
+    showAutomation();
 }
 
 void SettingPage::on_CaptionBtn_clicked()

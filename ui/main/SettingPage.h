@@ -43,6 +43,8 @@ signals:
     void reLoginRequestedSig();
     // The signed-in account's Take mode, when it is switched or another account signs in.
     void takeModeChangedSig(bool on);
+    // An administrator switched the automation door, its reach or its token: it opens again.
+    void automationChangedSig();
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -51,6 +53,8 @@ private slots:
     void on_CaptionBtn_clicked();
     void on_usermanageBtn_clicked();
     void on_btnReLogin_clicked();
+    void on_copyTokenBtn_clicked();
+    void on_renewTokenBtn_clicked();
 
 private:
     // Fills the four network fields from the switcher's report.
@@ -65,6 +69,9 @@ private:
     // account's own Take mode.
     void followAccount();
     void showPermissions();
+    void showAutomation();
+    void switchAutomation(bool on);
+    void switchAutomationNetwork(bool on);
     // False, with a log line, when the signed-in account may not.
     bool permits(Privilege privilege, const char* what) const;
 

@@ -8,7 +8,9 @@
 #include "AccessControl.h"
 #include "AccountSettingsStore.h"
 #include "AccountsStore.h"
+#include "AppPaths.h"
 #include "AudioPage.h"
+#include "AutomationDoor.h"
 #include "CommandGate.h"
 #include "ConfigStore.h"
 #include "DeviceSession.h"
@@ -42,6 +44,7 @@
 #include <QLocale>
 #include <QResizeEvent>
 #include <QShortcut>
+#include <QTimer>
 
 Widget::Widget(DeviceSession* session, QWidget* parent)
     : BaseWidget(parent), session(session), ui(new Ui::Widget)
@@ -101,6 +104,7 @@ Widget::Widget(DeviceSession* session, QWidget* parent)
 
     connectMenus();
     connectDesk();
+    openDoor();
     connect(settingPage, &SettingPage::languageChosenSig, this, &Widget::chooseLanguageOf);
 
     logoLabel = new QLabel(ui->widget_2);
@@ -251,6 +255,20 @@ bool Widget::passLoginGate()
 }
 
 // ---- Routing tabs
+
+void Widget::openDoor()
+{
+    if (!door) {
+        door = new AutomationDoor({session, sequencer, locks, presets.get(), portNames}, this);
+        connect(settingPage, &SettingPage::automationChangedSig, this, &Widget::openDoor);
+    }
+    door->stop();
+    QString problem;
+    if (door->start(AppPaths::configDir(), &problem) || problem.isEmpty())
+        return;
+    // After the window is up: the program runs on without the door.
+    QTimer::singleShot(0, this, [problem] { MsgDlg::showMessage(tr("Automation"), problem); });
+}
 
 void Widget::connectDesk()
 {

@@ -9,6 +9,7 @@
 #include <memory>
 
 class AboutPage;
+class AutomationDoor;
 class AccessControl;
 class AccountSettingsStore;
 class AccountsStore;
@@ -43,6 +44,8 @@ public:
     // True when the operator closed the login dialog at start-up; the window was never shown
     // and the caller ends the process.
     bool loginCancelled() const { return cancelledAtStart; }
+    // The automation door of this window's switcher, listening or not.
+    AutomationDoor* automationDoor() const { return door; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -68,6 +71,8 @@ private:
     void connectPresets();
     // Undo, Take and their keys.
     void connectDesk();
+    // Opens the automation door when config.ini asks for it; a door that cannot open is told once.
+    void openDoor();
     void showDeskButtons();
     void showDeskOutcome(const QString& title, const RecallOutcome& outcome);
     void undoLast();
@@ -86,6 +91,7 @@ private:
     AccessControl* access = nullptr;
     OutputLockStore* locks = nullptr;
     RouteDesk* desk = nullptr;
+    AutomationDoor* door = nullptr;
     QShortcut* escapeKey = nullptr;
     PortNameStore* portNames = nullptr;
     QTranslator translator;
