@@ -1089,6 +1089,10 @@
         <source>The token could not be renewed: %1</source>
         <translation>The token could not be renewed: %1</translation>
     </message>
+    <message>
+        <source>Automation token</source>
+        <translation>Automation token</translation>
+    </message>
 </context>
 <context>
     <name>SplicePage</name>

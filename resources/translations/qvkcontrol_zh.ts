@@ -1089,6 +1089,10 @@
         <source>The token could not be renewed: %1</source>
         <translation>无法更新令牌：%1</translation>
     </message>
+    <message>
+        <source>Automation token</source>
+        <translation>自动化令牌</translation>
+    </message>
 </context>
 <context>
     <name>SplicePage</name>

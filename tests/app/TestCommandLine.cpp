@@ -1,5 +1,8 @@
 // The built program's command line: --version, --help and --command when no program runs, none of
-// which opens a window, a log or a connection.
+// which opens a window, a log or a connection; then --command against a running program, and a
+// second start that hands over to it.
+#include "AccountsStore.h"
+#include "SimulatorProcess.h"
 #include "TestEnvironment.h"
 
 #include <QDir>
@@ -32,6 +35,8 @@ private slots:
     void printsItsVersion();
     void printsItsHelp();
     void commandExitsWithTwoWhenNoneRuns();
+    // Last: it leaves the files of a started program behind.
+    void commandsReachTheRunningProgram();
 
 private:
     ProgramRun start(const QStringList& arguments);
@@ -109,6 +114,46 @@ void TestCommandLine::commandExitsWithTwoWhenNoneRuns()
         run.err.contains("no QVKControl runs with the settings in " + QDir::toNativeSeparators(env.appDir())),
         qPrintable(run.err));
     verifyNothingStarted();
+}
+
+void TestCommandLine::commandsReachTheRunningProgram()
+{
+    // The program starts without the login dialog and finds a simulator at its address.
+    {
+        AccountsStore accounts;
+        accounts.setActingAccount(AccountsStore::AdminName);
+        accounts.loginMode();
+        QVERIFY(accounts.setLoginMode(1));
+    }
+    SimulatorProcess simulator("127.0.0.171", 5000);
+    QVERIFY2(simulator.start(), qPrintable(simulator.output()));
+    QProcess window;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    window.setProcessEnvironment(environment);
+    window.setWorkingDirectory(env.workDir());
+    window.start(program, QStringList());
+    QVERIFY(window.waitForStarted(waitMs));
+
+    ProgramRun link;
+    QTRY_VERIFY_WITH_TIMEOUT((link = start({"--command", "GET LINK"})).out == "OK link=connected\n", waitMs);
+    QCOMPARE(link.code, 0);
+    const ProgramRun refused = start({"--command", "ROUTE video 99 1"});
+    QCOMPARE(refused.code, 1);
+    QVERIFY2(refused.out.startsWith("ERR 400 "), qPrintable(refused.out));
+    const ProgramRun routed = start({"--command", "ROUTE video 2 5"});
+    QCOMPARE(routed.out, QString("OK\n"));
+    QCOMPARE(routed.code, 0);
+    QTRY_VERIFY_WITH_TIMEOUT(simulator.output().contains("{param=5VIDEO2}"), waitMs);
+
+    // A second start from the same folder brings the first one forward and ends.
+    const ProgramRun second = start({});
+    QVERIFY2(second.finished, qPrintable(second.err));
+    QCOMPARE(second.code, 0);
+    QCOMPARE(window.state(), QProcess::Running);
+    window.terminate();
+    if (!window.waitForFinished(waitMs))
+        window.kill();
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)

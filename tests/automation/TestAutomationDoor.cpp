@@ -79,6 +79,7 @@ private slots:
     void locksRefuseAndAreTheDoorsOwn();
     void pacedRoutesAndRecalls();
     void watchersSeeRoutesLocksAndNames();
+    void watchersSeeTheFrontPanel();
     void longLinesAndTooManyClients();
 
 private:
@@ -267,6 +268,19 @@ void TestAutomationDoor::watchersSeeRoutesLocksAndNames()
     QCOMPARE(other->ask("ROUTE video 2 1"), QByteArray("OK"));
     QCOMPARE(watcher->next(), QByteArray("EVENT ROUTE video 2 1"));
     QCOMPARE(other->ask("GET LINK"), QByteArray("OK link=connected"));
+}
+
+void TestAutomationDoor::watchersSeeTheFrontPanel()
+{
+    // A simulator whose front panel routes output 6 to input 3 a second after its start.
+    sim = std::make_unique<SimulatorProcess>(address, controlPort, QStringList{"--front-panel-route", "6:3@1"});
+    QVERIFY2(sim->start(), qPrintable(sim->output()));
+    QTRY_VERIFY_WITH_TIMEOUT(session->isConnected(), waitMs);
+    const auto watcher = signedIn();
+    QCOMPARE(watcher->ask("WATCH"), QByteArray("OK"));
+    // The idle poll would ask; here the test asks until the panel's route shows.
+    QTRY_VERIFY_WITH_TIMEOUT((session->requestStatus(), watcher->socket.canReadLine()), waitMs);
+    QCOMPARE(watcher->next(), QByteArray("EVENT ROUTE video 6 3"));
 }
 
 void TestAutomationDoor::longLinesAndTooManyClients()

@@ -37,7 +37,11 @@ const QByteArray sentinel("{param=netInfo}");
 const QList<QPair<QString, Privilege>> adminControls{{"netWorkConfirmBtn", Privilege::ChangeNetwork},
                                                      {"factorResetBtn", Privilege::ResetSwitcher},
                                                      {"usermanageBtn", Privilege::ManageUsers},
-                                                     {"IsNotNeedLoginCheck", Privilege::SwitchLoginMode}};
+                                                     {"IsNotNeedLoginCheck", Privilege::SwitchLoginMode},
+                                                     {"automationCheck", Privilege::ChangeAutomation},
+                                                     {"automationNetworkCheck", Privilege::ChangeAutomation},
+                                                     {"renewTokenBtn", Privilege::ChangeAutomation},
+                                                     {"copyTokenBtn", Privilege::ChangeAutomation}};
 
 template <typename T> T* child(QWidget* parent, const QString& name)
 {
