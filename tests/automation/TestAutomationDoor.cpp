@@ -273,7 +273,8 @@ void TestAutomationDoor::watchersSeeRoutesLocksAndNames()
 void TestAutomationDoor::watchersSeeTheFrontPanel()
 {
     // A simulator whose front panel routes output 6 to input 3 a second after its start.
-    sim = std::make_unique<SimulatorProcess>(address, controlPort, QStringList{"--front-panel-route", "6:3@1"});
+    sim =
+        std::make_unique<SimulatorProcess>(address, controlPort, QStringList{"--front-panel-route", "6:3@1"});
     QVERIFY2(sim->start(), qPrintable(sim->output()));
     QTRY_VERIFY_WITH_TIMEOUT(session->isConnected(), waitMs);
     const auto watcher = signedIn();

@@ -41,6 +41,8 @@ private slots:
     void recallInterval();
     void pollInterval_data();
     void pollInterval();
+    void automationSettings_data();
+    void automationSettings();
     void fileEditedByHandIsSeen();
     void onlyAnIpv4AddressIsStored_data();
     void onlyAnIpv4AddressIsStored();
@@ -214,6 +216,38 @@ void TestConfigStore::pollInterval()
     writeFile(env.configPath(), content);
     ConfigStore store(env.configPath());
     QCOMPARE(store.pollInterval(), seconds);
+}
+
+void TestConfigStore::automationSettings_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<int>("port");
+    QTest::addColumn<QString>("listen");
+    QTest::newRow("missing") << QByteArray() << false << 9900 << "127.0.0.1";
+    QTest::newRow("set") << QByteArray("[Automation]\nEnabled=true\nPort=9901\nListen=127.0.0.5\n") << true
+                         << 9901 << "127.0.0.5";
+    QTest::newRow("a network address without AllowNetwork")
+        << QByteArray("[Automation]\nEnabled=true\nListen=10.1.2.3\n") << true << 9900 << "127.0.0.1";
+    QTest::newRow("a network address allowed")
+        << QByteArray("[Automation]\nListen=10.1.2.3\nAllowNetwork=true\n") << false << 9900 << "10.1.2.3";
+    QTest::newRow("unusable values") << QByteArray(
+                                            "[Automation]\nEnabled=perhaps\nPort=70000\nListen=nowhere\n")
+                                     << false << 9900 << "127.0.0.1";
+}
+
+void TestConfigStore::automationSettings()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(bool, enabled);
+    QFETCH(int, port);
+    QFETCH(QString, listen);
+    TestEnvironment env;
+    writeFile(env.configPath(), content);
+    ConfigStore store(env.configPath());
+    QCOMPARE(store.automationEnabled(), enabled);
+    QCOMPARE(store.automationPort(), port);
+    QCOMPARE(store.automationListen(), listen);
 }
 
 void TestConfigStore::fileEditedByHandIsSeen()
