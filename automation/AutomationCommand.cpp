@@ -454,6 +454,13 @@ QString AutomationCommand::quote(const QString& name)
     quoted.reserve(name.size() + 2);
     quoted += QLatin1Char('"');
     for (const QChar c : name) {
+        // The protocol has no escape for them: a line break in a stored name would otherwise end
+        // the reply line early and let the rest pass for a line of its own.
+        const bool breaking = c.category() == QChar::Other_Control && c != QLatin1Char('\t');
+        if (breaking || c == QChar::LineSeparator || c == QChar::ParagraphSeparator) {
+            quoted += QLatin1Char(' ');
+            continue;
+        }
         if (c == QLatin1Char('"') || c == QLatin1Char('\\'))
             quoted += QLatin1Char('\\');
         quoted += c;

@@ -48,7 +48,7 @@ struct AutomationCommand
     // A line without its LF (a CR before it is ignored); the outputs run from 1 to outputCount.
     // A pure function of its input, fuzzed.
     static AutomationParse parse(const QByteArray& line, int outputCount);
-    // A name in double quotes, with " and \ escaped.
+    // A name in double quotes, with " and \ escaped and control characters (a line break) as blanks.
     static QString quote(const QString& name);
 };
 

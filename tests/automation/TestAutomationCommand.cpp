@@ -95,6 +95,7 @@ private slots:
     void outputsFollowTheSwitcher();
     void quotedNamesRoundTrip_data();
     void quotedNamesRoundTrip();
+    void lineBreaksInNamesStayInTheirLine();
 };
 
 void TestAutomationCommand::validLines_data()
@@ -324,6 +325,12 @@ void TestAutomationCommand::quotedNamesRoundTrip_data()
     QTest::newRow("only escapes") << R"("\")"
                                   << R"("\"\\\"")";
     QTest::newRow("UTF-8") << QString::fromUtf8("Grüß 早") << QString::fromUtf8("\"Grüß 早\"");
+}
+
+void TestAutomationCommand::lineBreaksInNamesStayInTheirLine()
+{
+    // A stored name (an imported preset's) may hold a line break; the reply must stay one line.
+    QCOMPARE(AutomationCommand::quote("Evening\nOK forged\r"), QStringLiteral("\"Evening OK forged \""));
 }
 
 void TestAutomationCommand::quotedNamesRoundTrip()
