@@ -2,6 +2,7 @@
 #include "OverlayBitmap.h"
 
 #include "AppPaths.h"
+#include "InputFile.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -105,9 +106,29 @@ OverlayBitmap::Result OverlayBitmap::convertPicture(const QString& sourcePath) c
     if (!result.ok())
         return result;
 
+    if (const QString why = InputFile::problem(sourcePath); !why.isEmpty()) {
+        result.problem = Problem::NotAFile;
+        result.path = path;
+        result.detail = why;
+        return result;
+    }
     QImageReader reader(sourcePath);
     const QSize largest = largestPicture();
+    // The header tells the size before anything is decoded; a picture that does not tell it is
+    // not decoded either.
     const QSize size = reader.size();
+    if (!size.isValid()) {
+        result.problem = Problem::PictureUnreadable;
+        result.path = path;
+        result.detail = reader.errorString();
+        return result;
+    }
+    if (size.width() > MaxPictureSide || size.height() > MaxPictureSide) {
+        result.problem = Problem::PictureTooLarge;
+        result.path = path;
+        result.detail = QStringLiteral("%1 × %2").arg(size.width()).arg(size.height());
+        return result;
+    }
     // A large photo is decoded at the size it is shown at, where the format allows.
     if (size.isValid() && (size.width() > largest.width() || size.height() > largest.height()))
         reader.setScaledSize(size.scaled(largest, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));

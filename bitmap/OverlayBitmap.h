@@ -29,7 +29,13 @@ public:
         FolderNotWritable, // detail: the folder
         FileNotWritable,   // detail: the file
         PictureUnreadable, // detail: the image reader's reason
+        NotAFile,          // detail: why the chosen path is no file to read
+        PictureTooLarge,   // detail: the picture's width and height, "30000 × 30000"
     };
+
+    // The largest picture taken, in either direction: beyond it the decoded picture alone would
+    // take hundreds of megabytes before it is scaled down.
+    static constexpr int MaxPictureSide = 8000;
 
     struct Result
     {

@@ -1,6 +1,8 @@
 // The preset file: writing a preset as JSON, and reading one back with every rule checked.
 #include "PresetFile.h"
 
+#include "InputFile.h"
+
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -236,6 +238,9 @@ PresetFile::Parsed PresetFile::parse(const QByteArray& document)
 PresetFile::Parsed PresetFile::read(const QString& path)
 {
     Parsed refused;
+    refused.error = InputFile::problem(path);
+    if (!refused.error.isEmpty())
+        return refused;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         refused.error = tr("The file cannot be read: %1").arg(file.errorString());

@@ -179,6 +179,10 @@
         <source>传输文件过程网络发生错误！请重新上传</source>
         <translation>An error occurred during the transmission of files, please re-upload!</translation>
     </message>
+    <message>
+        <source>An EDID file holds 128, 256, 384 or 512 bytes; this one holds more than %1 bytes.</source>
+        <translation>An EDID file holds 128, 256, 384 or 512 bytes; this one holds more than %1 bytes.</translation>
+    </message>
 </context>
 <context>
     <name>GraphicsTestDialog</name>
@@ -237,6 +241,17 @@
     <message>
         <source>ok</source>
         <translation>Ok</translation>
+    </message>
+</context>
+<context>
+    <name>InputFile</name>
+    <message>
+        <source>The file %1 does not exist.</source>
+        <translation>The file %1 does not exist.</translation>
+    </message>
+    <message>
+        <source>%1 is not a file but a folder, a pipe or a device: it was not opened.</source>
+        <translation>%1 is not a file but a folder, a pipe or a device: it was not opened.</translation>
     </message>
 </context>
 <context>
@@ -1293,6 +1308,10 @@
     <message>
         <source>传输文件过程网络发生错误！请重新上传</source>
         <translation>An error occurred during the transmission of files, please re-upload!</translation>
+    </message>
+    <message>
+        <source>The picture %1 is %2 pixels; pictures up to %3 × %3 are taken.</source>
+        <translation>The picture %1 is %2 pixels; pictures up to %3 × %3 are taken.</translation>
     </message>
 </context>
 <context>

@@ -179,6 +179,10 @@
         <source>传输文件过程网络发生错误！请重新上传</source>
         <translation>传输文件过程网络发生错误！请重新上传</translation>
     </message>
+    <message>
+        <source>An EDID file holds 128, 256, 384 or 512 bytes; this one holds more than %1 bytes.</source>
+        <translation>EDID 文件应为 128、256、384 或 512 字节；此文件超过 %1 字节。</translation>
+    </message>
 </context>
 <context>
     <name>GraphicsTestDialog</name>
@@ -237,6 +241,17 @@
     <message>
         <source>ok</source>
         <translation>确定</translation>
+    </message>
+</context>
+<context>
+    <name>InputFile</name>
+    <message>
+        <source>The file %1 does not exist.</source>
+        <translation>文件 %1 不存在。</translation>
+    </message>
+    <message>
+        <source>%1 is not a file but a folder, a pipe or a device: it was not opened.</source>
+        <translation>%1 不是文件，而是文件夹、管道或设备：未打开。</translation>
     </message>
 </context>
 <context>
@@ -1293,6 +1308,10 @@
     <message>
         <source>传输文件过程网络发生错误！请重新上传</source>
         <translation>传输文件过程网络发生错误！请重新上传</translation>
+    </message>
+    <message>
+        <source>The picture %1 is %2 pixels; pictures up to %3 × %3 are taken.</source>
+        <translation>图片 %1 为 %2 像素；只接受不超过 %3 × %3 的图片。</translation>
     </message>
 </context>
 <context>

@@ -11,6 +11,8 @@
 #include <QPainter>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 namespace {
 
 QByteArray readAll(const QString& path)
@@ -232,15 +234,54 @@ void TestOverlayBitmap::largePicturesAreScaledDownKeepingTheirShape()
     QVERIFY(!bmp.isWhite(sent.width() - 1, middle));
 }
 
+QByteArray bigEndian(quint32 value)
+{
+    QByteArray bytes(4, '\0');
+    for (int i = 0; i < 4; ++i)
+        bytes[i] = char((value >> (24 - 8 * i)) & 0xff);
+    return bytes;
+}
+
+QByteArray pngChunk(const QByteArray& type, const QByteArray& data)
+{
+    const QByteArray body = type + data;
+    quint32 crc = 0xffffffff;
+    for (const char byte : body) {
+        crc ^= quint8(byte);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xedb88320 & (0 - (crc & 1)));
+    }
+    return bigEndian(quint32(data.size())) + body + bigEndian(~crc);
+}
+
+// A PNG file of width by height one-bit pixels whose header is sound and whose pixels are
+// missing: enough for its size to be read, nothing to decode.
+QByteArray pngHeader(quint32 width, quint32 height)
+{
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) +
+           pngChunk("IHDR", bigEndian(width) + bigEndian(height) + QByteArray("\x01\0\0\0\0", 5)) +
+           pngChunk("IDAT", QByteArray()) + pngChunk("IEND", QByteArray());
+}
+
 void TestOverlayBitmap::unreadablePictureLeavesNoBitmap_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<OverlayBitmap::Problem>("problem");
 
-    QTest::newRow("missing") << "missing.png" << QByteArray();
-    QTest::newRow("empty file") << "empty.png" << QByteArray("");
-    QTest::newRow("text named png") << "notes.png" << QByteArray("these are not pixels\n");
-    QTest::newRow("cut-off png") << "cut.png" << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
+    const auto unreadable = OverlayBitmap::Problem::PictureUnreadable;
+    QTest::newRow("missing") << "missing.png" << QByteArray() << OverlayBitmap::Problem::NotAFile;
+    QTest::newRow("empty file") << "empty.png" << QByteArray("") << unreadable;
+    QTest::newRow("text named png") << "notes.png" << QByteArray("these are not pixels\n") << unreadable;
+    QTest::newRow("cut-off png") << "cut.png" << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)
+                                 << unreadable;
+    // Opening a pipe would wait for a writer for ever.
+    QTest::newRow("a named pipe") << "pipe.png" << QByteArray("fifo") << OverlayBitmap::Problem::NotAFile;
+    QTest::newRow("a folder") << "folder.png" << QByteArray("folder") << OverlayBitmap::Problem::NotAFile;
+    // Decoded, 30,000 by 30,000 pixels would take gigabytes before anything is scaled.
+    QTest::newRow("a picture bomb") << "bomb.png" << pngHeader(30000, 30000)
+                                    << OverlayBitmap::Problem::PictureTooLarge;
+    QTest::newRow("too wide") << "wide.png" << pngHeader(8001, 10) << OverlayBitmap::Problem::PictureTooLarge;
 }
 
 void TestOverlayBitmap::unreadablePictureLeavesNoBitmap()
@@ -257,11 +298,16 @@ void TestOverlayBitmap::unreadablePictureLeavesNoBitmap()
     QVERIFY(bitmap.convertPicture(goodSource).ok());
     QVERIFY(QFile::exists(bitmap.picturePath()));
 
+    QFETCH(OverlayBitmap::Problem, problem);
     const QString source = QDir(env.workDir()).filePath(name);
-    if (!content.isNull())
+    if (content == "fifo")
+        QCOMPARE(::mkfifo(QFile::encodeName(source).constData(), 0600), 0);
+    else if (content == "folder")
+        QVERIFY(QDir().mkpath(source));
+    else if (!content.isNull())
         writeFile(source, content);
     const OverlayBitmap::Result result = bitmap.convertPicture(source);
-    QCOMPARE(result.problem, OverlayBitmap::Problem::PictureUnreadable);
+    QCOMPARE(result.problem, problem);
     QVERIFY(!result.detail.isEmpty());
     QVERIFY(!QFile::exists(bitmap.picturePath()));
 }

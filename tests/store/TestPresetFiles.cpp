@@ -11,6 +11,8 @@
 #include <QJsonObject>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 #include <functional>
 
 using Change = std::function<void(QJsonObject&)>;
@@ -250,7 +252,10 @@ void TestPresetFiles::missingAndHugeFilesAreRefused_data()
     QTest::addColumn<QString>("messageStart"); // empty: the file is imported
 
     const QByteArray sound = QJsonDocument(sampleObject()).toJson();
-    QTest::newRow("missing") << false << QByteArray() << "The file cannot be read: ";
+    QTest::newRow("missing") << false << QByteArray() << "The file ";
+    // Opened, a pipe would wait for a writer with the window frozen.
+    QTest::newRow("a named pipe") << false << QByteArray("fifo")
+                                  << "is not a file but a folder, a pipe or a device";
     QTest::newRow("not JSON") << true << QByteArray("routing: lecture\n")
                               << "The file is not JSON: illegal value at character 1.";
     QTest::newRow("empty") << true << QByteArray() << "The file is not JSON: ";
@@ -273,9 +278,14 @@ void TestPresetFiles::missingAndHugeFilesAreRefused()
     QFile::remove(path);
     if (exists)
         writeFile(path, content);
+    const bool pipe = content == "fifo";
+    if (pipe)
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
     const QString result = import(path);
     if (messageStart.isEmpty())
         QCOMPARE(result, QString());
+    else if (pipe)
+        QVERIFY2(result.contains(messageStart), qPrintable(result));
     else
         QVERIFY2(result.startsWith(messageStart), qPrintable(result));
     QCOMPARE(PresetStore().list().size(), messageStart.isEmpty() ? 1 : 0);

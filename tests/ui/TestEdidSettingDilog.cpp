@@ -19,6 +19,8 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 #include <memory>
 
 namespace {
@@ -262,10 +264,18 @@ void TestEdidSettingDilog::otherFilesAreRefused_data()
     damaged[200] = char(damaged.at(200) + 1);
 
     QTest::newRow("no path") << "" << QByteArray() << "Please choose an EDID file first.";
-    QTest::newRow("missing file") << "missing" << QByteArray() << "cannot be read";
+    QTest::newRow("missing file") << "missing" << QByteArray() << "does not exist";
+    // Read whole, a pipe would hold the window until another program writes to it, and /dev/zero
+    // or a huge file would fill the memory before the size is judged.
+    QTest::newRow("a named pipe") << "fifo" << QByteArray()
+                                  << "is not a file but a folder, a pipe or a device";
+    QTest::newRow("a device") << "/dev/zero" << QByteArray()
+                              << "is not a file but a folder, a pipe or a device";
+    QTest::newRow("a huge file") << "huge.bin" << QByteArray(4 * 1024 * 1024, '\0')
+                                 << "holds more than 512 bytes";
     QTest::newRow("empty file") << "empty.bin" << QByteArray() << "File is empty";
     QTest::newRow("not whole blocks") << "short.bin" << edid(2).left(200) << "this one holds 200 bytes";
-    QTest::newRow("five blocks") << "long.bin" << edid(4) + edid(1) << "this one holds 640 bytes";
+    QTest::newRow("five blocks") << "long.bin" << edid(4) + edid(1) << "holds more than 512 bytes";
     QTest::newRow("no header") << "header.bin" << noHeader << "EDID header";
     QTest::newRow("extension count") << "count.bin" << edid(1) + edid(1) << "holds 2 blocks";
     QTest::newRow("checksum") << "sum.bin" << damaged << "Block 2 of the file";
@@ -278,10 +288,16 @@ void TestEdidSettingDilog::otherFilesAreRefused()
     QFETCH(QString, message);
 
     QString path = name;
-    if (name == QLatin1String("missing"))
+    if (name == QLatin1String("missing")) {
         path = env.workDir() + QStringLiteral("/nothing-here.bin");
-    else if (!name.isEmpty())
+    } else if (name == QLatin1String("fifo")) {
+        path = env.workDir() + QStringLiteral("/edid.pipe");
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    } else if (name.startsWith(QLatin1Char('/'))) {
+        path = name;
+    } else if (!name.isEmpty()) {
         path = writeFile(name, data);
+    }
 
     EdidSettingDilog dialog(session.get(), 4);
     dialog.show();

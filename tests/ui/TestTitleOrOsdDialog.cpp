@@ -818,7 +818,7 @@ void TestTitleOrOsdDialog::conversionProblemsAreToldAndNothingIsSent_data()
     // The reason is the image reader's own.
     QTest::newRow("text in a picture's name")
         << "notes.png" << QString() << "error: The picture %1 cannot be read: ";
-    QTest::newRow("missing picture") << "gone.png" << QString() << "error: The picture %1 cannot be read: ";
+    QTest::newRow("missing picture") << "gone.png" << QString() << "error: The file %1 does not exist.";
     QTest::newRow("working folder blocked") << QString() << "ConversionProcessing"
                                             << "error: The folder %1 cannot be written.";
     QTest::newRow("working file blocked") << QString() << "ConversionProcessing/CharacterLogo/CharImage.bmp"

@@ -5,6 +5,7 @@
 #include "DeviceSession.h"
 #include "DoviruState.h"
 #include "EdidCheck.h"
+#include "InputFile.h"
 #include "MessageDistance.h"
 #include "MsgDlg.h"
 #include "Upload.h"
@@ -76,13 +77,26 @@ QByteArray EdidSettingDilog::readEdidFile()
         MsgDlg::showMessage(tr("error"), tr("Please choose an EDID file first."));
         return {};
     }
+    if (const QString why = InputFile::problem(path); !why.isEmpty()) {
+        MsgDlg::showMessage(tr("error"), why);
+        return {};
+    }
     QFile file(path);
     QByteArray data;
+    // One byte beyond the largest EDID tells a larger file, however large (or endless) it is.
+    constexpr int largest = EdidCheck::BlockSize * EdidCheck::MaxBlocks;
     if (file.open(QIODevice::ReadOnly))
-        data = file.readAll();
+        data = file.read(largest + 1);
     if (!file.isOpen() || file.error() != QFileDevice::NoError) {
         MsgDlg::showMessage(tr("error"),
                             tr("The file %1 cannot be read.").arg(QDir::toNativeSeparators(path)));
+        return {};
+    }
+    if (data.size() > largest) {
+        MsgDlg::showMessage(
+            tr("error"),
+            tr("An EDID file holds 128, 256, 384 or 512 bytes; this one holds more than %1 bytes.")
+                .arg(largest));
         return {};
     }
 

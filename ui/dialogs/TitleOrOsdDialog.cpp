@@ -412,6 +412,14 @@ void TitleOrOsdDialog::showProblem(const OverlayBitmap::Result& result, const QS
     case OverlayBitmap::Problem::PictureUnreadable:
         text = tr("The picture %1 cannot be read: %2").arg(QDir::toNativeSeparators(source), result.detail);
         break;
+    case OverlayBitmap::Problem::NotAFile:
+        text = result.detail;
+        break;
+    case OverlayBitmap::Problem::PictureTooLarge:
+        text = tr("The picture %1 is %2 pixels; pictures up to %3 × %3 are taken.")
+                   .arg(QDir::toNativeSeparators(source), result.detail)
+                   .arg(OverlayBitmap::MaxPictureSide);
+        break;
     }
     MsgDlg::showMessage(tr("error"), text);
 }
