@@ -2,6 +2,7 @@
 #include "PasswordHash.h"
 
 #include <QCryptographicHash>
+#include <QDebug>
 #include <QRandomGenerator>
 #include <QStringList>
 
@@ -156,6 +157,11 @@ PasswordHash::Check PasswordHash::verify(const QString& stored, const QString& p
         check.matches = !check.cancelled && constantTimeEqual(stored.toUtf8(), password.toUtf8());
         if (check.matches)
             check.upgraded = replacement;
+        return check;
+    }
+    if (parsed.iterations > MaxIterations) {
+        qDebug() << "stored password hash unusable: it asks for" << parsed.iterations
+                 << "iterations, more than" << MaxIterations;
         return check;
     }
     Chain chain(password.toUtf8(), parsed.salt);

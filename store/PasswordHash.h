@@ -13,6 +13,9 @@ class PasswordHash
 public:
     // The program's iteration count for new hashes.
     static constexpr int DefaultIterations = 600000;
+    // The most a stored hash may demand: a row altered to ask for more would keep the login
+    // busy for hours. Such a row matches no password.
+    static constexpr int MaxIterations = 2000000;
 
     // A hash of password with a fresh salt; empty when cancelled.
     static QString create(const QString& password, int iterations, const std::atomic_bool* cancel = nullptr);

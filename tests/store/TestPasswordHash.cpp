@@ -14,6 +14,7 @@ private slots:
     void verifyGoesOnFromTheStoredCount_data();
     void verifyGoesOnFromTheStoredCount();
     void cancelledDerivationGivesNothing();
+    void aRowAskingForTooMuchMatchesNothing();
 };
 
 void TestPasswordHash::deriveMatchesQt_data()
@@ -82,6 +83,23 @@ void TestPasswordHash::cancelledDerivationGivesNothing()
     QVERIFY(check.cancelled);
     QVERIFY(!check.matches);
     QVERIFY(check.upgraded.isEmpty());
+}
+
+void TestPasswordHash::aRowAskingForTooMuchMatchesNothing()
+{
+    // The row of a right password, with its count raised past the bound: derived, it would take an
+    // hour of CPU and the test would run out of time. It matches nothing, and nothing is derived.
+    QString stored = PasswordHash::create("pw", 10);
+    stored.replace(QStringLiteral("$10$"), QStringLiteral("$2000000000$"));
+    QVERIFY(PasswordHash::isHash(stored));
+    const PasswordHash::Check check = PasswordHash::verify(stored, "pw", 10);
+    QVERIFY(!check.matches);
+    QVERIFY(!check.cancelled);
+    QVERIFY(check.upgraded.isEmpty());
+    // One past the bound is refused as well.
+    QString atBound = PasswordHash::create("pw", 10);
+    atBound.replace(QStringLiteral("$10$"), QStringLiteral("$%1$").arg(PasswordHash::MaxIterations + 1));
+    QVERIFY(!PasswordHash::verify(atBound, "pw", 10).matches);
 }
 
 QTEST_GUILESS_MAIN(TestPasswordHash)
