@@ -1,6 +1,8 @@
 // A routing preset: its rules, taking one from the reported routing, and the commands of a recall.
 #include "RoutingPreset.h"
 
+#include "DisplayName.h"
+
 namespace {
 
 bool isInput(int number)
@@ -44,7 +46,7 @@ QString RoutingPreset::nameProblem(const QString& name)
         return tr("The preset needs a name.");
     if (kept.size() > MaxNameLength)
         return tr("The preset name is longer than %1 characters.").arg(MaxNameLength);
-    return QString();
+    return DisplayName::problem(kept);
 }
 
 QString RoutingPreset::problem() const

@@ -86,6 +86,17 @@
     </message>
 </context>
 <context>
+    <name>DisplayName</name>
+    <message>
+        <source>The name holds a control character (U+%1); names take letters, digits, signs and blanks.</source>
+        <translation>The name holds a control character (U+%1); names take letters, digits, signs and blanks.</translation>
+    </message>
+    <message>
+        <source>The name holds a mark that reverses the text direction (U+%1).</source>
+        <translation>The name holds a mark that reverses the text direction (U+%1).</translation>
+    </message>
+</context>
+<context>
     <name>EdidSettingDilog</name>
     <message>
         <source>Dialog</source>
@@ -772,6 +783,10 @@
     <message>
         <source>cancel</source>
         <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Rename</source>
+        <translation>Rename</translation>
     </message>
 </context>
 <context>

@@ -86,6 +86,17 @@
     </message>
 </context>
 <context>
+    <name>DisplayName</name>
+    <message>
+        <source>The name holds a control character (U+%1); names take letters, digits, signs and blanks.</source>
+        <translation>名称含有控制字符（U+%1）；名称只能包含字母、数字、符号和空格。</translation>
+    </message>
+    <message>
+        <source>The name holds a mark that reverses the text direction (U+%1).</source>
+        <translation>名称含有反转文字方向的标记（U+%1）。</translation>
+    </message>
+</context>
+<context>
     <name>EdidSettingDilog</name>
     <message>
         <source>Dialog</source>
@@ -772,6 +783,10 @@
     <message>
         <source>cancel</source>
         <translation>退出</translation>
+    </message>
+    <message>
+        <source>Rename</source>
+        <translation>重命名</translation>
     </message>
 </context>
 <context>

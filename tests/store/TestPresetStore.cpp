@@ -145,6 +145,21 @@ void TestPresetStore::namesAreTrimmedUniqueAndNotEmpty_data()
     QTest::newRow("longest") << QString(64, 'n') << int(Result::Done) << QString(64, 'n') << QString();
     QTest::newRow("too long") << QString(65, 'n') << int(Result::BadName) << QString()
                               << "The preset name is longer than 64 characters.";
+    QTest::newRow("an escape inside")
+        << "Lec\x1b"
+           "ture"
+        << int(Result::BadName) << QString()
+        << "The name holds a control character (U+001B); names take letters, digits, "
+           "signs and blanks.";
+    QTest::newRow("a line break inside")
+        << "Lec\nture" << int(Result::BadName) << QString()
+        << "The name holds a control character (U+000A); names take letters, "
+           "digits, signs and blanks.";
+    QTest::newRow("a direction override")
+        << QString::fromUtf8("Lecture\u202Egpj.exe") << int(Result::BadName) << QString()
+        << "The name holds a mark that reverses the text direction (U+202E).";
+    QTest::newRow("other Unicode") << QString::fromUtf8("讲座 – Grüße") << int(Result::Done)
+                                   << QString::fromUtf8("讲座 – Grüße") << QString();
     QTest::newRow("taken once trimmed")
         << "Evening " << int(Result::NameTaken) << QString() << "A preset named \"Evening\" exists already.";
     QTest::newRow("other case is another name") << "evening" << int(Result::Done) << "evening" << QString();

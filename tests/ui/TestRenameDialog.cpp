@@ -1,4 +1,5 @@
 // The rename dialog: which edits report a new name, and how each button ends the dialog.
+#include "MessageBoxRecorder.h"
 #include "RenameDialog.h"
 #include "TestEnvironment.h"
 
@@ -21,6 +22,7 @@ private slots:
     void typedNameReplacesTheOldOneAndEnterConfirms();
     void blankNameCannotBeConfirmed_data();
     void blankNameCannotBeConfirmed();
+    void controlCharactersAreRefused();
     void captionFitsInBothLanguages_data();
     void captionFitsInBothLanguages();
     void cancelAndCloseReportNothing_data();
@@ -181,6 +183,26 @@ void TestRenameDialog::cancelAndCloseReportNothing()
     QCOMPARE(renamed.count(), 0);
     QVERIFY(!dialog.isVisible());
     QCOMPARE(dialog.result(), int(QDialog::Rejected));
+}
+
+void TestRenameDialog::controlCharactersAreRefused()
+{
+    RenameDialog dialog("Input 3");
+    QSignalSpy renamed(&dialog, &RenameDialog::Sig_SetNewName);
+    dialog.open();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    dialog.findChild<QLineEdit*>("RenameLineedit")
+        ->setText(QStringLiteral("Cam\x07"
+                                 "era"));
+    MessageBoxRecorder boxes;
+    QTest::mouseClick(dialog.findChild<QPushButton*>("btnOk"), Qt::LeftButton);
+    QTRY_COMPARE(
+        boxes.texts,
+        QStringList{"Rename: The name holds a control character (U+0007); names take letters, digits, "
+                    "signs and blanks."});
+    // The dialog stays for the operator to correct the name; nothing was reported.
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(renamed.count(), 0);
 }
 
 QTEST_MAIN(TestRenameDialog)

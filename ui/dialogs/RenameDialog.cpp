@@ -1,6 +1,9 @@
 // Asks the operator for a new port name and reports it; storing it is the opener's business.
 #include "RenameDialog.h"
 
+#include "DisplayName.h"
+#include "MsgDlg.h"
+
 #include "ui_RenameDialog.h"
 
 RenameDialog::RenameDialog(QString name, QWidget* parent)
@@ -25,6 +28,11 @@ void RenameDialog::on_btnOk_clicked()
     // Blanks around a name are typing slips; an empty or unchanged name closes the dialog without
     // a rename, while a change of case is a new name.
     const QString newName = ui->RenameLineedit->text().trimmed();
+    if (const QString problem = DisplayName::problem(newName); !problem.isEmpty()) {
+        MsgDlg::showMessage(tr("Rename"), problem);
+        ui->RenameLineedit->setFocus();
+        return;
+    }
     if (!newName.isEmpty() && newName != oldName)
         emit Sig_SetNewName(newName);
     accept();
