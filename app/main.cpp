@@ -102,6 +102,16 @@ int main(int argc, char* argv[])
     const QString logDir = AppPaths::workingPath(QStringLiteral("log"));
     QDir().mkpath(logDir);
     LogHandler::setLogDirectory(logDir);
+    // Told once, from the event loop: the handler may run on any thread and holds the log's lock.
+    LogHandler::setWriteFailureHandler([](const QString& path) {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [path] {
+                StoreProblems::report(StoreProblems::Kind::FileUnwritable, path,
+                                      QStringLiteral("the log cannot be written"));
+            },
+            Qt::QueuedConnection);
+    });
     qInstallMessageHandler(LogHandler::handleMessage);
     qDebug().noquote()
         << QStringLiteral("QVKControl %1, %2").arg(app->applicationVersion(), AppPaths::summary());

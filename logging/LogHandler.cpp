@@ -39,6 +39,10 @@ QString filePath(const QDate& date)
 // (a failed open reported by Qt, say) must not come back into it.
 thread_local bool insideHandler = false;
 
+LogHandler::WriteFailure writeFailure = nullptr;
+// Told once per run: a folder that cannot be written stays so for every line after.
+bool failureTold = false;
+
 } // namespace
 
 QString LogHandler::formatLine(const QString& timeStamp, const char* file, int line, const QString& text)
@@ -52,6 +56,13 @@ QString LogHandler::formatLine(const QString& timeStamp, const char* file, int l
 void LogHandler::setLogDirectory(const QString& dir)
 {
     logFolder() = dir;
+}
+
+void LogHandler::setWriteFailureHandler(WriteFailure handler)
+{
+    QMutexLocker lock(&logMutex());
+    writeFailure = handler;
+    failureTold = false;
 }
 
 void LogHandler::setClock(Clock clock)
@@ -80,12 +91,17 @@ void LogHandler::handleMessage(QtMsgType, const QMessageLogContext& context, con
         const QString line = formatLine(time.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")), context.file,
                                         context.line, message);
         QFile file(filePath(time.date()));
+        bool written = false;
         if (file.open(QIODevice::ReadWrite | QIODevice::Append)) {
             // The file holds the system's local 8-bit text, so a reader in the same locale sees
             // non-ASCII text as it was logged; ASCII passes unchanged.
-            file.write(line.toLocal8Bit() + "\r\n");
-            file.flush();
+            const QByteArray bytes = line.toLocal8Bit() + "\r\n";
+            written = file.write(bytes) == bytes.size() && file.flush();
             file.close();
+        }
+        if (!written && writeFailure && !failureTold) {
+            failureTold = true;
+            writeFailure(file.fileName());
         }
     }
     insideHandler = false;

@@ -17,6 +17,12 @@ public:
     // chose another before installing the handler.
     static void setLogDirectory(const QString& dir);
 
+    // Called once, with the file's path, when a line cannot be written (the folder is missing or
+    // read-only); from the thread that logged, inside the handler, so it must only hand the news
+    // on. nullptr: nobody is told.
+    using WriteFailure = void (*)(const QString& path);
+    static void setWriteFailureHandler(WriteFailure handler);
+
     // The line as written, without the trailing "\r\n".
     static QString formatLine(const QString& timeStamp, const char* file, int line, const QString& text);
 

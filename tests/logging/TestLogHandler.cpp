@@ -54,6 +54,7 @@ private slots:
     void midnightStartsNextDaysFile();
     void lineBreakInsideMessageIsKept();
     void unwritableFolderLosesLineWithoutRecursion();
+    void unwritableFolderIsToldOnce();
     void threadsNeverInterleave();
     void nonAsciiReadsBackInLocalEncoding();
     void folderChosenByEntryPointTakesTheFiles();
@@ -169,6 +170,31 @@ void TestLogHandler::unwritableFolderLosesLineWithoutRecursion()
     const QByteArray written = readLog("2024-03-05");
     QVERIFY2(written.endsWith("]:kept\r\n"), written.constData());
     QCOMPARE(written.count("\r\n"), 1);
+}
+
+namespace {
+QStringList toldFailures;
+void noteFailure(const QString& path)
+{
+    toldFailures.append(path);
+}
+} // namespace
+
+void TestLogHandler::unwritableFolderIsToldOnce()
+{
+    // A file where the folder should be: no line can be written.
+    QVERIFY(QDir("log").removeRecursively());
+    QFile blocker("log");
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    toldFailures.clear();
+    LogHandler::setWriteFailureHandler(noteFailure);
+    const QtMessageHandler previous = qInstallMessageHandler(LogHandler::handleMessage);
+    qDebug("first");
+    qDebug("second");
+    qInstallMessageHandler(previous);
+    LogHandler::setWriteFailureHandler(nullptr);
+    QCOMPARE(toldFailures, QStringList{"log/2024-03-05.log"});
 }
 
 void TestLogHandler::threadsNeverInterleave()
