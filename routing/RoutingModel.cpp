@@ -1,6 +1,8 @@
 // The routing rules: splice layouts, the commands a drop sends, and how a routed source reads.
 #include "RoutingModel.h"
 
+#include "DisplayName.h"
+
 namespace {
 
 bool isInput(int number)
@@ -127,7 +129,7 @@ QVector<RoutingModel::ReportedRoute> RoutingModel::expectedRoutes(const QVector<
 
 QString RoutingModel::portLabel(int number, const QString& name)
 {
-    return QStringLiteral("[%1] %2").arg(QString::number(number), name);
+    return QStringLiteral("[%1] %2").arg(QString::number(number), DisplayName::shown(name));
 }
 
 QString RoutingModel::entryLabel(int number, const QString& name)

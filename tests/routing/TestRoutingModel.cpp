@@ -32,6 +32,8 @@ class TestRoutingModel : public QObject
     Q_OBJECT
 
 private slots:
+    void labelsShowWhatANameHolds_data();
+    void labelsShowWhatANameHolds();
     void spliceLayouts_data();
     void spliceLayouts();
     void dropCommands_data();
@@ -260,6 +262,30 @@ void TestRoutingModel::routeToAll()
     QFETCH(bool, nine);
     QFETCH(Steps, steps);
     QCOMPARE(RoutingModel::routeToAllSteps(kind, 4, nine), steps);
+}
+
+void TestRoutingModel::labelsShowWhatANameHolds_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("label");
+    QTest::newRow("plain") << "Camera"
+                           << "[3] Camera";
+    QTest::newRow("other Unicode") << QString::fromUtf8("摄像机 – Grüße")
+                                   << QString::fromUtf8("[3] 摄像机 – Grüße");
+    // A name stored before names refused them: shown for what it holds, not acted on.
+    QTest::newRow("an escape") << QString("Cam\x1b"
+                                          "era")
+                               << "[3] Cam<U+001B>era";
+    QTest::newRow("a line break") << QString("Cam\nera") << "[3] Cam<U+000A>era";
+    QTest::newRow("a direction override") << QString::fromUtf8("Cam\u202Eera") << "[3] Cam<U+202E>era";
+}
+
+void TestRoutingModel::labelsShowWhatANameHolds()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, label);
+    QCOMPARE(RoutingModel::portLabel(3, name), label);
+    QCOMPARE(RoutingModel::entryLabel(3, name), QLatin1Char(' ') + label);
 }
 
 QTEST_GUILESS_MAIN(TestRoutingModel)

@@ -5,6 +5,7 @@
 #include "CommandGate.h"
 #include "ConfigStore.h"
 #include "DeviceSession.h"
+#include "DisplayName.h"
 #include "MsgDlg.h"
 #include "PortNameStore.h"
 #include "PresetFile.h"
@@ -66,7 +67,9 @@ void PresetsPage::refreshList()
     ui->presetTable->setRowCount(0);
     ui->presetTable->setRowCount(entries.size());
     for (int row = 0; row < entries.size(); ++row) {
-        auto* name = new QTableWidgetItem(entries.at(row).name);
+        auto* name = new QTableWidgetItem(DisplayName::shown(entries.at(row).name));
+        // The stored name, which a name from before the naming rule may differ from as shown.
+        name->setData(Qt::UserRole, entries.at(row).name);
         auto* saved = new QTableWidgetItem(
             entries.at(row).savedAt.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")));
         ui->presetTable->setItem(row, NameColumn, name);
@@ -81,7 +84,7 @@ QString PresetsPage::selectedName() const
     const QList<QTableWidgetItem*> chosen = ui->presetTable->selectedItems();
     for (QTableWidgetItem* item : chosen) {
         if (item->column() == NameColumn)
-            return item->text();
+            return item->data(Qt::UserRole).toString();
     }
     return QString();
 }
@@ -89,7 +92,7 @@ QString PresetsPage::selectedName() const
 void PresetsPage::select(const QString& name)
 {
     for (int row = 0; row < ui->presetTable->rowCount(); ++row) {
-        if (ui->presetTable->item(row, NameColumn)->text() == name) {
+        if (ui->presetTable->item(row, NameColumn)->data(Qt::UserRole).toString() == name) {
             ui->presetTable->selectRow(row);
             return;
         }
