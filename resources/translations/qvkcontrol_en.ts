@@ -86,6 +86,33 @@
     </message>
 </context>
 <context>
+    <name>DeskButtons</name>
+    <message>
+        <source>Undo the last routing action (Ctrl+Z)</source>
+        <translation>Undo the last routing action (Ctrl+Z)</translation>
+    </message>
+    <message>
+        <source>Take (%1)</source>
+        <translation>Take (%1)</translation>
+    </message>
+    <message>
+        <source>Take</source>
+        <translation>Take</translation>
+    </message>
+    <message>
+        <source>Send the staged routes (Ctrl+Enter)</source>
+        <translation>Send the staged routes (Ctrl+Enter)</translation>
+    </message>
+    <message>
+        <source>Drop the staged routes (Esc)</source>
+        <translation>Drop the staged routes (Esc)</translation>
+    </message>
+    <message>
+        <source>Undo</source>
+        <translation>Undo</translation>
+    </message>
+</context>
+<context>
     <name>DisplayName</name>
     <message>
         <source>The name holds a control character (U+%1); names take letters, digits, signs and blanks.</source>
@@ -1683,19 +1710,19 @@
     </message>
     <message>
         <source>Undo the last routing action (Ctrl+Z)</source>
-        <translation>Undo the last routing action (Ctrl+Z)</translation>
+        <translation type="vanished">Undo the last routing action (Ctrl+Z)</translation>
     </message>
     <message>
         <source>Take (%1)</source>
-        <translation>Take (%1)</translation>
+        <translation type="vanished">Take (%1)</translation>
     </message>
     <message>
         <source>Send the staged routes (Ctrl+Enter)</source>
-        <translation>Send the staged routes (Ctrl+Enter)</translation>
+        <translation type="vanished">Send the staged routes (Ctrl+Enter)</translation>
     </message>
     <message>
         <source>Drop the staged routes (Esc)</source>
-        <translation>Drop the staged routes (Esc)</translation>
+        <translation type="vanished">Drop the staged routes (Esc)</translation>
     </message>
     <message>
         <source>Automation</source>

@@ -86,6 +86,33 @@
     </message>
 </context>
 <context>
+    <name>DeskButtons</name>
+    <message>
+        <source>Undo the last routing action (Ctrl+Z)</source>
+        <translation>撤销上一次切换操作（Ctrl+Z）</translation>
+    </message>
+    <message>
+        <source>Take (%1)</source>
+        <translation>确认切换（%1）</translation>
+    </message>
+    <message>
+        <source>Take</source>
+        <translation>确认切换</translation>
+    </message>
+    <message>
+        <source>Send the staged routes (Ctrl+Enter)</source>
+        <translation>发送待确认的切换（Ctrl+Enter）</translation>
+    </message>
+    <message>
+        <source>Drop the staged routes (Esc)</source>
+        <translation>放弃待确认的切换（Esc）</translation>
+    </message>
+    <message>
+        <source>Undo</source>
+        <translation>撤销</translation>
+    </message>
+</context>
+<context>
     <name>DisplayName</name>
     <message>
         <source>The name holds a control character (U+%1); names take letters, digits, signs and blanks.</source>
@@ -1683,19 +1710,19 @@
     </message>
     <message>
         <source>Undo the last routing action (Ctrl+Z)</source>
-        <translation>撤销上一次切换操作（Ctrl+Z）</translation>
+        <translation type="vanished">撤销上一次切换操作（Ctrl+Z）</translation>
     </message>
     <message>
         <source>Take (%1)</source>
-        <translation>确认切换（%1）</translation>
+        <translation type="vanished">确认切换（%1）</translation>
     </message>
     <message>
         <source>Send the staged routes (Ctrl+Enter)</source>
-        <translation>发送待确认的切换（Ctrl+Enter）</translation>
+        <translation type="vanished">发送待确认的切换（Ctrl+Enter）</translation>
     </message>
     <message>
         <source>Drop the staged routes (Esc)</source>
-        <translation>放弃待确认的切换（Esc）</translation>
+        <translation type="vanished">放弃待确认的切换（Esc）</translation>
     </message>
     <message>
         <source>Automation</source>

@@ -13,6 +13,7 @@
 #include "AutomationDoor.h"
 #include "CommandGate.h"
 #include "ConfigStore.h"
+#include "DeskButtons.h"
 #include "DeviceSession.h"
 #include "InfraredPage.h"
 #include "ListWidget.h"
@@ -25,7 +26,6 @@
 #include "PresetStore.h"
 #include "PresetsPage.h"
 #include "QtCatalogue.h"
-#include "RecallOutcomeDialog.h"
 #include "RecallSequencer.h"
 #include "RouteDesk.h"
 #include "RoutingPages.h"
@@ -272,69 +272,10 @@ void Widget::openDoor()
 
 void Widget::connectDesk()
 {
-    connect(ui->undoBtn, &QPushButton::clicked, this, &Widget::undoLast);
-    connect(ui->takeBtn, &QPushButton::clicked, this, &Widget::takeStaged);
-    connect(ui->cancelTakeBtn, &QPushButton::clicked, desk, &RouteDesk::cancelStaged);
-    CommandGate::greyWhileClosed(ui->undoBtn);
-    CommandGate::greyWhileClosed(ui->takeBtn);
-    auto* undoKey = new QShortcut(QKeySequence::Undo, this);
-    connect(undoKey, &QShortcut::activated, this, &Widget::undoLast);
-    // Ctrl+Enter takes; it never routes an armed source (the click router leaves it alone).
-    for (const QKeySequence& keys :
-         {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)}) {
-        auto* takeKey = new QShortcut(keys, this);
-        connect(takeKey, &QShortcut::activated, this, &Widget::takeStaged);
-    }
-    // Only while routes are staged: otherwise Escape stays the click router's, which disarms.
-    escapeKey = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    connect(escapeKey, &QShortcut::activated, this, [this] {
-        if (!routing->disarm())
-            desk->cancelStaged();
-    });
-    connect(desk, &RouteDesk::stagedChangedSig, this, &Widget::showDeskButtons);
-    connect(desk, &RouteDesk::historyChangedSig, this, &Widget::showDeskButtons);
-    connect(desk, &RouteDesk::outcomeSig, this, &Widget::showDeskOutcome);
+    deskButtons =
+        new DeskButtons(desk, routing, {ui->undoBtn, ui->takeBtn, ui->cancelTakeBtn, ui->takeRow}, this);
     desk->setTakeMode(settingPage->takeMode());
     connect(settingPage, &SettingPage::takeModeChangedSig, desk, &RouteDesk::setTakeMode);
-    showDeskButtons();
-}
-
-void Widget::showDeskButtons()
-{
-    ui->undoBtn->setEnabled(desk->canUndo());
-    ui->undoBtn->setToolTip(tr("Undo the last routing action (Ctrl+Z)"));
-    ui->takeRow->setVisible(desk->takeMode() || desk->hasStaged());
-    ui->takeBtn->setEnabled(desk->hasStaged());
-    ui->cancelTakeBtn->setEnabled(desk->hasStaged());
-    const int count = int(desk->stagedRoutes().size());
-    ui->takeBtn->setText(count > 0 ? tr("Take (%1)").arg(count) : tr("Take"));
-    ui->takeBtn->setToolTip(tr("Send the staged routes (Ctrl+Enter)"));
-    ui->cancelTakeBtn->setToolTip(tr("Drop the staged routes (Esc)"));
-    escapeKey->setEnabled(desk->hasStaged());
-}
-
-void Widget::undoLast()
-{
-    if (!CommandGate::allows(ui->undoBtn))
-        return;
-    QString refusal;
-    if (!desk->undo(&refusal))
-        MsgDlg::showMessage(tr("Undo"), refusal);
-}
-
-void Widget::takeStaged()
-{
-    if (!desk->hasStaged() || !CommandGate::allows(ui->takeBtn))
-        return;
-    QString refusal;
-    if (!desk->take(&refusal))
-        MsgDlg::showMessage(tr("Take"), refusal);
-}
-
-void Widget::showDeskOutcome(const QString& title, const RecallOutcome& outcome)
-{
-    RecallOutcomeDialog dialog(title, outcome);
-    dialog.exec();
 }
 
 void Widget::on_refrenshBtn_clicked()
@@ -418,8 +359,8 @@ void Widget::changeEvent(QEvent* event)
     if (event->type() == QEvent::LanguageChange && statusLine) {
         statusLine->retranslate();
         titleTabs();
-        if (escapeKey)
-            showDeskButtons();
+        if (deskButtons)
+            deskButtons->show();
     }
     BaseWidget::changeEvent(event);
 }

@@ -13,17 +13,16 @@ class AutomationDoor;
 class AccessControl;
 class AccountSettingsStore;
 class AccountsStore;
+class DeskButtons;
 class DeviceSession;
 class OutputLockStore;
 class PortMenus;
 class PortNameStore;
 class PresetStore;
 class PresetsPage;
-class RecallOutcome;
 class RecallSequencer;
 class RouteDesk;
 class QLabel;
-class QShortcut;
 class RoutingPages;
 class SettingPage;
 class StatusLine;
@@ -69,14 +68,10 @@ private:
     void connectDrops();
     void connectMenus();
     void connectPresets();
-    // Undo, Take and their keys.
+    // Undo, Take and their keys, and the Take mode of the Setting page.
     void connectDesk();
     // Opens the automation door when config.ini asks for it; a door that cannot open is told once.
     void openDoor();
-    void showDeskButtons();
-    void showDeskOutcome(const QString& title, const RecallOutcome& outcome);
-    void undoLast();
-    void takeStaged();
     bool passLoginGate();
 
     void applyLeftColumn(int index);
@@ -92,7 +87,7 @@ private:
     OutputLockStore* locks = nullptr;
     RouteDesk* desk = nullptr;
     AutomationDoor* door = nullptr;
-    QShortcut* escapeKey = nullptr;
+    DeskButtons* deskButtons = nullptr;
     PortNameStore* portNames = nullptr;
     QTranslator translator;
     // Qt's own texts: the file and colour dialogs.
