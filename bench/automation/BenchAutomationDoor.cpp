@@ -11,6 +11,7 @@
 #include "PortNameStore.h"
 #include "PresetStore.h"
 #include "RecallSequencer.h"
+#include "StallMeter.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -78,40 +79,6 @@ bool waitUntil(const std::function<bool()>& done, int timeoutMs)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     return done();
 }
-
-// Longest gap between the ticks of a 1 ms timer while it runs.
-class StallMeter
-{
-public:
-    StallMeter()
-    {
-        ticker.setTimerType(Qt::PreciseTimer);
-        ticker.setInterval(1);
-        QObject::connect(&ticker, &QTimer::timeout, [this] {
-            const qint64 now = clock.nsecsElapsed();
-            longest = std::max(longest, now - last);
-            last = now;
-        });
-    }
-    void start()
-    {
-        clock.start();
-        last = 0;
-        longest = 0;
-        ticker.start();
-    }
-    double stop()
-    {
-        ticker.stop();
-        return longest / 1e6;
-    }
-
-private:
-    QTimer ticker;
-    QElapsedTimer clock;
-    qint64 last = 0;
-    qint64 longest = 0;
-};
 
 // The door's clients, in a thread of their own so that reading what they are sent does not load
 // the thread being measured. Each watcher keeps the video routes it was told of; the first also

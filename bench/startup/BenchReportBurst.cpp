@@ -7,6 +7,7 @@
 #include "DeviceSession.h"
 #include "LogHandler.h"
 #include "PortNameStore.h"
+#include "StallMeter.h"
 #include "Widget.h"
 
 #include <QApplication>
@@ -58,40 +59,6 @@ int nameCacheEntries(const QWidget& window)
         entries += names->namesInForce(kind, 0).size();
     return entries;
 }
-
-// Longest gap between the ticks of a 1 ms timer while it runs.
-class StallMeter
-{
-public:
-    StallMeter()
-    {
-        ticker.setTimerType(Qt::PreciseTimer);
-        ticker.setInterval(1);
-        QObject::connect(&ticker, &QTimer::timeout, [this] {
-            const qint64 now = clock.nsecsElapsed();
-            longest = std::max(longest, now - last);
-            last = now;
-        });
-    }
-    void start()
-    {
-        clock.start();
-        last = 0;
-        longest = 0;
-        ticker.start();
-    }
-    double stop()
-    {
-        ticker.stop();
-        return longest / 1e6;
-    }
-
-private:
-    QTimer ticker;
-    QElapsedTimer clock;
-    qint64 last = 0;
-    qint64 longest = 0;
-};
 
 void print(const char* name, double value, const char* unit)
 {
