@@ -2,12 +2,16 @@
 #include "ConfigStore.h"
 
 #include "AppPaths.h"
+#include "InputFile.h"
 #include "StoreProblems.h"
 
 #include <QDebug>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QHostAddress>
 #include <QMutexLocker>
+#include <QTextCodec>
 
 namespace {
 
@@ -23,6 +27,48 @@ const QString automationPortKey = QStringLiteral("Automation/Port");
 const QString automationListenKey = QStringLiteral("Automation/Listen");
 const QString automationAllowNetworkKey = QStringLiteral("Automation/AllowNetwork");
 constexpr int defaultPollInterval = 5;
+// Far beyond any settings file the program writes; a larger one is not read into memory.
+constexpr qint64 largestSettingsFile = 4 * 1024 * 1024;
+
+// Why the bytes of a settings file are not text the program could have written or an operator
+// typed: the settings object would read keys out of them and write those back in their place.
+QString unparsable(const QByteArray& bytes)
+{
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        if ((byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r') || byte == 0x7f)
+            return QStringLiteral("holds control character 0x%1").arg(int(byte), 2, 16, QLatin1Char('0'));
+    }
+    QTextCodec::ConverterState state;
+    QTextCodec::codecForName("UTF-8")->toUnicode(bytes.constData(), bytes.size(), &state);
+    if (state.invalidChars > 0)
+        return QStringLiteral("is not UTF-8 text");
+    return QString();
+}
+
+// Takes group and others' access from a regular file (the owner keeps what they have, so a file
+// made read-only on purpose stays so).
+void keepToOwner(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.isFile())
+        return;
+    const QFileDevice::Permissions owner =
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+    const QFileDevice::Permissions now =
+        info.permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser);
+    if ((now & ~owner) != 0)
+        QFile::setPermissions(path, now & owner);
+}
+
+// The first free name beside path for keeping a file that could not be used.
+QString keepingName(const QString& path)
+{
+    QString name = path + QStringLiteral(".bad");
+    for (int n = 2; QFileInfo::exists(name); ++n)
+        name = path + QStringLiteral(".bad.") + QString::number(n);
+    return name;
+}
 
 } // namespace
 
@@ -36,7 +82,75 @@ ConfigStore* ConfigStore::instance()
     return store;
 }
 
-ConfigStore::ConfigStore(const QString& iniPath) : settings(iniPath, QSettings::IniFormat) {}
+ConfigStore::ConfigStore(const QString& iniPath)
+    : readCheck(checkReadable(iniPath)),
+      // A pipe or a device in the file's place would block the settings object's read, so it is
+      // given a path below it, which no one can open: the values live in memory only.
+      settings(readCheck.notAFile ? iniPath + QStringLiteral("/unreadable") : iniPath, QSettings::IniFormat)
+{
+    // The settings name the switcher and the user; they are nobody else's to read.
+    keepToOwner(iniPath);
+    if (readCheck.failure.isEmpty())
+        return;
+    if (readCheck.unreadable)
+        StoreProblems::report(StoreProblems::Kind::SettingsUnreadable, iniPath, readCheck.failure);
+    else
+        StoreProblems::report(StoreProblems::Kind::SettingsUnparsable, iniPath, readCheck.failure,
+                              readCheck.keptAs);
+}
+
+ConfigStore::ReadCheck ConfigStore::checkReadable(const QString& iniPath)
+{
+    ReadCheck check;
+    if (!QFileInfo::exists(iniPath))
+        return check;
+    // Opening a pipe or a device would block the start until another program writes to it.
+    check.failure = InputFile::problem(iniPath);
+    check.notAFile = !check.failure.isEmpty() && !QFileInfo(iniPath).isDir();
+    QFile file(iniPath);
+    if (check.failure.isEmpty() && !file.open(QIODevice::ReadOnly))
+        check.failure = file.errorString();
+    if (!check.failure.isEmpty()) {
+        check.unreadable = true;
+        return check;
+    }
+    if (file.size() > largestSettingsFile) {
+        check.failure = QStringLiteral("is larger than %1 bytes").arg(largestSettingsFile);
+    } else {
+        const QByteArray bytes = file.readAll();
+        if (file.error() != QFileDevice::NoError) {
+            check.failure = file.errorString();
+            check.unreadable = true;
+            return check;
+        }
+        check.failure = unparsable(bytes);
+    }
+    if (check.failure.isEmpty())
+        return check;
+    // Put aside before the settings object reads keys out of it and writes them back in its place.
+    file.close();
+    const QString kept = keepingName(iniPath);
+    if (QFile::rename(iniPath, kept))
+        check.keptAs = kept;
+    else
+        check.unreadable = true;
+    return check;
+}
+
+QString ConfigStore::readFailure() const
+{
+    return readCheck.failure;
+}
+
+QString ConfigStore::keptAs() const
+{
+    return readCheck.keptAs;
+}
+
+bool ConfigStore::addressUnknown() const
+{
+    return !readCheck.failure.isEmpty() && !addressStored;
+}
 
 // Each getter syncs first so that a file edited by hand while the program runs is seen.
 QString ConfigStore::ip()
@@ -167,9 +281,10 @@ void ConfigStore::setNetwork(const QString& ip, int port)
     // A typed address that is no IPv4 address would be read back at the next start and connected
     // to; the one stored before stays.
     QHostAddress address;
-    if (address.setAddress(ip) && address.protocol() == QAbstractSocket::IPv4Protocol)
+    if (address.setAddress(ip) && address.protocol() == QAbstractSocket::IPv4Protocol) {
         settings.setValue(ipKey, ip);
-    else
+        addressStored = true;
+    } else
         qDebug() << "not stored as the switcher's address, not an IPv4 address:" << ip;
     settings.setValue(portKey, port);
     noteWrite();
@@ -215,9 +330,13 @@ void ConfigStore::confirmWrites()
     // them, so its status says whether they can be written now.
     QSettings check(settings.fileName(), QSettings::IniFormat);
     check.sync();
-    if (check.status() == QSettings::AccessError)
+    // A file that could not even be read was told as such at the start.
+    if (check.status() == QSettings::AccessError && !readCheck.unreadable)
         StoreProblems::report(StoreProblems::Kind::FileUnwritable, settings.fileName(),
                               QStringLiteral("the settings could not be saved"));
+    else
+        // A file the settings object made has the usual permissions of a new file.
+        keepToOwner(settings.fileName());
 }
 
 QString ConfigStore::currentUser() const

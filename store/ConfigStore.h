@@ -39,6 +39,15 @@ public:
     void setUsername(const QString& name);
     void setLanguage(int value);
 
+    // Why config.ini could not be read at the start; empty when it could or when there was none.
+    // The program then runs on its defaults and asks for the switcher's address rather than
+    // connecting to the factory one. A file that could not be understood was first moved aside
+    // (keptAs() names where), so that no write of the program replaces it.
+    QString readFailure() const;
+    QString keptAs() const;
+    // True while config.ini could not be read and no switcher address has been stored since.
+    bool addressUnknown() const;
+
     // Run-time state, never written to the file.
     QString currentUser() const;
     void setCurrentUser(const QString& name);
@@ -48,6 +57,15 @@ public:
     explicit ConfigStore(const QString& iniPath);
 
 private:
+    struct ReadCheck
+    {
+        QString failure;
+        QString keptAs;
+        bool unreadable = false; // still in place, and the program's writes cannot reach it
+        bool notAFile = false;   // a pipe, a device or a socket: opening it may block
+    };
+    static ReadCheck checkReadable(const QString& iniPath);
+
     // The integer stored under key when it is lowest to highest; otherwise fallback, and an unusable
     // text is logged as "is not <range>".
     int integerIn(const QString& key, int lowest, int highest, int fallback, const QString& range);
@@ -57,6 +75,9 @@ private:
     void noteWrite();
     void confirmWrites();
 
+    // Before the settings object, which reads the file when it is made.
+    const ReadCheck readCheck;
+    bool addressStored = false;
     QSettings settings;
     QSet<QString> loggedValues;
     // A change not yet checked to have reached the file. The check runs in the event loop after

@@ -33,6 +33,10 @@ const char* kindName(StoreProblems::Kind kind)
         return "is locked";
     case StoreProblems::Kind::FileUnwritable:
         return "cannot be written";
+    case StoreProblems::Kind::SettingsUnreadable:
+        return "cannot be read, using the default settings:";
+    case StoreProblems::Kind::SettingsUnparsable:
+        return "holds no settings, kept aside and using the default settings:";
     }
     return "";
 }
@@ -48,7 +52,7 @@ void StoreProblems::setPresenter(Presenter presenter)
     r.logged.clear();
 }
 
-void StoreProblems::report(Kind kind, const QString& path, const QString& reason)
+void StoreProblems::report(Kind kind, const QString& path, const QString& reason, const QString& keptAs)
 {
     const QString told = QString::number(int(kind)) + QLatin1Char('|') + path;
     Presenter presenter;
@@ -69,7 +73,7 @@ void StoreProblems::report(Kind kind, const QString& path, const QString& reason
     if (!presenter || !app)
         return;
     const QString shownTitle = title(path);
-    const QString shownText = text(kind, path);
+    const QString shownText = text(kind, path, keptAs);
     QMetaObject::invokeMethod(
         app, [presenter, shownTitle, shownText] { presenter(shownTitle, shownText); }, Qt::QueuedConnection);
 }
@@ -79,7 +83,7 @@ QString StoreProblems::title(const QString& path)
     return QFileInfo(path).fileName();
 }
 
-QString StoreProblems::text(Kind kind, const QString& path)
+QString StoreProblems::text(Kind kind, const QString& path, const QString& keptAs)
 {
     const QString shownPath = QDir::toNativeSeparators(path);
     switch (kind) {
@@ -89,6 +93,15 @@ QString StoreProblems::text(Kind kind, const QString& path)
         return tr("The account database %1 is locked by another program.").arg(shownPath);
     case Kind::FileUnwritable:
         return tr("%1 cannot be written; the change is lost when the program ends.").arg(shownPath);
+    case Kind::SettingsUnreadable:
+        return tr("The settings file %1 cannot be read; the program uses its default settings. Check "
+                  "the switcher's address in the connection settings.")
+            .arg(shownPath);
+    case Kind::SettingsUnparsable:
+        return tr("The settings file %1 holds no settings the program can read; it was kept as %2 and "
+                  "the program uses its default settings. Check the switcher's address in the "
+                  "connection settings.")
+            .arg(shownPath, QDir::toNativeSeparators(keptAs));
     }
     return QString();
 }

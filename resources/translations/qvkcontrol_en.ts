@@ -1172,6 +1172,14 @@
         <source>%1 cannot be written; the change is lost when the program ends.</source>
         <translation>%1 cannot be written; the change is lost when the program ends.</translation>
     </message>
+    <message>
+        <source>The settings file %1 cannot be read; the program uses its default settings. Check the switcher&apos;s address in the connection settings.</source>
+        <translation>The settings file %1 cannot be read; the program uses its default settings. Check the switcher&apos;s address in the connection settings.</translation>
+    </message>
+    <message>
+        <source>The settings file %1 holds no settings the program can read; it was kept as %2 and the program uses its default settings. Check the switcher&apos;s address in the connection settings.</source>
+        <translation>The settings file %1 holds no settings the program can read; it was kept as %2 and the program uses its default settings. Check the switcher&apos;s address in the connection settings.</translation>
+    </message>
 </context>
 <context>
     <name>TitleOrOsdDialog</name>

@@ -1172,6 +1172,14 @@
         <source>%1 cannot be written; the change is lost when the program ends.</source>
         <translation>%1 无法写入，程序退出后更改将丢失。</translation>
     </message>
+    <message>
+        <source>The settings file %1 cannot be read; the program uses its default settings. Check the switcher&apos;s address in the connection settings.</source>
+        <translation>无法读取设置文件 %1，程序使用默认设置。请在连接设置中检查切换器的地址。</translation>
+    </message>
+    <message>
+        <source>The settings file %1 holds no settings the program can read; it was kept as %2 and the program uses its default settings. Check the switcher&apos;s address in the connection settings.</source>
+        <translation>设置文件 %1 中没有程序能读取的设置；已将其保留为 %2，程序使用默认设置。请在连接设置中检查切换器的地址。</translation>
+    </message>
 </context>
 <context>
     <name>TitleOrOsdDialog</name>

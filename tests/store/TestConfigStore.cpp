@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QSettings>
 #include <QtTest>
 
@@ -49,6 +50,8 @@ private slots:
     void writesReachFileWhenEventLoopRuns();
     void unwritableFileIsToldOnceAndValuesHold_data();
     void unwritableFileIsToldOnceAndValuesHold();
+    void unreadableFileIsKeptToldAndAsksForTheAddress_data();
+    void unreadableFileIsKeptToldAndAsksForTheAddress();
     void runTimeStateStartsFresh();
     void instanceUsesApplicationDirectory();
 };
@@ -105,7 +108,8 @@ void TestConfigStore::valuesInFile()
     QCOMPARE(store.port(), port);
     QCOMPARE(store.username(), username);
     QCOMPARE(store.language(), language);
-    QCOMPARE(readFile(env.configPath()), content);
+    // Reading changes no file; one that holds no settings is only moved aside.
+    QCOMPARE(readFile(store.keptAs().isEmpty() ? env.configPath() : store.keptAs()), content);
 }
 
 void TestConfigStore::unusableValuesAreLoggedOnce_data()
@@ -319,14 +323,19 @@ void TestConfigStore::writesReachFileWhenEventLoopRuns()
 void TestConfigStore::unwritableFileIsToldOnceAndValuesHold_data()
 {
     QTest::addColumn<QString>("layout");
+    QTest::addColumn<QString>("told");
     // Tests run as root, for whom permissions are no obstacle; these cannot be written at all.
-    QTest::newRow("folder is a regular file") << "file";
-    QTest::newRow("directory in place of the file") << "directory";
+    QTest::newRow("folder is a regular file") << "file"
+                                              << "cannot be written";
+    // Told as what it is at the start, and not once more when the first change fails.
+    QTest::newRow("directory in place of the file") << "directory"
+                                                    << "cannot be read";
 }
 
 void TestConfigStore::unwritableFileIsToldOnceAndValuesHold()
 {
     QFETCH(QString, layout);
+    QFETCH(QString, told);
     TestEnvironment env;
     QString path = env.configPath();
     if (layout == "file") {
@@ -343,7 +352,7 @@ void TestConfigStore::unwritableFileIsToldOnceAndValuesHold()
     const QStringList shown = problems.shown();
     QCOMPARE(shown.size(), 1);
     QVERIFY2(shown[0].startsWith("config.ini|") && shown[0].contains(QDir::toNativeSeparators(path)) &&
-                 shown[0].contains("cannot be written"),
+                 shown[0].contains(told),
              qPrintable(shown[0]));
     store.setLanguage(1);
     store.setNetwork("127.0.0.10", 24);
@@ -353,6 +362,66 @@ void TestConfigStore::unwritableFileIsToldOnceAndValuesHold()
     QCOMPARE(store.port(), 24);
     QCOMPARE(store.username(), QString("operator"));
     QCOMPARE(store.language(), 1);
+}
+
+void TestConfigStore::unreadableFileIsKeptToldAndAsksForTheAddress_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("told"); // empty: read as settings
+    QByteArray noise;
+    for (int i = 0; i < 3000; ++i)
+        noise.append(char((i * 7919 + 13) % 256));
+    QTest::newRow("binary noise") << noise << "holds no settings";
+    QTest::newRow("a NUL in an otherwise fine file")
+        << QByteArray("[NetWork]\nIp=127.0.3.9\n\0\nPort=23\n", 30) << "holds no settings";
+    QTest::newRow("not UTF-8") << QByteArray("[User]\nUsername=op\xe9rateur\n") << "holds no settings";
+    QTest::newRow("a pipe") << QByteArray() << "cannot be read";
+    QTest::newRow("typed by hand: UTF-8, tabs, CRLF")
+        << QByteArray("[NetWork]\r\nIp\t=\t127.0.3.9\r\n[User]\r\nUsername=Op\xc3\xa9rateur\r\n") << "";
+}
+
+void TestConfigStore::unreadableFileIsKeptToldAndAsksForTheAddress()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, told);
+    TestEnvironment env;
+    const QString path = env.configPath();
+    if (QByteArray(QTest::currentDataTag()) == "a pipe")
+        QCOMPARE(QProcess::execute("mkfifo", {path}), 0);
+    else
+        writeFile(path, content);
+
+    ProblemRecorder problems;
+    ConfigStore store(path);
+    if (told.isEmpty()) {
+        QVERIFY(store.readFailure().isEmpty());
+        QVERIFY(!store.addressUnknown());
+        QCOMPARE(store.ip(), QString("127.0.3.9"));
+        QCOMPARE(problems.shown(), QStringList());
+        return;
+    }
+    // Nothing from the file is used, the factory address included: the program asks for one.
+    QVERIFY(!store.readFailure().isEmpty());
+    QVERIFY(store.addressUnknown());
+    QCOMPARE(store.username(), QString("ADMIN"));
+    const QStringList shown = problems.shown();
+    QCOMPARE(shown.size(), 1);
+    QVERIFY2(shown[0].contains(told) && shown[0].contains("connection settings"), qPrintable(shown[0]));
+    if (!content.isEmpty()) {
+        // Kept byte for byte before anything writes where it was.
+        QCOMPARE(store.keptAs(), path + ".bad");
+        QCOMPARE(readFile(store.keptAs()), content);
+        QVERIFY2(shown[0].contains(QDir::toNativeSeparators(store.keptAs())), qPrintable(shown[0]));
+        store.setNetwork("127.0.3.10", 23);
+        QCoreApplication::processEvents();
+        QCOMPARE(readFile(store.keptAs()), content);
+        QVERIFY(!store.addressUnknown());
+        QCOMPARE(ConfigStore(path).ip(), QString("127.0.3.10"));
+        // A second bad file does not replace the first one kept.
+        writeFile(path, content);
+        QCOMPARE(ConfigStore(path).keptAs(), path + ".bad.2");
+        QCOMPARE(readFile(path + ".bad"), content);
+    }
 }
 
 void TestConfigStore::runTimeStateStartsFresh()

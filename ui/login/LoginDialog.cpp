@@ -77,6 +77,9 @@ LoginDialog::LoginDialog(DeviceSession* session, QWidget* parent)
     // textEdited, not textChanged: only the operator's edits drop the remembered login.
     connect(ui->usernameEdit, &QLineEdit::textEdited, this, &LoginDialog::userNameEditedSlot);
     connect(ui->passwordEdit, &QLineEdit::textEdited, this, &LoginDialog::passwordEditedSlot);
+    // The factory address is no guess for a switcher whose settings could not be read.
+    if (ConfigStore::instance()->addressUnknown())
+        QTimer::singleShot(0, this, &LoginDialog::on_settingBtn_clicked);
 }
 
 LoginDialog::~LoginDialog() = default;
@@ -109,7 +112,8 @@ void LoginDialog::keyPressEvent(QKeyEvent* event)
 void LoginDialog::on_settingBtn_clicked()
 {
     LoginSettingDialog dialog(session);
-    dialog.exec();
+    if (dialog.exec() != 0)
+        addressConfirmed = true;
 }
 
 void LoginDialog::on_btnClose_clicked()
@@ -130,8 +134,11 @@ void LoginDialog::on_btnLogin_clicked()
     // Only the name the status shows while the link connects; the account is signed in, with
     // its role, once the check accepts it.
     config->setCurrentUser(name);
-    config->setNetwork(state->deviceIp(), state->devicePort());
     config->setUsername(name);
+    // Without a confirmed address the window opens disconnected; the login still checks the account.
+    if (config->addressUnknown() && !addressConfirmed)
+        return;
+    config->setNetwork(state->deviceIp(), state->devicePort());
     session->connectToDevice();
 }
 

@@ -69,6 +69,8 @@ private:
 
     AccountsStore* accounts = nullptr;
     AccessControl* access = nullptr;
+    // The operator confirmed the connection settings in this dialog.
+    bool addressConfirmed = false;
     DeviceSession* session;
     std::unique_ptr<Ui::LoginDialog> ui;
     QTimer* tipTimer;

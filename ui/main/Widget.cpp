@@ -18,6 +18,7 @@
 #include "InfraredPage.h"
 #include "ListWidget.h"
 #include "LoginDialog.h"
+#include "LoginSettingDialog.h"
 #include "MessageDistance.h"
 #include "MsgDlg.h"
 #include "OutputLockStore.h"
@@ -249,7 +250,16 @@ bool Widget::passLoginGate()
         dialog.remindOfInitialAdminPassword();
         return true;
     }
-    access->signIn(ConfigStore::instance()->username());
+    ConfigStore* config = ConfigStore::instance();
+    access->signIn(config->username());
+    if (config->addressUnknown()) {
+        // Asked rather than connecting to the factory address; cancelled, the window opens
+        // disconnected.
+        LoginSettingDialog dialog(session);
+        if (dialog.exec() == 0)
+            return true;
+        config->setNetwork(session->state()->deviceIp(), session->state()->devicePort());
+    }
     session->connectToDevice();
     return true;
 }
