@@ -40,6 +40,10 @@ QString filePath(const QDate& date)
 thread_local bool insideHandler = false;
 
 LogHandler::WriteFailure writeFailure = nullptr;
+// The day's file whose permissions this run has set: the log names the switcher's peers and the
+// accounts, so it is the user's alone, also when an older run made it readable to others.
+QString ownedFile;
+
 // Told once per run: a folder that cannot be written stays so for every line after.
 bool failureTold = false;
 
@@ -93,6 +97,10 @@ void LogHandler::handleMessage(QtMsgType, const QMessageLogContext& context, con
         QFile file(filePath(time.date()));
         bool written = false;
         if (file.open(QIODevice::ReadWrite | QIODevice::Append)) {
+            if (file.fileName() != ownedFile) {
+                ownedFile = file.fileName();
+                file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+            }
             // The file holds the system's local 8-bit text, so a reader in the same locale sees
             // non-ASCII text as it was logged; ASCII passes unchanged.
             const QByteArray bytes = line.toLocal8Bit() + "\r\n";

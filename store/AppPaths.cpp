@@ -3,6 +3,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 
@@ -53,9 +54,15 @@ bool AppPaths::makeFolders()
 {
     if (!isInstalled())
         return true;
-    const bool config = QDir().mkpath(userConfigDir());
-    const bool data = QDir().mkpath(userDataDir());
-    return config && data;
+    // The user's own folders, also when an older version made them readable to others; a portable
+    // folder is left as it is, since it may be shared on purpose.
+    bool made = true;
+    for (const QString& folder : {userConfigDir(), userDataDir()}) {
+        made = QDir().mkpath(folder) && made;
+        QFile::setPermissions(folder,
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+    return made;
 }
 
 QString AppPaths::summary()

@@ -5,6 +5,8 @@
 
 #include <QDebug>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -37,8 +39,32 @@ QString connectionName()
     return QString::number(reinterpret_cast<quintptr>(QThread::currentThreadId()));
 }
 
+// The database holds the password hashes and the remembered login: made the owner's alone before
+// SQLite writes to it (its journals take the database's permissions), and an existing one loses
+// group and others' access.
+void keepToOwner(const QString& dbPath)
+{
+    const QFileDevice::Permissions owner = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    if (!QFileInfo::exists(dbPath)) {
+        QFile file(dbPath);
+        if (file.open(QIODevice::WriteOnly))
+            file.setPermissions(owner);
+        return;
+    }
+    const QFileInfo info(dbPath);
+    if (!info.isFile())
+        return;
+    const QFileDevice::Permissions now = info.permissions();
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                            QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                            QFileDevice::WriteOther | QFileDevice::ExeOther;
+    if (now & others)
+        QFile::setPermissions(dbPath, now & ~others);
+}
+
 QSqlDatabase openConnection(const QString& name, const QString& dbPath)
 {
+    keepToOwner(dbPath);
     QSqlDatabase db = QSqlDatabase::contains(name)
                           ? QSqlDatabase::database(name, false)
                           : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);

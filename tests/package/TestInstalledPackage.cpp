@@ -231,6 +231,14 @@ void TestInstalledPackage::keepsItsFilesInTheUsersFolders()
         accounts.setLoginMode(1);
         QCOMPARE(accounts.loginMode(), 1);
     }
+    // As an older version left them, readable to everyone.
+    const QFileDevice::Permissions everyone =
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    for (const QString& file : {config, database})
+        QVERIFY(QFile::setPermissions(file, everyone));
+    for (const QString& folder : {configDir, dataDir})
+        QVERIFY(QFile::setPermissions(folder, everyone | QFileDevice::ExeOwner | QFileDevice::ExeGroup |
+                                                  QFileDevice::ExeOther));
     writeConfig(bin + "/config.ini", besideAddress);
     const QByteArray besideConfig = fileBytes(bin + "/config.ini");
     const QStringList besideFiles = entries(bin);
@@ -258,6 +266,15 @@ void TestInstalledPackage::keepsItsFilesInTheUsersFolders()
     }
     QCOMPARE(entries(configDir), QStringList{"config.ini"});
     QCOMPARE(entries(dataDir), (QStringList{"log", "project.db"}));
+    // The hashes, the remembered login and the log are the user's alone.
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                            QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                            QFileDevice::WriteOther | QFileDevice::ExeOther;
+    QStringList owned{configDir, dataDir, config, database};
+    for (const QString& log : entries(logDir))
+        owned << logDir + "/" + log;
+    for (const QString& path : owned)
+        QVERIFY2(!(QFileInfo(path).permissions() & others), qPrintable(path));
     const QByteArray firstLog = logText(logDir);
     QVERIFY2(firstLog.startsWith("[") && firstLog.left(firstLog.indexOf('\n') + 1).endsWith(startLine),
              firstLog.left(400).constData());
