@@ -84,7 +84,8 @@ struct Argon2
 // The shape of libsodium's string; the values are left to the bounds and to libsodium.
 bool parseArgon2(const QString& text, Argon2* out)
 {
-    static const QRegularExpression form(QStringLiteral(
+    // Made per call, a few per login: one shared object would be matched from several threads.
+    const QRegularExpression form(QStringLiteral(
         "^\\$argon2id\\$v=(\\d+)\\$m=(\\d+),t=(\\d+),p=(\\d+)\\$[A-Za-z0-9+/]+\\$[A-Za-z0-9+/]+$"));
     const QRegularExpressionMatch match = form.match(text);
     return match.hasMatch() && parseCount(match.captured(1), &out->version) &&
@@ -226,10 +227,13 @@ PasswordHash::Check PasswordHash::verify(const QString& stored, const QString& p
             return check;
         }
         check.matches = matches;
-        // A hash that already asks for as much is kept: a store of lesser cost weakens nothing.
+        // libsodium tells a hash of other parameters than cost; one that asks for at least as much
+        // memory and as many passes is kept all the same, so that a store of lesser cost weakens
+        // nothing.
+        const bool otherCost =
+            crypto_pwhash_str_needs_rehash(text.chars, cost.passes, size_t(cost.memoryKiB) * 1024) != 0;
         const bool weaker = argon2.memoryKiB < cost.memoryKiB || argon2.passes < cost.passes;
-        if (matches && weaker &&
-            crypto_pwhash_str_needs_rehash(text.chars, cost.passes, size_t(cost.memoryKiB) * 1024) != 0) {
+        if (matches && otherCost && weaker) {
             check.upgraded = create(password, cost, cancel);
             check.cancelled = check.upgraded.isEmpty() && cancelled(cancel);
             check.matches = !check.cancelled;
