@@ -7,6 +7,7 @@
 #include "StoreProblems.h"
 
 #include <QCryptographicHash>
+#include <QDebug>
 #include <QMessageAuthenticationCode>
 #include <QStringList>
 
@@ -127,14 +128,17 @@ void dropCredential()
 const QString setRememberStatement =
     QStringLiteral("INSERT OR REPLACE INTO PasswordTable (id,isRemember) values(1,?)");
 
-void convertPlainPasswords(int iterations)
+void convertPlainPasswords(PasswordHash::Cost cost)
 {
     const auto users = read(QStringLiteral("select id,password from user"), 2);
     for (const QVariantList& user : users) {
         const QString stored = user.value(1).toString();
-        if (!PasswordHash::isHash(stored))
-            write(QStringLiteral("update user set password=? where id=?"),
-                  {PasswordHash::create(stored, iterations), user.value(0)});
+        if (PasswordHash::isHash(stored))
+            continue;
+        // One that cannot be made now stays as it is, to be checked as typed and converted later.
+        const QString hash = PasswordHash::create(stored, cost);
+        if (!hash.isEmpty())
+            write(QStringLiteral("update user set password=? where id=?"), {hash, user.value(0)});
     }
 }
 
@@ -241,23 +245,27 @@ void carryAccount(const QString& from, const QString& to)
 
 } // namespace
 
-AccountsStore::AccountsStore(const QString& initialAdminPassword, int hashIterations)
-    : initialPassword(initialAdminPassword), iterations(hashIterations)
+AccountsStore::AccountsStore(const QString& initialAdminPassword, PasswordHash::Cost hashCost)
+    : initialPassword(initialAdminPassword), cost(hashCost)
 {
     write(QStringLiteral("create table if not exists user("
                          "                          id integer primary key,"
                          "                          username text unique,"
                          "                          type integer,"
                          "                          password text not null)"));
-    // The derivation is slow: an existing ADMIN keeps its password anyway. A file whose user
-    // table cannot be read gets nothing added, neither the row nor the other tables.
+    // A derivation is not free: an existing ADMIN keeps its password anyway. A file whose user
+    // table cannot be read gets nothing added, neither the row nor the other tables. Without a
+    // hash (libsodium failed, logged) no row is added: the next start tries again.
     bool failed = false;
     const bool adminExists = accountNamed(AdminName, &failed).exists();
     if (failed)
         return;
-    if (!adminExists)
-        write(QStringLiteral("insert or ignore into user(username,type,password) values(?,?,?)"),
-              {AdminName, 0, PasswordHash::create(initialPassword, iterations)});
+    if (!adminExists) {
+        const QString hash = PasswordHash::create(initialPassword, cost);
+        if (!hash.isEmpty())
+            write(QStringLiteral("insert or ignore into user(username,type,password) values(?,?,?)"),
+                  {AdminName, 0, hash});
+    }
     write(QStringLiteral("create table if not exists loginmodel("
                          "                                  id integer primary key,"
                          "                                  model integer not null)"));
@@ -269,7 +277,7 @@ AccountsStore::AccountsStore(const QString& initialAdminPassword, int hashIterat
                          "                           )"));
     createRoleTable();
     AccountSettingsStore::createTable();
-    convertPlainPasswords(iterations);
+    convertPlainPasswords(cost);
     dropPlainRememberedPassword();
 }
 
@@ -291,7 +299,7 @@ AccountsStore::Change AccountsStore::addUser(const QString& name, const QString&
         return change(Change::NameTaken);
     if (failed)
         return change(Change::DatabaseFailure);
-    const QString hash = PasswordHash::create(password, iterations, cancel);
+    const QString hash = PasswordHash::create(password, cost, cancel);
     if (hash.isEmpty())
         return change(Change::Cancelled);
     if (!write(QStringLiteral("insert into user(username,password) values(?,?)"), {name, hash}))
@@ -329,7 +337,7 @@ AccountsStore::Change AccountsStore::updateUser(int id, const QString& name, con
     const Account other = accountNamed(name, &failed);
     if (other.exists() && other.id != id)
         return change(Change::NameTaken);
-    const QString hash = PasswordHash::create(password, iterations, cancel);
+    const QString hash = PasswordHash::create(password, cost, cancel);
     if (hash.isEmpty())
         return change(Change::Cancelled);
     const bool remembered = credentialValidFor(account);
@@ -465,11 +473,15 @@ AccountsStore::LoginCheck AccountsStore::checkPassword(const QString& name, cons
         return check;
     }
     if (!account.exists()) {
-        if (!PasswordHash::spendCheck(password, iterations, cancel))
+        if (!PasswordHash::spendCheck(password, cost, cancel))
             check.result = LoginCheck::Cancelled;
         return check;
     }
-    const PasswordHash::Check verified = PasswordHash::verify(account.hash, password, iterations, cancel);
+    const PasswordHash::Check verified = PasswordHash::verify(account.hash, password, cost, cancel);
+    if (!verified.unusable.isEmpty())
+        qDebug().noquote() << QStringLiteral("stored password hash of account \"%1\" unusable: %2; an "
+                                             "administrator must set its password again")
+                                  .arg(name, verified.unusable);
     if (verified.cancelled) {
         check.result = LoginCheck::Cancelled;
         return check;

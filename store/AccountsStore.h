@@ -11,10 +11,11 @@
 
 #include <atomic>
 
-// Passwords are never stored: the password column holds a salted PBKDF2-HMAC-SHA256 hash (see
+// Passwords are never stored: the password column holds a salted Argon2id hash (see
 // PasswordHash). A database written with plain passwords is converted in place when the store
-// is constructed; a hash of fewer iterations than the store's is replaced at the next login
-// that proves the password.
+// is constructed; a PBKDF2 hash of an earlier version, and an Argon2id hash weaker than the
+// store's cost, is replaced at the next login that proves the password. A stored hash that
+// demands more than PasswordHash's bounds matches no password and is logged at each attempt.
 //
 // Remembered login. The PasswordTable row keeps the remember flag and, instead of a password,
 // a credential from which the password cannot be recovered: a random nonce and a MAC over it
@@ -96,7 +97,7 @@ public:
     static const QString AdminName;
 
     explicit AccountsStore(const QString& initialAdminPassword = QStringLiteral(QVK_INITIAL_ADMIN_PASSWORD),
-                           int hashIterations = PasswordHash::DefaultIterations);
+                           PasswordHash::Cost hashCost = PasswordHash::DefaultCost);
 
     // The account on whose behalf the changes below are made; none refuses them all.
     void setActingAccount(const QString& name) { acting = name; }
@@ -120,8 +121,9 @@ public:
     // True for the names the program's own doors use.
     static bool isReservedName(const QString& name);
 
-    // One derivation. A right password whose hash has fewer iterations than the store's gets a
-    // new hash; a remembered login of that account stays valid.
+    // One derivation, two when the hash is replaced: a right password whose hash is of the
+    // older form or weaker than the store's cost gets a new hash; a remembered login of that
+    // account stays valid.
     LoginCheck checkPassword(const QString& name, const QString& password,
                              const std::atomic_bool* cancel = nullptr) const;
     bool checkLogin(const QString& name, const QString& password) const;
@@ -142,13 +144,13 @@ public:
     bool hasRememberedLogin(const QString& name) const;
     bool checkRememberedLogin(const QString& name) const;
 
-    int hashIterations() const { return iterations; }
+    PasswordHash::Cost hashCost() const { return cost; }
 
 private:
     LoginCheck checkPassword(const QString& name, const QString& password, const std::atomic_bool* cancel,
                              QString* currentHash) const;
 
     QString initialPassword;
-    int iterations;
+    PasswordHash::Cost cost;
     QString acting;
 };

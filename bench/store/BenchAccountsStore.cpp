@@ -6,11 +6,15 @@
 #include "DatabasePath.h"
 #include "PasswordHash.h"
 #include "PortNameStore.h"
+#include "StoredPasswordRow.h"
 #include "TestEnvironment.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QPasswordDigestor>
+
+#include <openssl/evp.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -72,7 +76,7 @@ void startUpStatements()
     names.portNames(OutputName);
     names.audioOutputNames();
     names.irOutputNames();
-    AccountsStore accounts(password, 1000);
+    AccountsStore accounts(password, {1, 8});
     accounts.loginMode();
     accounts.isRemember();
     accounts.hasRememberedLogin(QStringLiteral("ADMIN"));
@@ -84,51 +88,56 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     TestEnvironment env;
-    constexpr int before = 100000;
-    constexpr int now = PasswordHash::DefaultIterations;
-    const AccountsStore older(password, before);
-    AccountsStore current(password, now);
+    constexpr int olderIterations = 600000;
+    AccountsStore current(password);
     current.setActingAccount(AccountsStore::AdminName);
-    const QString olderHash = PasswordHash::create(password, before);
-    const QString currentHash = PasswordHash::create(password, now);
-    current.addUser(QStringLiteral("older"), password);
     current.addUser(QStringLiteral("current"), password);
-    setHash(QStringLiteral("older"), olderHash);
-    setHash(QStringLiteral("current"), currentHash);
+    current.addUser(QStringLiteral("older"), password);
+    // The previous version's hash of the same password.
+    const QString olderHash = StoredPasswordRow::pbkdf2(password, olderIterations);
+    const QByteArray salt = PasswordHash::randomBytes(16);
+    const QByteArray typed = password.toUtf8();
 
-    // A login check as the login dialog's worker runs it, at the former and the present count.
-    const auto checks = alternated(5, {[&] { older.checkLogin(QStringLiteral("older"), password); },
-                                       [&] { current.checkLogin(QStringLiteral("current"), password); }});
-    print("login_check_100000", checks[0], "ms");
-    print("login_check_600000", checks[1], "ms");
-    print("login_check_ratio_600000_to_100000", checks[1] / checks[0], "x");
+    // A login check as the login dialog's worker runs it, beside OpenSSL's PBKDF2 of the previous
+    // version's count and beside the program's own PBKDF2, which the previous version's check ran.
+    const auto checks =
+        alternated(5, {[&] { current.checkLogin(QStringLiteral("current"), password); },
+                       [&] {
+                           unsigned char key[32];
+                           PKCS5_PBKDF2_HMAC(typed.constData(), typed.size(),
+                                             reinterpret_cast<const unsigned char*>(salt.constData()),
+                                             salt.size(), olderIterations, EVP_sha256(), sizeof key, key);
+                       },
+                       [&] { PasswordHash::derive(typed, salt, olderIterations); }});
+    print("login_check_argon2id", checks[0], "ms");
+    print("pbkdf2_600000_openssl", checks[1], "ms");
+    print("pbkdf2_600000_program", checks[2], "ms");
+    print("login_check_ratio_to_openssl_pbkdf2", checks[0] / checks[1], "x");
+    print("login_check_ratio_to_program_pbkdf2", checks[0] / checks[2], "x");
 
-    // The first login with a hash of the former count checks it and takes it on to the present one.
+    // The first login with the previous version's hash checks it and replaces it.
     const auto upgrade = alternated(3, {[&] {
                                             setHash(QStringLiteral("older"), olderHash);
                                             current.checkLogin(QStringLiteral("older"), password);
                                         },
                                         [&] { current.checkLogin(QStringLiteral("current"), password); }});
-    print("login_check_upgrading_100000_to_600000", upgrade[0], "ms");
-    print("login_check_upgrading_ratio_to_plain_600000", upgrade[0] / upgrade[1], "x");
+    print("login_check_replacing_pbkdf2_600000", upgrade[0], "ms");
+    print("login_check_replacing_ratio_to_plain", upgrade[0] / upgrade[1], "x");
 
     // A wrong password and a missing account cost what a right password costs.
     const auto refusals =
         alternated(3, {[&] { current.checkLogin(QStringLiteral("current"), QStringLiteral("wrong")); },
                        [&] { current.checkLogin(QStringLiteral("nobody"), password); }});
-    print("login_check_wrong_password_600000", refusals[0], "ms");
-    print("login_check_missing_account_600000", refusals[1], "ms");
+    print("login_check_wrong_password", refusals[0], "ms");
+    print("login_check_missing_account", refusals[1], "ms");
 
-    // The program's derivation against Qt's own, which recomputes the key pads every round.
-    const QByteArray salt = PasswordHash::randomBytes(16);
+    // The program's PBKDF2 against Qt's own, which recomputes the key pads every round.
     const auto derivations =
-        alternated(3, {[&] { PasswordHash::derive(password.toUtf8(), salt, now); },
+        alternated(3, {[&] { PasswordHash::derive(typed, salt, olderIterations); },
                        [&] {
-                           QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, password.toUtf8(),
-                                                              salt, now, 32);
+                           QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, typed, salt,
+                                                              olderIterations, 32);
                        }});
-    print("pbkdf2_600000_program", derivations[0], "ms");
-    print("pbkdf2_600000_qt", derivations[1], "ms");
     print("pbkdf2_ratio_program_to_qt", derivations[0] / derivations[1], "x");
 
     current.rememberLogin(QStringLiteral("current"), password);
@@ -155,5 +164,14 @@ int main(int argc, char** argv)
     print("startup_statements_free", free, "ms");
     print("startup_statements_locked", locked, "ms");
     print("startup_lock_budget", Database::LockWaitBudgetMs, "ms");
+    // The first start on a fresh project.db hashes ADMIN's initial password on the GUI thread,
+    // beside the store's construction on the database that start made. Last: it drops the accounts.
+    const auto starts = alternated(3, {[&] {
+                                           QFile::remove(db());
+                                           AccountsStore store(password);
+                                       },
+                                       [&] { AccountsStore store(password); }});
+    print("first_start_accounts_store", starts[0], "ms");
+    print("later_start_accounts_store", starts[1], "ms");
     return 0;
 }

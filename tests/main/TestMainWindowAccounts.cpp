@@ -23,10 +23,10 @@ const QString host = QStringLiteral("127.0.0.140");
 const QString initialPassword = QStringLiteral(QVK_INITIAL_ADMIN_PASSWORD);
 
 // The login mode row exists only once the mode has been read. Seeded cheaply; the window's own
-// store takes ADMIN's hash to its full count at the first login.
+// store replaces ADMIN's hash by one of the program's cost at the first login.
 void setLoginMode(int mode)
 {
-    AccountsStore accounts(initialPassword, 1000);
+    AccountsStore accounts(initialPassword, {1, 8});
     accounts.loginMode();
     accounts.setActingAccount(AccountsStore::AdminName);
     accounts.setLoginMode(mode);

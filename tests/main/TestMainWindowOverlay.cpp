@@ -27,7 +27,7 @@ const QByteArray captionReport =
 
 void setLoginMode(int mode)
 {
-    AccountsStore accounts(QStringLiteral("unused-initial"), 1000);
+    AccountsStore accounts(QStringLiteral("unused-initial"), {1, 8});
     accounts.loginMode();
     accounts.setActingAccount(AccountsStore::AdminName);
     accounts.setLoginMode(mode);

@@ -50,7 +50,7 @@ const QString adminPassword = QStringLiteral("startup-admin-pass");
 // with a cheap hash; the window's own store replaces it at the first login.
 void setLoginMode(int mode)
 {
-    AccountsStore accounts(adminPassword, 1000);
+    AccountsStore accounts(adminPassword, {1, 8});
     accounts.loginMode();
     accounts.setActingAccount(AccountsStore::AdminName);
     accounts.setLoginMode(mode);
@@ -128,7 +128,7 @@ void TestMainWindowStartup::initTestCase()
     QVERIFY(peer.listen(host, 0));
     env.writeConfig(host, peer.port(), 1, QStringLiteral("operator7"));
     // The account the window signs in without a login may change the switcher's settings.
-    AccountsStore accounts(adminPassword, 1000);
+    AccountsStore accounts(adminPassword, {1, 8});
     accounts.setActingAccount(AccountsStore::AdminName);
     QVERIFY(accounts.addUser(QStringLiteral("operator7"), QStringLiteral("operator7-pass"), nullptr,
                              AccountRole::Administrator));

@@ -107,7 +107,7 @@ void TestSettingPageRoles::initTestCase()
 {
     QVERIFY(peer.listen(host, 0));
     env.writeConfig(host, peer.port());
-    accounts = std::make_unique<AccountsStore>(QStringLiteral("first-pass"), 1000);
+    accounts = std::make_unique<AccountsStore>(QStringLiteral("first-pass"), PasswordHash::Cost{1, 8});
     accounts->setActingAccount(AccountsStore::AdminName);
     QCOMPARE(accounts->loginMode(), 0);
     QVERIFY(accounts->addUser(QStringLiteral("alice"), QStringLiteral("pw")));
@@ -140,7 +140,7 @@ void TestSettingPageRoles::cleanup()
     session.reset();
     peer.dropClient();
     peer.clearReceived();
-    AccountsStore admin(QStringLiteral("first-pass"), 1000);
+    AccountsStore admin(QStringLiteral("first-pass"), {1, 8});
     admin.setActingAccount(AccountsStore::AdminName);
     QVERIFY(admin.setLoginMode(0));
 }

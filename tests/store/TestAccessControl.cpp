@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr int fewIterations = 1000;
+constexpr PasswordHash::Cost cheapCost{1, 8};
 
 const QList<Privilege> everyPrivilege{
     Privilege::ManageUsers,     Privilege::ChangeNetwork, Privilege::ResetSwitcher,   Privilege::UploadFiles,
@@ -37,7 +37,7 @@ private:
 
 void TestAccessControl::initTestCase()
 {
-    accounts = std::make_unique<AccountsStore>(QStringLiteral("first-pass"), fewIterations);
+    accounts = std::make_unique<AccountsStore>(QStringLiteral("first-pass"), cheapCost);
     accounts->setActingAccount(AccountsStore::AdminName);
     QVERIFY(accounts->addUser(QStringLiteral("alice"), QStringLiteral("pw")));
     QVERIFY(

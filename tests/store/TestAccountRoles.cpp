@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr int fewIterations = 1000;
+constexpr PasswordHash::Cost cheapCost{1, 8};
 
 QString db()
 {
@@ -91,7 +91,7 @@ private:
 void TestAccountRoles::initTestCase()
 {
     {
-        AccountsStore store(QStringLiteral("first-pass"), fewIterations);
+        AccountsStore store(QStringLiteral("first-pass"), cheapCost);
         store.setActingAccount(AccountsStore::AdminName);
         QVERIFY(store.addUser(QStringLiteral("alice"), QStringLiteral("alice-pass")));
         QVERIFY(store.addUser(QStringLiteral("bob"), QStringLiteral("bob-pass"), nullptr,
@@ -124,7 +124,7 @@ void TestAccountRoles::existingAccountsBecomeAdministrators()
     QVERIFY(
         run(QStringLiteral("create table user(id integer primary key, username text unique, type integer, "
                            "password text not null)")));
-    const QString hash = PasswordHash::create(QStringLiteral("pw"), fewIterations);
+    const QString hash = PasswordHash::create(QStringLiteral("pw"), cheapCost);
     QVERIFY(run(QStringLiteral("insert into user values(1,'ADMIN',0,?)"), {hash}));
     QVERIFY(run(QStringLiteral("insert into user values(2,'alice',1,?)"), {hash}));
     QVERIFY(run(QStringLiteral("insert into user values(5,'carol',null,?)"), {hash}));
@@ -136,7 +136,7 @@ void TestAccountRoles::existingAccountsBecomeAdministrators()
     }
     const QList<QVariantList> usersBefore = rows(QStringLiteral("select * from user order by id"), 4);
 
-    AccountsStore store(QStringLiteral("first-pass"), fewIterations);
+    AccountsStore store(QStringLiteral("first-pass"), cheapCost);
     QCOMPARE(rows(QStringLiteral("select * from user order by id"), 4), usersBefore);
     QCOMPARE(rows(QStringLiteral("select username, role from account_role order by username"), 2),
              (QList<QVariantList>{{"ADMIN", 0}, {"alice", 0}, {"carol", 0}}));
@@ -148,7 +148,7 @@ void TestAccountRoles::existingAccountsBecomeAdministrators()
     // An account an older version adds later has no role row: it is an operator, and the next
     // start upgrades nothing again.
     QVERIFY(run(QStringLiteral("insert into user values(6,'dave',0,?)"), {hash}));
-    AccountsStore restarted(QStringLiteral("first-pass"), fewIterations);
+    AccountsStore restarted(QStringLiteral("first-pass"), cheapCost);
     QCOMPARE(restarted.role(QStringLiteral("dave")), AccountRole::Operator);
     QCOMPARE(restarted.role(QStringLiteral("alice")), AccountRole::Administrator);
     QCOMPARE(rows(QStringLiteral("select * from user order by id"), 4).size(), 4);
@@ -180,7 +180,7 @@ void TestAccountRoles::accountsWithoutARoleAreOperators()
     QFETCH(QString, name);
     QFETCH(QString, setUp);
     QFETCH(bool, administrator);
-    AccountsStore store(QStringLiteral("first-pass"), fewIterations);
+    AccountsStore store(QStringLiteral("first-pass"), cheapCost);
     store.setActingAccount(AccountsStore::AdminName);
     if (setUp.startsWith(QLatin1String("add")))
         QVERIFY(store.addUser(name, QStringLiteral("pw"), nullptr,
@@ -197,7 +197,7 @@ void TestAccountRoles::accountsWithoutARoleAreOperators()
 
 void TestAccountRoles::adminIsNeverDemoted()
 {
-    AccountsStore store(QStringLiteral("first-pass"), fewIterations);
+    AccountsStore store(QStringLiteral("first-pass"), cheapCost);
     store.setActingAccount(QStringLiteral("bob"));
     QCOMPARE(store.setRole(1, AccountRole::Operator).outcome, AccountsStore::Change::ProtectedAccount);
     QCOMPARE(store.role(AccountsStore::AdminName), AccountRole::Administrator);
@@ -212,7 +212,7 @@ void TestAccountRoles::adminIsNeverDemoted()
 
 void TestAccountRoles::lastAdministratorRemains()
 {
-    AccountsStore store(QStringLiteral("first-pass"), fewIterations);
+    AccountsStore store(QStringLiteral("first-pass"), cheapCost);
     store.setActingAccount(QStringLiteral("bob"));
     const int bob = idOf(store, QStringLiteral("bob"));
     // With ADMIN there, bob may give up his own role.
@@ -257,7 +257,7 @@ void TestAccountRoles::onlyAnAdministratorChangesAccounts()
 {
     QFETCH(QString, operation);
     QFETCH(QString, acting);
-    AccountsStore store(QStringLiteral("first-pass"), fewIterations);
+    AccountsStore store(QStringLiteral("first-pass"), cheapCost);
     const int alice = idOf(store, QStringLiteral("alice"));
     if (acting == "bob demoted meanwhile") {
         store.setActingAccount(QStringLiteral("bob"));
@@ -316,7 +316,7 @@ void TestAccountRoles::reservedNamesAreRefused()
     QFETCH(QString, name);
     QFETCH(bool, reserved);
     QCOMPARE(AccountsStore::isReservedName(name), reserved);
-    AccountsStore store(QStringLiteral("first-pass"), fewIterations);
+    AccountsStore store(QStringLiteral("first-pass"), cheapCost);
     store.setActingAccount(AccountsStore::AdminName);
     const int alice = idOf(store, QStringLiteral("alice"));
     AccountsStore::Change change;
@@ -351,7 +351,7 @@ void TestAccountRoles::renameCarriesRoleSettingsAndLocks()
 {
     QFETCH(bool, withPassword);
     QFETCH(bool, lockTableExists);
-    AccountsStore store(QStringLiteral("first-pass"), fewIterations);
+    AccountsStore store(QStringLiteral("first-pass"), cheapCost);
     store.setActingAccount(AccountsStore::AdminName);
     AccountSettingsStore settings;
     QVERIFY(settings.setFlag(QStringLiteral("bob"), AccountSettingsStore::TakeModeKey, true));
@@ -392,7 +392,7 @@ void TestAccountRoles::renameCarriesRoleSettingsAndLocks()
 
 void TestAccountRoles::deleteDropsRoleAndSettingsButKeepsLocks()
 {
-    AccountsStore store(QStringLiteral("first-pass"), fewIterations);
+    AccountsStore store(QStringLiteral("first-pass"), cheapCost);
     store.setActingAccount(AccountsStore::AdminName);
     AccountSettingsStore settings;
     QVERIFY(settings.setFlag(QStringLiteral("bob"), AccountSettingsStore::TakeModeKey, true));

@@ -7,11 +7,11 @@
 #include "PasswordHash.h"
 #include "PortNameStore.h"
 #include "ProblemRecorder.h"
+#include "StoredPasswordRow.h"
 #include "TestEnvironment.h"
 
 #include <QDir>
 #include <QFile>
-#include <QPasswordDigestor>
 #include <QSqlDatabase>
 #include <QThread>
 #include <QtTest>
@@ -21,7 +21,7 @@
 namespace {
 
 // Every derivation costs this many rounds; the program's own count is tested once.
-constexpr int fewIterations = 1000;
+constexpr PasswordHash::Cost cheapCost{1, 8};
 
 const QString failurePrefix = QStringLiteral(" exe sqlstatement failure!\n detail:\ndbPath:");
 const QString queryFailurePrefix = QStringLiteral("执行错误");
@@ -58,9 +58,18 @@ QString storedHash(const QString& name)
     return found.isEmpty() ? QString() : found.first().value(0).toString();
 }
 
-int iterationsOf(const QString& hash)
+// project.db's rows as the previous version wrote them (with a test's count of 1000): ADMIN
+// ("first-pass") and Operator ("Secret") as PBKDF2 hashes, Operator's login remembered.
+const QString olderAdminHash = QStringLiteral(
+    "pbkdf2-sha256$1000$+ZW29/TD/hSvpgekUhyNxw==$AnFMTZVA0GFAl3iRmgtHWokro74RHE2OM3D5Zpf56cM=");
+const QString olderOperatorHash = QStringLiteral(
+    "pbkdf2-sha256$1000$Jvee2D5EABwVXPXNOBfJcg==$qPSa6wPFrzfWTNyNn5xPJ5TuBydxuhjYCjl6eVY/FA0=");
+const QString olderRememberedOperator =
+    QStringLiteral("hmac-sha256$/1R9FvoAqIDtEaBEnbIlgA==$TkH6HwErEMNJ9fHkeEOfhnjSYqVOh1OPMejcynCZRHI=");
+
+void setStoredHash(const QString& name, const QString& hash)
 {
-    return hash.section('$', 1, 1).toInt();
+    QVERIFY(Database::executeStatement("update user set password=? where username=?", db(), {hash, name}));
 }
 
 } // namespace
@@ -94,6 +103,8 @@ private slots:
     void adminKeepsItsNameButNotItsPassword();
     void olderHashIsReplacedAtLogin_data();
     void olderHashIsReplacedAtLogin();
+    void aHashDemandingTooMuchIsLoggedAndMatchesNothing_data();
+    void aHashDemandingTooMuchIsLoggedAndMatchesNothing();
     void initialAdminPasswordIsRecognised_data();
     void initialAdminPasswordIsRecognised();
     void cancelledWorkChangesNothing();
@@ -114,7 +125,7 @@ private:
 void TestAccountsStore::initTestCase()
 {
     {
-        AccountsStore store("first-pass", fewIterations);
+        AccountsStore store("first-pass", cheapCost);
         store.setActingAccount(AccountsStore::AdminName);
         QVERIFY(store.addUser("Operator", "Secret"));
     }
@@ -140,7 +151,7 @@ void TestAccountsStore::freshDatabaseHoldsTablesAndAdmin()
 {
     removeDatabase();
     LogCapture log;
-    AccountsStore store("first-pass", fewIterations);
+    AccountsStore store("first-pass", cheapCost);
     store.setActingAccount(AccountsStore::AdminName);
     QVERIFY(QFile::exists(env.databasePath()));
 
@@ -163,14 +174,15 @@ void TestAccountsStore::freshDatabaseHoldsTablesAndAdmin()
     const QList<QVariantList> users = store.listUsers();
     QCOMPARE(users.size(), 1);
     QCOMPARE(users[0].mid(0, 3), (QVariantList{1, "ADMIN", 0}));
-    QVERIFY2(users[0][3].toString().startsWith("pbkdf2-sha256$1000$"), qPrintable(users[0][3].toString()));
+    QVERIFY2(users[0][3].toString().startsWith(StoredPasswordRow::argon2idPrefix(cheapCost)),
+             qPrintable(users[0][3].toString()));
     QVERIFY(store.checkLogin("ADMIN", "first-pass"));
     QVERIFY(log.records().isEmpty());
 }
 
 void TestAccountsStore::existingAdminKeepsItsPassword()
 {
-    AccountsStore second("second-pass", fewIterations);
+    AccountsStore second("second-pass", cheapCost);
     second.setActingAccount(AccountsStore::AdminName);
     QVERIFY(second.checkLogin("ADMIN", "first-pass"));
     QVERIFY(!second.checkLogin("ADMIN", "second-pass"));
@@ -181,15 +193,16 @@ void TestAccountsStore::programDefaults()
 {
     removeDatabase();
     AccountsStore builtIn;
-    QCOMPARE(builtIn.hashIterations(), 600000);
-    QCOMPARE(iterationsOf(storedHash("ADMIN")), 600000);
-    // Checked through a store of few iterations: the stored count decides, and nothing is
-    // weakened on the way.
-    AccountsStore::LoginCheck check = AccountsStore(QVK_INITIAL_ADMIN_PASSWORD, fewIterations)
+    QCOMPARE(builtIn.hashCost().passes, 2u);
+    QCOMPARE(builtIn.hashCost().memoryKiB, 64u * 1024);
+    const QString hash = storedHash("ADMIN");
+    QVERIFY2(hash.startsWith("$argon2id$v=19$m=65536,t=2,p=1$"), qPrintable(hash));
+    // Checked through a cheaper store: the stored hash decides, and nothing is weakened on the way.
+    AccountsStore::LoginCheck check = AccountsStore(QVK_INITIAL_ADMIN_PASSWORD, cheapCost)
                                           .checkPassword("ADMIN", QVK_INITIAL_ADMIN_PASSWORD);
     QCOMPARE(check.result, AccountsStore::LoginCheck::Accepted);
     QVERIFY(check.initialAdminPassword);
-    QCOMPARE(iterationsOf(storedHash("ADMIN")), 600000);
+    QCOMPARE(storedHash("ADMIN"), hash);
 }
 
 void TestAccountsStore::emptyFieldsAreRefusedOnEveryPath_data()
@@ -221,7 +234,7 @@ void TestAccountsStore::emptyFieldsAreRefusedOnEveryPath()
     QFETCH(QString, name);
     QFETCH(QString, password);
     QFETCH(int, outcome);
-    AccountsStore store("first-pass", fewIterations);
+    AccountsStore store("first-pass", cheapCost);
     store.setActingAccount(AccountsStore::AdminName);
     LogCapture log;
     AccountsStore::Change change;
@@ -240,7 +253,7 @@ void TestAccountsStore::emptyFieldsAreRefusedOnEveryPath()
 
 void TestAccountsStore::addUserRejectsExistingName()
 {
-    AccountsStore store("first-pass", fewIterations);
+    AccountsStore store("first-pass", cheapCost);
     store.setActingAccount(AccountsStore::AdminName);
     LogCapture log;
     // Found before the derivation, so a taken name costs no hash and no failed statement.
@@ -278,7 +291,7 @@ void TestAccountsStore::namesAndPasswordsAreLiteral()
     QFETCH(QString, name);
     QFETCH(QString, password);
     QFETCH(QString, nearMiss);
-    AccountsStore store("first-pass", fewIterations);
+    AccountsStore store("first-pass", cheapCost);
     store.setActingAccount(AccountsStore::AdminName);
     LogCapture log;
     QVERIFY(store.addUser(name, password));
@@ -319,7 +332,7 @@ void TestAccountsStore::checkLoginIsExact()
     QFETCH(QString, name);
     QFETCH(QString, password);
     QFETCH(bool, accepted);
-    AccountsStore store("first-pass", fewIterations);
+    AccountsStore store("first-pass", cheapCost);
     store.setActingAccount(AccountsStore::AdminName);
     if (password == "<stored>")
         password = store.listUsers()[1][3].toString();
@@ -328,7 +341,7 @@ void TestAccountsStore::checkLoginIsExact()
 
 void TestAccountsStore::passwordsAreSaltedHashes()
 {
-    AccountsStore store("first-pass", fewIterations);
+    AccountsStore store("first-pass", cheapCost);
     store.setActingAccount(AccountsStore::AdminName);
     QVERIFY(store.addUser("alice", "hunter2-shared"));
     QVERIFY(store.addUser("bob", "hunter2-shared"));
@@ -336,14 +349,15 @@ void TestAccountsStore::passwordsAreSaltedHashes()
     QCOMPARE(users.size(), 4);
     QVERIFY(users[2][3].toString() != users[3][3].toString());
     for (const QVariantList& user : users)
-        QCOMPARE(user[3].toString().split('$').size(), 4);
+        QVERIFY2(user[3].toString().startsWith(StoredPasswordRow::argon2idPrefix(cheapCost)),
+                 qPrintable(user[3].toString()));
     QVERIFY(!fileBytes(env.databasePath()).contains("hunter2-shared"));
     QVERIFY(!fileBytes(env.databasePath()).contains("first-pass"));
 }
 
 void TestAccountsStore::updateAndDeleteAddressRowsById()
 {
-    AccountsStore store("first-pass", fewIterations);
+    AccountsStore store("first-pass", cheapCost);
     store.setActingAccount(AccountsStore::AdminName);
     QVERIFY(store.addUser("alice", "a"));
     QVERIFY(store.addUser("bob", "b"));
@@ -383,7 +397,7 @@ void TestAccountsStore::plainTextDatabaseIsConverted()
     QVERIFY(Database::executeStatement("insert into user values(4,'O''Neil',null,'p;w ''%1')", db()));
     QVERIFY(Database::executeStatement("insert into PasswordTable values(1,1,'old-admin')", db()));
 
-    AccountsStore store("first-pass", fewIterations);
+    AccountsStore store("first-pass", cheapCost);
 
     store.setActingAccount(AccountsStore::AdminName);
     const QList<QVariantList> users = store.listUsers();
@@ -391,7 +405,7 @@ void TestAccountsStore::plainTextDatabaseIsConverted()
     QCOMPARE(users[0].mid(0, 3), (QVariantList{1, "ADMIN", 0}));
     QCOMPARE(users[1].mid(0, 2), (QVariantList{4, "O'Neil"}));
     for (const QVariantList& user : users)
-        QVERIFY(user[3].toString().startsWith("pbkdf2-sha256$"));
+        QVERIFY(user[3].toString().startsWith(StoredPasswordRow::argon2idPrefix(cheapCost)));
     QVERIFY(store.checkLogin("ADMIN", "old-admin"));
     QVERIFY(!store.checkLogin("ADMIN", "first-pass"));
     QVERIFY(store.checkLogin("O'Neil", "p;w '%1"));
@@ -402,7 +416,7 @@ void TestAccountsStore::plainTextDatabaseIsConverted()
     QCOMPARE(passwordRow()[0].mid(0, 2), (QVariantList{1, 1}));
     QVERIFY(passwordRow()[0][2].isNull());
 
-    AccountsStore again("first-pass", fewIterations);
+    AccountsStore again("first-pass", cheapCost);
 
     again.setActingAccount(AccountsStore::AdminName);
     QCOMPARE(again.listUsers(), users);
@@ -410,7 +424,7 @@ void TestAccountsStore::plainTextDatabaseIsConverted()
 
 void TestAccountsStore::loginModeRowIsCreatedLazily()
 {
-    AccountsStore store("first-pass", fewIterations);
+    AccountsStore store("first-pass", cheapCost);
     store.setActingAccount(AccountsStore::AdminName);
     store.setLoginMode(1);
     QVERIFY(rows("select * from loginmodel", 2).isEmpty());
@@ -435,7 +449,7 @@ void TestAccountsStore::setRememberReplacesTheRow_data()
 void TestAccountsStore::setRememberReplacesTheRow()
 {
     QFETCH(bool, remember);
-    AccountsStore store("first-pass", fewIterations);
+    AccountsStore store("first-pass", cheapCost);
     store.setActingAccount(AccountsStore::AdminName);
     QVERIFY(!store.isRemember());
     QVERIFY(store.rememberLogin("ADMIN", "first-pass"));
@@ -449,7 +463,7 @@ void TestAccountsStore::setRememberReplacesTheRow()
 
 void TestAccountsStore::rememberedLoginNeedsTheRightPassword()
 {
-    AccountsStore store("first-pass", fewIterations);
+    AccountsStore store("first-pass", cheapCost);
     store.setActingAccount(AccountsStore::AdminName);
     QVERIFY(!store.rememberLogin("ADMIN", "wrong"));
     QVERIFY(store.isRemember());
@@ -500,7 +514,7 @@ void TestAccountsStore::rememberedLoginIsBoundToAccount()
     QFETCH(QString, askedFor);
     QFETCH(bool, valid);
     QFETCH(bool, dropped);
-    AccountsStore store("first-pass", fewIterations);
+    AccountsStore store("first-pass", cheapCost);
     store.setActingAccount(AccountsStore::AdminName);
     QVERIFY(store.rememberLogin("Operator", "Secret"));
 
@@ -529,7 +543,7 @@ void TestAccountsStore::rememberedLoginIsBoundToAccount()
 
 void TestAccountsStore::adminKeepsItsNameButNotItsPassword()
 {
-    AccountsStore store("first-pass", fewIterations);
+    AccountsStore store("first-pass", cheapCost);
     store.setActingAccount(AccountsStore::AdminName);
     QCOMPARE(store.deleteUser(1).outcome, AccountsStore::Change::ProtectedAccount);
     QCOMPARE(store.renameUser(1, "root").outcome, AccountsStore::Change::ProtectedAccount);
@@ -545,38 +559,96 @@ void TestAccountsStore::adminKeepsItsNameButNotItsPassword()
 
 void TestAccountsStore::olderHashIsReplacedAtLogin_data()
 {
+    QTest::addColumn<QString>("form");
     QTest::addColumn<QString>("password");
     QTest::addColumn<bool>("replaced");
-    QTest::newRow("right password") << "Secret" << true;
-    QTest::newRow("wrong password") << "secret" << false;
+    QTest::newRow("previous version's PBKDF2, right password") << "PBKDF2"
+                                                               << "Secret" << true;
+    QTest::newRow("previous version's PBKDF2, wrong password") << "PBKDF2"
+                                                               << "secret" << false;
+    QTest::newRow("weaker Argon2id, right password") << "Argon2id"
+                                                     << "Secret" << true;
+    QTest::newRow("weaker Argon2id, wrong password") << "Argon2id"
+                                                     << "secret" << false;
 }
 
 void TestAccountsStore::olderHashIsReplacedAtLogin()
 {
+    QFETCH(QString, form);
     QFETCH(QString, password);
     QFETCH(bool, replaced);
-    constexpr int moreIterations = 3 * fewIterations;
-    QVERIFY(AccountsStore("first-pass", fewIterations).rememberLogin("Operator", "Secret"));
+    constexpr PasswordHash::Cost strongerCost{2, 16};
+    if (form == "PBKDF2") {
+        setStoredHash("ADMIN", olderAdminHash);
+        setStoredHash("Operator", olderOperatorHash);
+        QVERIFY(Database::executeStatement("insert or replace into PasswordTable values(1,1,?)", db(),
+                                           {olderRememberedOperator}));
+    } else {
+        QVERIFY(AccountsStore("first-pass", cheapCost).rememberLogin("Operator", "Secret"));
+    }
     const QString before = storedHash("Operator");
 
-    AccountsStore stronger("first-pass", moreIterations);
+    AccountsStore stronger("first-pass", strongerCost);
 
     stronger.setActingAccount(AccountsStore::AdminName);
+    QVERIFY(stronger.hasRememberedLogin("Operator"));
     QCOMPARE(stronger.checkLogin("Operator", password), replaced);
     const QString after = storedHash("Operator");
     QCOMPARE(after != before, replaced);
+    // The remembered login made before stays valid, the replacement of the hash notwithstanding.
     QVERIFY(stronger.hasRememberedLogin("Operator"));
+    AccountsStore::LoginAttempt remembered;
+    remembered.name = "Operator";
+    remembered.useRememberedLogin = true;
+    remembered.rememberBoxTicked = true;
+    QCOMPARE(stronger.logIn(remembered).result, AccountsStore::LoginCheck::Accepted);
     if (!replaced)
         return;
-    // The same salt taken on to the new count: Qt's own derivation gives the same key.
-    QCOMPARE(iterationsOf(after), moreIterations);
-    const QByteArray salt = QByteArray::fromBase64(after.section('$', 2, 2).toLatin1());
-    QCOMPARE(salt, QByteArray::fromBase64(before.section('$', 2, 2).toLatin1()));
-    QCOMPARE(
-        QByteArray::fromBase64(after.section('$', 3, 3).toLatin1()),
-        QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, "Secret", salt, moreIterations, 32));
+    QVERIFY2(after.startsWith(StoredPasswordRow::argon2idPrefix(strongerCost)), qPrintable(after));
     QVERIFY(stronger.checkLogin("Operator", "Secret"));
+    QVERIFY(!stronger.checkLogin("Operator", "secret"));
     QCOMPARE(storedHash("Operator"), after);
+    if (form == "PBKDF2") {
+        QVERIFY(stronger.checkLogin("ADMIN", "first-pass"));
+        QVERIFY(storedHash("ADMIN").startsWith(StoredPasswordRow::argon2idPrefix(strongerCost)));
+    }
+}
+
+void TestAccountsStore::aHashDemandingTooMuchIsLoggedAndMatchesNothing_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("logged");
+    QTest::newRow("PBKDF2 of an hour")
+        << "pbkdf2-sha256$2000000000$+ZW29/TD/hSvpgekUhyNxw==$AnFMTZVA0GFAl3iRmgt"
+           "HWokro74RHE2OM3D5Zpf56cM="
+        << "2000000000 iterations";
+    QTest::newRow("Argon2id of 1 GiB")
+        << "$argon2id$v=19$m=1048576,t=2,p=1$2c2LYda1e9pZJv5BCZpbow$wL4mowkvqBKAUBIYTk3"
+           "ipjl9EzT1fFABMjdRSa36UyM"
+        << "1048576 KiB";
+    QTest::newRow("Argon2id of 100 passes")
+        << "$argon2id$v=19$m=8,t=100,p=1$2c2LYda1e9pZJv5BCZpbow$wL4mowkvqBKAUBIYTk3"
+           "ipjl9EzT1fFABMjdRSa36UyM"
+        << "100 passes";
+}
+
+void TestAccountsStore::aHashDemandingTooMuchIsLoggedAndMatchesNothing()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, logged);
+    setStoredHash("Operator", stored);
+    AccountsStore store("first-pass", cheapCost);
+    LogCapture log;
+    QCOMPARE(store.checkPassword("Operator", "Secret").result, AccountsStore::LoginCheck::Refused);
+    const QStringList records = log.records().filter("Operator");
+    QCOMPARE(records.size(), 1);
+    QVERIFY2(records[0].contains("unusable") && records[0].contains(logged), qPrintable(records[0]));
+    // Left for an administrator to replace; other accounts log in as before.
+    QCOMPARE(storedHash("Operator"), stored);
+    QVERIFY(store.checkLogin("ADMIN", "first-pass"));
+    store.setActingAccount(AccountsStore::AdminName);
+    QVERIFY(store.updateUser(2, "Operator", "Secret"));
+    QVERIFY(store.checkLogin("Operator", "Secret"));
 }
 
 void TestAccountsStore::initialAdminPasswordIsRecognised_data()
@@ -604,7 +676,7 @@ void TestAccountsStore::initialAdminPasswordIsRecognised()
     QFETCH(QString, password);
     QFETCH(bool, adminPasswordChanged);
     QFETCH(bool, initial);
-    AccountsStore store("first-pass", fewIterations);
+    AccountsStore store("first-pass", cheapCost);
     store.setActingAccount(AccountsStore::AdminName);
     if (adminPasswordChanged)
         QVERIFY(store.updateUser(1, "ADMIN", "changed-pass"));
@@ -624,7 +696,7 @@ void TestAccountsStore::initialAdminPasswordIsRecognised()
 
 void TestAccountsStore::cancelledWorkChangesNothing()
 {
-    AccountsStore stronger("first-pass", 3 * fewIterations);
+    AccountsStore stronger("first-pass", PasswordHash::Cost{2, 16});
     stronger.setActingAccount(AccountsStore::AdminName);
     const QString before = storedHash("Operator");
     const QList<QVariantList> rememberRow = passwordRow();
@@ -646,7 +718,7 @@ void TestAccountsStore::cancelledWorkChangesNothing()
 void TestAccountsStore::worksFromAWorkerThread()
 {
     // As the login dialog uses it: a copy of the store on a thread of its own.
-    AccountsStore store("first-pass", 3 * fewIterations);
+    AccountsStore store("first-pass", PasswordHash::Cost{2, 16});
     store.setActingAccount(AccountsStore::AdminName);
     AccountsStore::LoginCheck check;
     AccountsStore::Change added;
@@ -723,7 +795,7 @@ void TestAccountsStore::brokenDatabaseGivesNeutralResults()
     LogCapture log;
     // As at start-up: both stores, then the login mode.
     PortNameStore names;
-    AccountsStore store("first-pass", fewIterations);
+    AccountsStore store("first-pass", cheapCost);
     store.setActingAccount(AccountsStore::AdminName);
     QCOMPARE(store.loginMode(), 0);
     QCOMPARE(store.checkPassword("ADMIN", "first-pass").result,
@@ -761,7 +833,7 @@ void TestAccountsStore::brokenDatabaseGivesNeutralResults()
 
 void TestAccountsStore::missingTableIsLoggedAndKeepsOtherRows()
 {
-    AccountsStore store("first-pass", fewIterations);
+    AccountsStore store("first-pass", cheapCost);
     store.setActingAccount(AccountsStore::AdminName);
     QVERIFY(Database::executeStatement("drop table PasswordTable", db()));
 
@@ -775,7 +847,7 @@ void TestAccountsStore::missingTableIsLoggedAndKeepsOtherRows()
 
     QCOMPARE(store.listUsers().size(), 2);
     QVERIFY(store.checkLogin("Operator", "Secret"));
-    AccountsStore restarted("first-pass", fewIterations);
+    AccountsStore restarted("first-pass", cheapCost);
     restarted.setActingAccount(AccountsStore::AdminName);
     QVERIFY(!restarted.isRemember());
     QVERIFY(restarted.setRemember(true));

@@ -11,6 +11,7 @@
 #include "PasswordHash.h"
 #include "ProblemRecorder.h"
 #include "ScriptedPeer.h"
+#include "StoredPasswordRow.h"
 #include "TestEnvironment.h"
 #include "TestTimings.h"
 
@@ -46,12 +47,13 @@ const QString LoginError = QStringLiteral("username or password error!");
 const QString ConnectError = QStringLiteral("connect fail!");
 const QString UnreadableError = QStringLiteral("account database cannot be read!");
 
-// The accounts of most tests are hashed cheaply; the program's own count has a test of its own.
-constexpr int FewIterations = 1000;
+// The accounts of most tests are hashed cheaply; the program's own cost has a test of its own.
+constexpr PasswordHash::Cost CheapCost{1, 8};
 
-int iterationsOf(const QString& hash)
+bool setAdminHash(const QString& databasePath, const QString& hash)
 {
-    return hash.section('$', 1, 1).toInt();
+    return Database::executeStatement(QStringLiteral("update user set password=? where id=1"), databasePath,
+                                      {hash});
 }
 
 enum class Trigger
@@ -124,6 +126,8 @@ private:
     std::unique_ptr<DeviceSession> session;
     std::unique_ptr<AccountsStore> accounts;
     int operatorId = -1;
+    // ADMIN's row as the previous version wrote it: PBKDF2 of 600,000 rounds.
+    QString olderAdminHash;
 };
 
 template <typename T> static T* child(QWidget* dialog, const char* name)
@@ -138,7 +142,7 @@ void TestLoginDialog::initTestCase()
 {
     environment.writeConfig(LinkHost, ConfiguredPort);
     QVERIFY(peer.listen(LinkHost, LinkPort));
-    accounts = std::make_unique<AccountsStore>(AdminPassword, FewIterations);
+    accounts = std::make_unique<AccountsStore>(AdminPassword, CheapCost);
     accounts->setActingAccount(AccountsStore::AdminName);
     QVERIFY(accounts->addUser(OperatorName, OperatorPassword));
     for (const QVariantList& row : accounts->listUsers()) {
@@ -146,6 +150,7 @@ void TestLoginDialog::initTestCase()
             operatorId = row.value(0).toInt();
     }
     QVERIFY(operatorId > 0);
+    olderAdminHash = StoredPasswordRow::pbkdf2(AdminPassword, 600000);
 }
 
 void TestLoginDialog::init()
@@ -567,7 +572,9 @@ void TestLoginDialog::closeButtonRejects()
 
 void TestLoginDialog::realHashIsCheckedWhileTheWindowResponds()
 {
-    // The program's own store: ADMIN's cheap hash is checked and taken on to its full count.
+    // The program's own store: the previous version's hash is checked (the longest check there
+    // is) and replaced by one of the program's cost.
+    QVERIFY(setAdminHash(environment.databasePath(), olderAdminHash));
     AccountsStore programStore(AdminPassword);
     auto dialog = openDialog(&programStore);
     auto* pass = child<QLineEdit>(dialog.get(), "passwordEdit");
@@ -596,7 +603,9 @@ void TestLoginDialog::realHashIsCheckedWhileTheWindowResponds()
     QVERIFY2(ticks > 0, "the event loop stood still while the password was checked");
     QCOMPARE(dialog->result(), int(QDialog::Accepted));
     QCOMPARE(dialog->cursor().shape(), Qt::ArrowCursor);
-    QCOMPARE(iterationsOf(accounts->listUsers()[0][3].toString()), PasswordHash::DefaultIterations);
+    const QString replaced = accounts->listUsers()[0][3].toString();
+    QVERIFY2(replaced.startsWith(StoredPasswordRow::argon2idPrefix(PasswordHash::DefaultCost)),
+             qPrintable(replaced));
     QThreadPool::globalInstance()->waitForDone();
     QApplication::processEvents();
     QCOMPARE(accepted.count(), 1);
@@ -604,6 +613,9 @@ void TestLoginDialog::realHashIsCheckedWhileTheWindowResponds()
 
 void TestLoginDialog::closingDuringTheCheckCancelsTheLogin()
 {
+    // The previous version's hash: its check runs long enough to be closed under way, and stops
+    // within milliseconds when it is.
+    QVERIFY(setAdminHash(environment.databasePath(), olderAdminHash));
     AccountsStore programStore(AdminPassword);
     const QString hashBefore = accounts->listUsers()[0][3].toString();
     auto dialog = openDialog(&programStore);
@@ -658,7 +670,7 @@ void TestLoginDialog::unreadableDatabaseIsSaidSo()
 
     ProblemRecorder problems;
     LogCapture log;
-    AccountsStore broken(AdminPassword, FewIterations);
+    AccountsStore broken(AdminPassword, CheapCost);
     auto dialog = openDialog(&broken);
     type(child<QLineEdit>(dialog.get(), "passwordEdit"), AdminPassword);
     login(dialog.get());

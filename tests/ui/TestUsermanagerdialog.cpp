@@ -8,6 +8,7 @@
 #include "DatabasePath.h"
 #include "DialogDriver.h"
 #include "PasswordHash.h"
+#include "StoredPasswordRow.h"
 #include "TestEnvironment.h"
 #include "Usermanagerdialog.h"
 
@@ -27,7 +28,7 @@
 
 namespace {
 
-constexpr int FewIterations = 1000;
+constexpr PasswordHash::Cost CheapCost{1, 8};
 
 const QString NotEqualTip = QStringLiteral("two password not equation!");
 const QString ExistsTip = QStringLiteral("user have exsits!");
@@ -126,7 +127,7 @@ private:
 
 void TestUsermanagerdialog::initTestCase()
 {
-    accounts = std::make_unique<AccountsStore>(QStringLiteral("first-pass"), FewIterations);
+    accounts = std::make_unique<AccountsStore>(QStringLiteral("first-pass"), CheapCost);
     accounts->setActingAccount(AccountsStore::AdminName);
     QVERIFY(accounts->addUser(QStringLiteral("alice"), QStringLiteral("alice-pass")));
     QVERIFY(accounts->addUser(QStringLiteral("bob"), QStringLiteral("bob-pass")));
@@ -597,7 +598,8 @@ void TestUsermanagerdialog::saveWithTheRealHashKeepsTheWindowResponding()
     QCOMPARE(dialog->cursor().shape(), Qt::ArrowCursor);
     const QList<QVariantList> users = accounts->listUsers();
     QCOMPARE(users.size(), 4);
-    QCOMPARE(users[3][3].toString().section('$', 1, 1).toInt(), PasswordHash::DefaultIterations);
+    QVERIFY2(users[3][3].toString().startsWith(StoredPasswordRow::argon2idPrefix(PasswordHash::DefaultCost)),
+             qPrintable(users[3][3].toString()));
 }
 
 void TestUsermanagerdialog::closingDuringASaveAbandonsIt()
