@@ -25,7 +25,7 @@ const QString initialPassword = QStringLiteral(QVK_INITIAL_ADMIN_PASSWORD);
 
 void setLoginMode(int mode)
 {
-    AccountsStore accounts(initialPassword, 1000);
+    AccountsStore accounts(initialPassword, {1, 8});
     accounts.loginMode();
     accounts.setActingAccount(AccountsStore::AdminName);
     accounts.setLoginMode(mode);
