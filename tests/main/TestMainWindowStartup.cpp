@@ -5,6 +5,7 @@
 #include "DeviceSession.h"
 #include "DoviruState.h"
 #include "ListWidget.h"
+#include "LogCapture.h"
 #include "MainWindowDriver.h"
 #include "MessageDistance.h"
 #include "ScriptedPeer.h"
@@ -537,6 +538,7 @@ void TestMainWindowStartup::noLoginBoxWritesTheLoginMode()
 
 void TestMainWindowStartup::maximiseAndRestore()
 {
+    LogCapture log;
     Widget window(session.get());
     MainWindowDriver::settle();
     // The window follows its 1080 by 680 body plus the 15-pixel shadow margin on every side.
@@ -555,6 +557,8 @@ void TestMainWindowStartup::maximiseAndRestore()
     QVERIFY(!window.isMaximized());
     QVERIFY(button->styleSheet().contains(QStringLiteral(":/Images/window/fullscreen.png")));
     QTRY_COMPARE(window.size(), QSize(1110, 710));
+    // A resize is no news for the log.
+    QCOMPARE(log.recordsStartingWith(QStringLiteral("QSize(")), QStringList());
 }
 
 QTEST_MAIN(TestMainWindowStartup)

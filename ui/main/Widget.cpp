@@ -331,17 +331,13 @@ bool Widget::eventFilter(QObject* watched, QEvent* event)
     // F2 renames the current cell or entry of the view; the key still goes on to the view.
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F2 && portMenus)
         portMenus->renameCurrent(watched);
-    if (event->type() == QEvent::Resize) {
+    if (event->type() == QEvent::Resize && watched == contentFrame()) {
         const QSize size = static_cast<QResizeEvent*>(event)->size();
-        if (watched == contentFrame()) {
-            const int w = size.width() + 2 * ShadowMargin;
-            const int h = size.height() + 2 * ShadowMargin;
-            if ((w != width() || h != height()) && !maximised) {
-                setFixedWidth(w);
-                setFixedHeight(h);
-            }
-        } else if (watched == ui->widget) {
-            qDebug() << size << ui->leftContentWidget->width() << ui->widget_2->width();
+        const int w = size.width() + 2 * ShadowMargin;
+        const int h = size.height() + 2 * ShadowMargin;
+        if ((w != width() || h != height()) && !maximised) {
+            setFixedWidth(w);
+            setFixedHeight(h);
         }
     }
     return BaseWidget::eventFilter(watched, event);
