@@ -58,7 +58,7 @@ Widget::Widget(DeviceSession* session, QWidget* parent)
     setupFrameless();
     setWindowIcon(QIcon(QStringLiteral(":/Images/applogo.png")));
     // Shown in the task bar only: the frameless window draws no caption of its own.
-    setWindowTitle(QStringLiteral("QVKDOVIRU CONTORL"));
+    setWindowTitle(QStringLiteral("QVKControl"));
 
     statusLine = new StatusLine(ui->connectState, session->state(), this);
     CommandGate::instance()->follow(session->state());
@@ -183,7 +183,7 @@ void Widget::buildTabs()
 
 void Widget::titleTabs()
 {
-    const QString titles[] = {tr("Video"),   tr("Joint"),   tr("Audio"), tr("Infared"),
+    const QString titles[] = {tr("Video"),   tr("Joint"),   tr("Audio"), tr("Infrared"),
                               tr("Presets"), tr("Setting"), tr("About")};
     for (int tab = 0; tab < ui->tabWidget->count(); ++tab)
         ui->tabWidget->setTabText(tab, titles[tab]);
