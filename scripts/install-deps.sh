@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs every Debian package that building, testing, packaging and running QVKControl needs
 # (the Debian package: CPack's generator wants file and dpkg-shlibdeps, the test of the package
-# desktop-file-validate).
+# desktop-file-validate and lintian).
 set -euo pipefail
 
 packages=(
@@ -11,7 +11,7 @@ packages=(
     clang libclang-rt-14-dev
     iproute2 util-linux procps nftables
     xvfb xauth imagemagick
-    dpkg-dev file desktop-file-utils
+    dpkg-dev file desktop-file-utils lintian
 )
 
 missing=()
