@@ -18,7 +18,7 @@
 namespace {
 
 #ifdef QVK_XDG_RUNTIME
-// What the base directory specification asks of the folder: the user's, and only the user's.
+// What the XDG base directories ask of the folder: the user's, and only the user's.
 constexpr QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
                                          QFile::ReadUser | QFile::WriteUser | QFile::ExeUser;
 
