@@ -9,6 +9,7 @@
 #include "LocalCommandServer.h"
 #include "LogHandler.h"
 #include "MsgDlg.h"
+#include "RuntimeDir.h"
 #include "StoreProblems.h"
 #include "Widget.h"
 
@@ -58,10 +59,13 @@ int main(int argc, char* argv[])
 {
     const bool windowed = needsWindow(argc, argv);
     std::unique_ptr<QCoreApplication> app;
-    if (windowed)
+    if (windowed) {
+        // Qt's platform start-up asks for it, and warns where no desktop session has set it.
+        RuntimeDir::provide();
         app = std::make_unique<QApplication>(argc, argv);
-    else
+    } else {
         app = std::make_unique<QCoreApplication>(argc, argv);
+    }
     // The user's folders of an installed program carry this name, whatever the file is called; the
     // local socket's name follows from them.
     QCoreApplication::setApplicationName(QStringLiteral("QVKControl"));

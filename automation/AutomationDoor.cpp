@@ -6,6 +6,7 @@
 #include "AutomationToken.h"
 #include "ConfigStore.h"
 #include "DeviceSession.h"
+#include "LogText.h"
 #include "MessageDistance.h"
 #include "OutputLockStore.h"
 #include "PortNameStore.h"
@@ -195,9 +196,12 @@ AutomationClient* AutomationDoor::addClient(QIODevice* device, const QString& pe
 
 void AutomationDoor::handle(AutomationClient* client, const QByteArray& line)
 {
-    // The token never reaches the log.
+    // The token never reaches the log, and a control character of the client's never starts a
+    // line of its own there.
     qDebug().noquote() << "automation:" << client->peer()
-                       << (line.startsWith("HELLO") ? QStringLiteral("HELLO ...") : QString::fromUtf8(line));
+                       << (line.startsWith("HELLO")
+                               ? QStringLiteral("HELLO ...")
+                               : LogText::escaped(QString::fromUtf8(line.constData(), line.size())));
     const AutomationParse parsed = AutomationCommand::parse(line, outputCount());
     if (!client->isAuthenticated()) {
         if (!parsed.command || parsed.command->verb != AutomationVerb::Hello ||

@@ -2,6 +2,7 @@
 #include "ReplyPump.h"
 
 #include "LogHandler.h"
+#include "LogText.h"
 
 #include <QDebug>
 #include <QElapsedTimer>
@@ -61,13 +62,13 @@ void ReplyPump::receive(const QByteArray& array)
                                   "passed %1 MiB")
                        .arg(receiveLogDayLimit / (1024 * 1024));
         } else if (array.size() <= receiveLogBytes) {
-            // One character per byte, zero bytes included.
-            line = QStringLiteral("receive  data: ") + QString::fromLatin1(array.constData(), array.size());
+            // One character per byte; a CR or LF from the peer must not start a line of its own.
+            line = QStringLiteral("receive  data: ") + LogText::fromReceived(array);
         } else {
             line = QStringLiteral("receive  data: [first %1 of %2 bytes] ")
                        .arg(receiveLogBytes)
                        .arg(array.size()) +
-                   QString::fromLatin1(array.constData(), receiveLogBytes);
+                   LogText::fromReceived(array.constData(), receiveLogBytes);
         }
     }
     QMutexLocker lock(&bufferLock);

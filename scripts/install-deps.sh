@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs every Debian package that building, testing, packaging and running QVKControl needs
 # (the Debian package: CPack's generator wants file and dpkg-shlibdeps, the test of the package
-# desktop-file-validate; libsodium for the password hashes, OpenSSL only for a benchmark's anchor).
+# desktop-file-validate and lintian; libsodium for the password hashes, OpenSSL only for a
+# benchmark's anchor).
 set -euo pipefail
 
 packages=(
@@ -12,7 +13,7 @@ packages=(
     clang libclang-rt-14-dev
     iproute2 util-linux procps nftables
     xvfb xauth imagemagick
-    dpkg-dev file desktop-file-utils
+    dpkg-dev file desktop-file-utils lintian
 )
 
 missing=()

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Tries QVKControl against the switcher simulator on loopback: installs and builds the program,
-# prepares run/demo/, starts the simulator there, runs the program in the foreground and stops the
-# simulator when the program exits.
+# Tries QVKControl against the switcher simulator on loopback: checks that there is a display,
+# installs and builds the program, prepares run/demo/, starts the simulator there, runs the program
+# in the foreground and stops the simulator when the program exits.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${QVK_BUILD_DIR:-$root/build}
@@ -10,14 +10,21 @@ demo=$root/run/demo
 host=127.0.0.1
 port=5000
 
+# The window needs a display: said before anything is installed or built, not after.
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+    cat >&2 <<'MSG'
+error: the demo opens a window, but there is no display (neither DISPLAY nor WAYLAND_DISPLAY is
+set). Run it from a desktop session, or on a machine without one under a virtual display:
+    sudo apt-get install xvfb xauth
+    xvfb-run -a scripts/run-demo.sh
+(nothing is shown then; the program and the simulator run as they would on a desktop).
+MSG
+    exit 1
+fi
+
 "$root/scripts/install-deps.sh"
 # Only what the demo runs, so that a test under construction never keeps the demo from starting.
 QVK_BUILD_TARGETS="QVKControl switcher-sim" "$root/scripts/build.sh" "$build"
-
-if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-    echo "error: no desktop session (neither DISPLAY nor WAYLAND_DISPLAY is set); run this from one" >&2
-    exit 1
-fi
 
 # The program looks for config.ini and project.db beside its executable, so it runs from a copy in
 # the demo folder; the accounts and port names of earlier demo runs stay there.

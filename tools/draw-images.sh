@@ -90,12 +90,42 @@ app_icon() {
     picture "$size" "$size" "$file" -fill "$green" -draw "roundrectangle $m,$m $e,$e $r,$r" "${MARK[@]}"
 }
 
-# Window icon (64 by 64), and the desktop's icon in the sizes of the hicolor theme.
+# app_icon_svg FILE: the same icon as a scalable picture, with the numbers of the 256-pixel one.
+app_icon_svg() {
+    local file=$1 c=$((256 * S))
+    local m=$((c * 8 / 256)) e=$((c * 247 / 256)) r=$((c * 44 / 256)) s=$((c * 240 / 256))
+    local l=$((m + s * 28 / 100)) right=$((m + s * 72 / 100))
+    local y1=$((m + s * 28 / 100)) y2=$((m + s / 2)) y3=$((m + s * 72 / 100))
+    local d=$((s * 6 / 100)) w=$((s * 4 / 100))
+    # unit N: N in pixels of the 256-pixel icon.
+    unit() { awk -v v="$1" -v s="$S" 'BEGIN { printf "%g", v / s }'; }
+    dot() { printf '    <circle cx="%s" cy="%s" r="%s"/>\n' "$(unit "$1")" "$(unit "$2")" "$(unit "$d")"; }
+    {
+        printf '<?xml version="1.0" encoding="UTF-8"?>\n'
+        printf '<svg xmlns="http://www.w3.org/2000/svg" width="256" height="256" viewBox="0 0 256 256">\n'
+        printf '  <rect x="%s" y="%s" width="%s" height="%s" rx="%s" fill="%s"/>\n' "$(unit "$m")" "$(unit "$m")" \
+            "$(unit $((e - m)))" "$(unit $((e - m)))" "$(unit "$r")" "$green"
+        printf '  <g fill="none" stroke="#ffffff" stroke-width="%s">\n' "$(unit "$w")"
+        printf '    <line x1="%s" y1="%s" x2="%s" y2="%s"/>\n' "$(unit "$l")" "$(unit "$y1")" "$(unit "$right")" "$(unit "$y3")"
+        printf '    <line x1="%s" y1="%s" x2="%s" y2="%s"/>\n' "$(unit "$l")" "$(unit "$y2")" "$(unit "$right")" "$(unit "$y1")"
+        printf '    <line x1="%s" y1="%s" x2="%s" y2="%s"/>\n' "$(unit "$l")" "$(unit "$y3")" "$(unit "$right")" "$(unit "$y2")"
+        printf '  </g>\n  <g fill="#ffffff">\n'
+        for x in "$l" "$right"; do
+            for y in "$y1" "$y2" "$y3"; do
+                dot "$x" "$y"
+            done
+        done
+        printf '  </g>\n</svg>\n'
+    } > "$file"
+}
+
+# Window icon (64 by 64), and the desktop's icon in the sizes of the hicolor theme and scalable.
 app_icon 64 "$out/applogo.png"
 mkdir -p "$root/resources/icons"
 for size in 16 22 24 32 48 64 128 256; do
     app_icon "$size" "$root/resources/icons/qvkcontrol-$size.png"
 done
+app_icon_svg "$root/resources/icons/qvkcontrol.svg"
 
 # Wordmark of the left column (180 by 40), on the black window body.
 mark 16 16 128

@@ -135,7 +135,7 @@
     </message>
     <message>
         <source>读取输出到输入</source>
-        <translation>Read Edid From</translation>
+        <translation>Read EDID From</translation>
     </message>
     <message>
         <source>Apply</source>
@@ -143,7 +143,7 @@
     </message>
     <message>
         <source>更新EDID</source>
-        <translation>UpdateEdid</translation>
+        <translation>Update EDID</translation>
     </message>
     <message>
         <source>Browser</source>
@@ -159,7 +159,7 @@
     </message>
     <message>
         <source>支持文件 (*.bin);; 所有文件(*.*);;</source>
-        <translation>Support files (*.bin);; All files (*.*);;</translation>
+        <translation>EDID files (*.bin);; All files (*.*);;</translation>
     </message>
     <message>
         <source>error</source>
@@ -167,7 +167,7 @@
     </message>
     <message>
         <source>File is empty</source>
-        <translation>The File is empty!</translation>
+        <translation>The file is empty!</translation>
     </message>
     <message>
         <source>Please choose an EDID file first.</source>
@@ -221,6 +221,10 @@
         <source>An EDID file holds 128, 256, 384 or 512 bytes; this one holds more than %1 bytes.</source>
         <translation>An EDID file holds 128, 256, 384 or 512 bytes; this one holds more than %1 bytes.</translation>
     </message>
+    <message>
+        <source>Output Port %1</source>
+        <translation>Output Port %1</translation>
+    </message>
 </context>
 <context>
     <name>GraphicsTestDialog</name>
@@ -230,7 +234,7 @@
     </message>
     <message>
         <source>By pass</source>
-        <translation>By Pass</translation>
+        <translation>Bypass</translation>
     </message>
     <message>
         <source>RGB stripe</source>
@@ -266,7 +270,7 @@
     </message>
     <message>
         <source>Horizon Scroll</source>
-        <translation>Horizon Scroll</translation>
+        <translation>Horizontal Scroll</translation>
     </message>
     <message>
         <source>Vertical Scroll</source>
@@ -278,7 +282,11 @@
     </message>
     <message>
         <source>ok</source>
-        <translation>Ok</translation>
+        <translation type="vanished">Ok</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
     </message>
 </context>
 <context>
@@ -296,7 +304,7 @@
     <name>LoginDialog</name>
     <message>
         <source>QVKDOVIRU CONTORL</source>
-        <translation>QVKDOVIRU CONTORL</translation>
+        <translation type="vanished">QVKDOVIRU CONTORL</translation>
     </message>
     <message>
         <source>UserName</source>
@@ -351,7 +359,7 @@
     </message>
     <message>
         <source>OK</source>
-        <translation>Ok</translation>
+        <translation>OK</translation>
     </message>
 </context>
 <context>
@@ -362,7 +370,7 @@
     </message>
     <message>
         <source>Ok</source>
-        <translation>Ok</translation>
+        <translation type="vanished">Ok</translation>
     </message>
     <message>
         <source>Yes</source>
@@ -375,6 +383,10 @@
     <message>
         <source>Don&apos;t ask again</source>
         <translation>Don&apos;t ask again</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
     </message>
 </context>
 <context>
@@ -1032,7 +1044,7 @@
     <name>SettingPage</name>
     <message>
         <source>NetWork Setting</source>
-        <translation>NetWork Setting</translation>
+        <translation>Network Setting</translation>
     </message>
     <message>
         <source>Please complete the network settings first.</source>
@@ -1265,7 +1277,7 @@
     </message>
     <message>
         <source>Horizotal</source>
-        <translation>Horizotal</translation>
+        <translation type="vanished">Horizotal</translation>
     </message>
     <message>
         <source>Vertical</source>
@@ -1309,7 +1321,7 @@
     </message>
     <message>
         <source>NetWork Error</source>
-        <translation>NetWork Error</translation>
+        <translation>Network Error</translation>
     </message>
     <message>
         <source>传输文件端口连接发生错误！</source>
@@ -1321,7 +1333,7 @@
     </message>
     <message>
         <source>支持图片文件 (*.bmp *.png *.jpg *.jpeg *.tga *.tiff);; 所有文件(*.*);;</source>
-        <translation>Support for image files (*.bmp *.png *.jpg *.jpeg *.tga *.tiff);; All files (*.*);;</translation>
+        <translation>Image files (*.bmp *.png *.jpg *.jpeg *.tga *.tiff);; All files (*.*);;</translation>
     </message>
     <message>
         <source>The folder %1 cannot be written.</source>
@@ -1362,6 +1374,10 @@
     <message>
         <source>The picture %1 is %2 pixels; pictures up to %3 × %3 are taken.</source>
         <translation>The picture %1 is %2 pixels; pictures up to %3 × %3 are taken.</translation>
+    </message>
+    <message>
+        <source>Horizontal</source>
+        <translation>Horizontal</translation>
     </message>
 </context>
 <context>
@@ -1420,7 +1436,7 @@
     </message>
     <message>
         <source>user have exsits!</source>
-        <translation>user have exsits!</translation>
+        <translation>The user already exists!</translation>
     </message>
     <message>
         <source>the logged-in user cannot be deleted!</source>
@@ -1491,7 +1507,11 @@
     </message>
     <message>
         <source>Ok</source>
-        <translation>Ok</translation>
+        <translation type="vanished">Ok</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
     </message>
 </context>
 <context>
@@ -1530,7 +1550,7 @@
     </message>
     <message>
         <source>Infared</source>
-        <translation>Infared</translation>
+        <translation type="vanished">Infared</translation>
     </message>
     <message>
         <source>Setting</source>
@@ -1618,19 +1638,19 @@
     </message>
     <message>
         <source>QVKDoviruControl  User:%3  Ip:%1  Port:%2 connecting</source>
-        <translation>QVKDoviruControl  User:%3  Ip:%1  Port:%2 Connecting</translation>
+        <translation type="vanished">QVKDoviruControl  User:%3  Ip:%1  Port:%2 Connecting</translation>
     </message>
     <message>
         <source>QVKDoviruControl  User:%3  Ip:%1  Port:%2 disconnected</source>
-        <translation>QVKDoviruControl  User:%3  Ip:%1  Port:%2 Disconnected</translation>
+        <translation type="vanished">QVKDoviruControl  User:%3  Ip:%1  Port:%2 Disconnected</translation>
     </message>
     <message>
         <source>QVKDoviruControl  User:%3   Ip:%1  Port:%2  connected</source>
-        <translation>QVKDoviruControl  User:%3   Ip:%1  Port:%2  Connected</translation>
+        <translation type="vanished">QVKDoviruControl  User:%3   Ip:%1  Port:%2  Connected</translation>
     </message>
     <message>
         <source>QVKDoviruControl  User:%3  Ip:%1  Port:%2 connected</source>
-        <translation>QVKDoviruControl  User:%3  Ip:%1  Port:%2 Connected</translation>
+        <translation type="vanished">QVKDoviruControl  User:%3  Ip:%1  Port:%2 Connected</translation>
     </message>
     <message>
         <source>Please complete the network settings first.</source>
@@ -1702,7 +1722,7 @@
     </message>
     <message>
         <source>QVKDoviruControl  User:%3  Ip:%1  Port:%2 not answering</source>
-        <translation>QVKDoviruControl  User:%3  Ip:%1  Port:%2 Not answering</translation>
+        <translation type="vanished">QVKDoviruControl  User:%3  Ip:%1  Port:%2 Not answering</translation>
     </message>
     <message>
         <source>Take</source>
@@ -1735,6 +1755,30 @@
     <message>
         <source>Automation</source>
         <translation>Automation</translation>
+    </message>
+    <message>
+        <source>QVKControl  User:%3  Ip:%1  Port:%2 connecting</source>
+        <translation>QVKControl  User:%3  Ip:%1  Port:%2 Connecting</translation>
+    </message>
+    <message>
+        <source>QVKControl  User:%3  Ip:%1  Port:%2 disconnected</source>
+        <translation>QVKControl  User:%3  Ip:%1  Port:%2 Disconnected</translation>
+    </message>
+    <message>
+        <source>QVKControl  User:%3  Ip:%1  Port:%2 not answering</source>
+        <translation>QVKControl  User:%3  Ip:%1  Port:%2 Not answering</translation>
+    </message>
+    <message>
+        <source>QVKControl  User:%3   Ip:%1  Port:%2  connected</source>
+        <translation>QVKControl  User:%3   Ip:%1  Port:%2  Connected</translation>
+    </message>
+    <message>
+        <source>QVKControl  User:%3  Ip:%1  Port:%2 connected</source>
+        <translation>QVKControl  User:%3  Ip:%1  Port:%2 Connected</translation>
+    </message>
+    <message>
+        <source>Infrared</source>
+        <translation>Infrared</translation>
     </message>
 </context>
 </TS>

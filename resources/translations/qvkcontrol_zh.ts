@@ -221,6 +221,10 @@
         <source>An EDID file holds 128, 256, 384 or 512 bytes; this one holds more than %1 bytes.</source>
         <translation>EDID 文件应为 128、256、384 或 512 字节；此文件超过 %1 字节。</translation>
     </message>
+    <message>
+        <source>Output Port %1</source>
+        <translation>输出端口 %1</translation>
+    </message>
 </context>
 <context>
     <name>GraphicsTestDialog</name>
@@ -278,6 +282,10 @@
     </message>
     <message>
         <source>ok</source>
+        <translation type="vanished">确定</translation>
+    </message>
+    <message>
+        <source>OK</source>
         <translation>确定</translation>
     </message>
 </context>
@@ -296,7 +304,7 @@
     <name>LoginDialog</name>
     <message>
         <source>QVKDOVIRU CONTORL</source>
-        <translation>QVKDOVIRU CONTORL</translation>
+        <translation type="vanished">QVKDOVIRU CONTORL</translation>
     </message>
     <message>
         <source>UserName</source>
@@ -362,7 +370,7 @@
     </message>
     <message>
         <source>Ok</source>
-        <translation>确定</translation>
+        <translation type="vanished">确定</translation>
     </message>
     <message>
         <source>Yes</source>
@@ -375,6 +383,10 @@
     <message>
         <source>Don&apos;t ask again</source>
         <translation>不再询问</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
     </message>
 </context>
 <context>
@@ -1265,7 +1277,7 @@
     </message>
     <message>
         <source>Horizotal</source>
-        <translation>水平</translation>
+        <translation type="vanished">水平</translation>
     </message>
     <message>
         <source>Vertical</source>
@@ -1363,6 +1375,10 @@
         <source>The picture %1 is %2 pixels; pictures up to %3 × %3 are taken.</source>
         <translation>图片 %1 为 %2 像素；只接受不超过 %3 × %3 的图片。</translation>
     </message>
+    <message>
+        <source>Horizontal</source>
+        <translation>水平</translation>
+    </message>
 </context>
 <context>
     <name>Usermanagerdialog</name>
@@ -1420,7 +1436,7 @@
     </message>
     <message>
         <source>user have exsits!</source>
-        <translation>user have exsits!</translation>
+        <translation>用户已存在！</translation>
     </message>
     <message>
         <source>the logged-in user cannot be deleted!</source>
@@ -1491,6 +1507,10 @@
     </message>
     <message>
         <source>Ok</source>
+        <translation type="vanished">确定</translation>
+    </message>
+    <message>
+        <source>OK</source>
         <translation>确定</translation>
     </message>
 </context>
@@ -1530,7 +1550,7 @@
     </message>
     <message>
         <source>Infared</source>
-        <translation>红外</translation>
+        <translation type="vanished">红外</translation>
     </message>
     <message>
         <source>Setting</source>
@@ -1618,19 +1638,19 @@
     </message>
     <message>
         <source>QVKDoviruControl  User:%3  Ip:%1  Port:%2 connecting</source>
-        <translation>QVKDoviruControl  用户:%3  Ip:%1  Port:%2 正在连接</translation>
+        <translation type="vanished">QVKDoviruControl  用户:%3  Ip:%1  Port:%2 正在连接</translation>
     </message>
     <message>
         <source>QVKDoviruControl  User:%3  Ip:%1  Port:%2 disconnected</source>
-        <translation>QVKDoviruControl  用户:%3  Ip:%1  Port:%2 未连接</translation>
+        <translation type="vanished">QVKDoviruControl  用户:%3  Ip:%1  Port:%2 未连接</translation>
     </message>
     <message>
         <source>QVKDoviruControl  User:%3   Ip:%1  Port:%2  connected</source>
-        <translation>QVKDoviruControl  用户:%3   Ip:%1  Port:%2  已连接</translation>
+        <translation type="vanished">QVKDoviruControl  用户:%3   Ip:%1  Port:%2  已连接</translation>
     </message>
     <message>
         <source>QVKDoviruControl  User:%3  Ip:%1  Port:%2 connected</source>
-        <translation>QVKDoviruControl  用户:%3   Ip:%1  Port:%2  已连接</translation>
+        <translation type="vanished">QVKDoviruControl  用户:%3   Ip:%1  Port:%2  已连接</translation>
     </message>
     <message>
         <source>Please complete the network settings first.</source>
@@ -1702,7 +1722,7 @@
     </message>
     <message>
         <source>QVKDoviruControl  User:%3  Ip:%1  Port:%2 not answering</source>
-        <translation>QVKDoviruControl  用户:%3  Ip:%1  Port:%2 未响应</translation>
+        <translation type="vanished">QVKDoviruControl  用户:%3  Ip:%1  Port:%2 未响应</translation>
     </message>
     <message>
         <source>Take</source>
@@ -1735,6 +1755,30 @@
     <message>
         <source>Automation</source>
         <translation>自动化</translation>
+    </message>
+    <message>
+        <source>QVKControl  User:%3  Ip:%1  Port:%2 connecting</source>
+        <translation>QVKControl  用户:%3  Ip:%1  Port:%2 正在连接</translation>
+    </message>
+    <message>
+        <source>QVKControl  User:%3  Ip:%1  Port:%2 disconnected</source>
+        <translation>QVKControl  用户:%3  Ip:%1  Port:%2 未连接</translation>
+    </message>
+    <message>
+        <source>QVKControl  User:%3  Ip:%1  Port:%2 not answering</source>
+        <translation>QVKControl  用户:%3  Ip:%1  Port:%2 未响应</translation>
+    </message>
+    <message>
+        <source>QVKControl  User:%3   Ip:%1  Port:%2  connected</source>
+        <translation>QVKControl  用户:%3   Ip:%1  Port:%2  已连接</translation>
+    </message>
+    <message>
+        <source>QVKControl  User:%3  Ip:%1  Port:%2 connected</source>
+        <translation>QVKControl  用户:%3   Ip:%1  Port:%2  已连接</translation>
+    </message>
+    <message>
+        <source>Infrared</source>
+        <translation>红外</translation>
     </message>
 </context>
 </TS>

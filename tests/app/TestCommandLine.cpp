@@ -23,6 +23,15 @@ struct ProgramRun
     QString err;
 };
 
+// As a service or a remote shell starts it: no desktop session has set the runtime folder.
+QProcessEnvironment outsideADesktopSession()
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    environment.remove("XDG_RUNTIME_DIR");
+    return environment;
+}
+
 } // namespace
 
 class TestCommandLine : public QObject
@@ -61,9 +70,7 @@ void TestCommandLine::initTestCase()
 ProgramRun TestCommandLine::start(const QStringList& arguments)
 {
     QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("QT_QPA_PLATFORM", "offscreen");
-    process.setProcessEnvironment(environment);
+    process.setProcessEnvironment(outsideADesktopSession());
     process.setWorkingDirectory(env.workDir());
     process.start(program, arguments);
     ProgramRun run;
@@ -128,9 +135,7 @@ void TestCommandLine::commandsReachTheRunningProgram()
     SimulatorProcess simulator("127.0.0.171", 5000);
     QVERIFY2(simulator.start(), qPrintable(simulator.output()));
     QProcess window;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("QT_QPA_PLATFORM", "offscreen");
-    window.setProcessEnvironment(environment);
+    window.setProcessEnvironment(outsideADesktopSession());
     window.setWorkingDirectory(env.workDir());
     window.start(program, QStringList());
     QVERIFY(window.waitForStarted(waitMs));
@@ -154,6 +159,9 @@ void TestCommandLine::commandsReachTheRunningProgram()
     window.terminate();
     if (!window.waitForFinished(waitMs))
         window.kill();
+    // Nothing is wrong, so nothing is said about the runtime folder.
+    for (const QString& err : {second.err, QString::fromUtf8(window.readAllStandardError())})
+        QVERIFY2(!err.contains("XDG_RUNTIME_DIR"), qPrintable(err));
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)

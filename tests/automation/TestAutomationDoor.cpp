@@ -4,6 +4,7 @@
 #include "AutomationDoor.h"
 #include "AutomationToken.h"
 #include "DeviceSession.h"
+#include "LogCapture.h"
 #include "MessageDistance.h"
 #include "OutputLockStore.h"
 #include "PortNameStore.h"
@@ -199,9 +200,17 @@ void TestAutomationDoor::commandsAndErrors()
     const auto client = signedIn();
     QCOMPARE(client->ask(line), reply);
     // A malformed line is answered and the connection goes on.
+    LogCapture log;
     QVERIFY(client->ask("ROUTE video 10 1").startsWith("ERR 400 "));
     QVERIFY(client->ask(QByteArray("GET\0LINK", 8)).startsWith("ERR 400 "));
+    QVERIFY(client->ask("GET\rLINK").startsWith("ERR 400 "));
     QCOMPARE(client->ask("GET LINK"), QByteArray("OK link=connected"));
+    // The log has each line as one record, its control characters escaped.
+    const QStringList logged = log.recordsStartingWith(QStringLiteral("automation:"));
+    for (const char* line : {"GET\\x00LINK", "GET\\rLINK"})
+        QVERIFY2(std::any_of(logged.begin(), logged.end(),
+                             [line](const QString& record) { return record.endsWith(QLatin1String(line)); }),
+                 qPrintable(logged.join('\n')));
 }
 
 void TestAutomationDoor::routesAnswerAfterTheTally()

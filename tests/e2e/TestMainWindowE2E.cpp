@@ -127,8 +127,8 @@ void TestMainWindowE2E::connectingSendsTheRefreshQueriesInOrder()
 {
     QTRY_COMPARE_WITH_TIMEOUT(receivedCommands(simulator).mid(0, 5), refreshQueries, waitMs);
     QTRY_COMPARE(window->findChild<QLabel*>(QStringLiteral("connectState"))->text(),
-                 statusText("QVKDoviruControl  User:%3   Ip:%1  Port:%2  connected",
-                            QStringLiteral("QVKDoviruControl  User:%3   Ip:%1  Port:%2  Connected")));
+                 statusText("QVKControl  User:%3   Ip:%1  Port:%2  connected",
+                            QStringLiteral("QVKControl  User:%3   Ip:%1  Port:%2  Connected")));
     QTRY_COMPARE(window->findChild<QLabel*>(QStringLiteral("deviceMCU_label"))->text(),
                  QStringLiteral("MCU : V1.3.0"));
 }
@@ -171,11 +171,10 @@ void TestMainWindowE2E::losingAndRegainingTheSwitcher()
 {
     auto* title = window->findChild<QLabel*>(QStringLiteral("connectState"));
     simulator.stop();
-    QTRY_COMPARE_WITH_TIMEOUT(
-        title->text(),
-        statusText("QVKDoviruControl  User:%3  Ip:%1  Port:%2 disconnected",
-                   QStringLiteral("QVKDoviruControl  User:%3  Ip:%1  Port:%2 Disconnected")),
-        waitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(title->text(),
+                              statusText("QVKControl  User:%3  Ip:%1  Port:%2 disconnected",
+                                         QStringLiteral("QVKControl  User:%3  Ip:%1  Port:%2 Disconnected")),
+                              waitMs);
     // Read with no event in between: the next retry of the link shows it connecting.
     QCOMPARE(session->state()->linkState(), LinkState::Disconnected);
 
@@ -183,8 +182,8 @@ void TestMainWindowE2E::losingAndRegainingTheSwitcher()
     QTRY_COMPARE_WITH_TIMEOUT(receivedCommands(simulator).mid(0, 5), refreshQueries, waitMs);
     QTRY_COMPARE(session->state()->linkState(), LinkState::Connected);
     QTRY_COMPARE(title->text(),
-                 statusText("QVKDoviruControl  User:%3   Ip:%1  Port:%2  connected",
-                            QStringLiteral("QVKDoviruControl  User:%3   Ip:%1  Port:%2  Connected")));
+                 statusText("QVKControl  User:%3   Ip:%1  Port:%2  connected",
+                            QStringLiteral("QVKControl  User:%3   Ip:%1  Port:%2  Connected")));
 }
 
 void TestMainWindowE2E::movingTheSwitcherFollowsIt()
@@ -206,9 +205,8 @@ void TestMainWindowE2E::movingTheSwitcherFollowsIt()
     QTRY_COMPARE(session->state()->linkState(), LinkState::Connected);
     QCOMPARE(QSettings(env.configPath(), QSettings::IniFormat).value("NetWork/Ip").toString(), movedAddress);
     QTRY_COMPARE(window->findChild<QLabel*>(QStringLiteral("connectState"))->text(),
-                 statusText("QVKDoviruControl  User:%3   Ip:%1  Port:%2  connected",
-                            QStringLiteral("QVKDoviruControl  User:%3   Ip:%1  Port:%2  Connected"),
-                            movedAddress));
+                 statusText("QVKControl  User:%3   Ip:%1  Port:%2  connected",
+                            QStringLiteral("QVKControl  User:%3   Ip:%1  Port:%2  Connected"), movedAddress));
     QTRY_COMPARE(ip->text(), movedAddress);
 }
 

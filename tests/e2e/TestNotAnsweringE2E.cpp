@@ -87,8 +87,8 @@ void TestNotAnsweringE2E::titleSaysTheSwitcherDoesNotAnswer()
 {
     QTRY_COMPARE_WITH_TIMEOUT(session->state()->linkState(), LinkState::NotAnswering, waitMs);
     const QString expected =
-        englishText("Widget", "QVKDoviruControl  User:%3  Ip:%1  Port:%2 not answering",
-                    QStringLiteral("QVKDoviruControl  User:%3  Ip:%1  Port:%2 Not answering"))
+        englishText("Widget", "QVKControl  User:%3  Ip:%1  Port:%2 not answering",
+                    QStringLiteral("QVKControl  User:%3  Ip:%1  Port:%2 Not answering"))
             .arg(silentAddress, QString::number(controlPort), ConfigStore::instance()->currentUser());
     QTRY_COMPARE(window->findChild<QLabel*>(QStringLiteral("connectState"))->text(), expected);
 }

@@ -117,7 +117,7 @@ void TestOverlayUploadE2E::refusedCaptionThenCaptionArrivesWhole()
     // In the English interface, told once, by the dialog.
     QCOMPARE(boxes.texts,
              QStringList{QStringLiteral(
-                 "NetWork Error: An error occurred during the transmission of files, please re-upload!")});
+                 "Network Error: An error occurred during the transmission of files, please re-upload!")});
     QCOMPARE(secondOutcome, QStringLiteral("The caption has been uploaded."));
 
     const QByteArray stored = readAll(QDir(simulator.storeDir()).filePath(QStringLiteral("subtitle-1.bin")));

@@ -238,15 +238,26 @@ void TestMessageDistanceReplies::receivedBlocksLogged_data()
     QTest::addColumn<QByteArray>("block");
     QTest::addColumn<QString>("line");
 
-    const QByteArray controls("{\"type\":\"a\tb\"}\r\n\x01\xff", 19);
     // Ends in a zero byte.
-    QTest::newRow("raw bytes, control and zero bytes included")
-        << controls << "receive  data: " + QString::fromLatin1(controls.constData(), controls.size());
+    const QByteArray controls("{\"type\":\"a\tb\"}\r\n\x01\xff", 19);
+    QTest::newRow("control and zero bytes escaped")
+        << controls << QStringLiteral("receive  data: {\"type\":\"a\\tb\"}\\r\\n\\x01\u00ff\\x00");
+    // A peer that sends a line break and a made-up record gets one line, its own.
+    const QByteArray forged("{}\r\n[2024-01-01 00:00:00][File:  Line:0]:send: \"{param=Reset}\"");
+    QTest::newRow("forged record stays on its line")
+        << forged
+        << QStringLiteral(
+               "receive  data: {}\\r\\n[2024-01-01 00:00:00][File:  Line:0]:send: \"{param=Reset}\"");
     const QByteArray full(4096, 'x');
     QTest::newRow("4 KiB whole") << full << "receive  data: " + QString::fromLatin1(full);
     QTest::newRow("longer: its first 4 KiB and its size")
         << full + "yz"
         << "receive  data: [first 4096 of 4098 bytes] " + QString::fromLatin1(full);
+    // The cap counts received bytes, not the escaped text.
+    const QByteArray breaks(4098, '\n');
+    QTest::newRow("longer, escaped: its first 4 KiB")
+        << breaks
+        << "receive  data: [first 4096 of 4098 bytes] " + QString(QStringLiteral("\\n")).repeated(4096);
 }
 
 void TestMessageDistanceReplies::receivedBlocksLogged()

@@ -5,6 +5,7 @@
 #include "DeviceSession.h"
 #include "DoviruState.h"
 #include "ListWidget.h"
+#include "LogCapture.h"
 #include "MainWindowDriver.h"
 #include "MessageDistance.h"
 #include "ScriptedPeer.h"
@@ -66,9 +67,9 @@ QString catalogueText(int language, const char* source)
     return catalogue.translate("Widget", source);
 }
 
-const char* const connectingSource = "QVKDoviruControl  User:%3  Ip:%1  Port:%2 connecting";
-const char* const disconnectedSource = "QVKDoviruControl  User:%3  Ip:%1  Port:%2 disconnected";
-const char* const connectedSource = "QVKDoviruControl  User:%3   Ip:%1  Port:%2  connected";
+const char* const connectingSource = "QVKControl  User:%3  Ip:%1  Port:%2 connecting";
+const char* const disconnectedSource = "QVKControl  User:%3  Ip:%1  Port:%2 disconnected";
+const char* const connectedSource = "QVKControl  User:%3   Ip:%1  Port:%2  connected";
 
 // A status text of the English interface, filled in; the catalogue writes its state word with a
 // capital letter, so the source text never passes for it.
@@ -328,16 +329,14 @@ void TestMainWindowStartup::languageSwitch_data()
     QTest::addColumn<QString>("source");
     QTest::addColumn<QString>("catalogueEntry");
 
-    QTest::newRow("connected, Chinese") << true << 0 << "QVKDoviruControl  User:%3  Ip:%1  Port:%2 connected"
-                                        << "QVKDoviruControl  用户:%3   Ip:%1  Port:%2  已连接";
-    QTest::newRow("connected, English") << true << 1 << "QVKDoviruControl  User:%3  Ip:%1  Port:%2 connected"
-                                        << "QVKDoviruControl  User:%3  Ip:%1  Port:%2 Connected";
-    QTest::newRow("disconnected, Chinese")
-        << false << 0 << "QVKDoviruControl  User:%3  Ip:%1  Port:%2 disconnected"
-        << "QVKDoviruControl  用户:%3  Ip:%1  Port:%2 未连接";
-    QTest::newRow("disconnected, English")
-        << false << 1 << "QVKDoviruControl  User:%3  Ip:%1  Port:%2 disconnected"
-        << "QVKDoviruControl  User:%3  Ip:%1  Port:%2 Disconnected";
+    QTest::newRow("connected, Chinese") << true << 0 << "QVKControl  User:%3  Ip:%1  Port:%2 connected"
+                                        << "QVKControl  用户:%3   Ip:%1  Port:%2  已连接";
+    QTest::newRow("connected, English") << true << 1 << "QVKControl  User:%3  Ip:%1  Port:%2 connected"
+                                        << "QVKControl  User:%3  Ip:%1  Port:%2 Connected";
+    QTest::newRow("disconnected, Chinese") << false << 0 << "QVKControl  User:%3  Ip:%1  Port:%2 disconnected"
+                                           << "QVKControl  用户:%3  Ip:%1  Port:%2 未连接";
+    QTest::newRow("disconnected, English") << false << 1 << "QVKControl  User:%3  Ip:%1  Port:%2 disconnected"
+                                           << "QVKControl  User:%3  Ip:%1  Port:%2 Disconnected";
 }
 
 void TestMainWindowStartup::languageSwitch()
@@ -537,6 +536,7 @@ void TestMainWindowStartup::noLoginBoxWritesTheLoginMode()
 
 void TestMainWindowStartup::maximiseAndRestore()
 {
+    LogCapture log;
     Widget window(session.get());
     MainWindowDriver::settle();
     // The window follows its 1080 by 680 body plus the 15-pixel shadow margin on every side.
@@ -555,6 +555,8 @@ void TestMainWindowStartup::maximiseAndRestore()
     QVERIFY(!window.isMaximized());
     QVERIFY(button->styleSheet().contains(QStringLiteral(":/Images/window/fullscreen.png")));
     QTRY_COMPARE(window.size(), QSize(1110, 710));
+    // A resize is no news for the log.
+    QCOMPARE(log.recordsStartingWith(QStringLiteral("QSize(")), QStringList());
 }
 
 QTEST_MAIN(TestMainWindowStartup)

@@ -487,7 +487,7 @@ void TestPortMenus::entriesOpenTheirPortsDialog()
                 break;
             case InDialog::CopyFromSecondOutput:
                 DialogDriver::chooseEntry(dialog->findChild<QComboBox*>(QStringLiteral("comBoxOutPutPort")),
-                                          QStringLiteral("OutPut Port 2"));
+                                          QStringLiteral("Output Port 2"));
                 DialogDriver::click(dialog, QStringLiteral("btnApply"));
                 break;
             case InDialog::VolumeStepUp:

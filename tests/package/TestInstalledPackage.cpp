@@ -1,5 +1,6 @@
-// The Debian package: its name, version and dependencies, its menu entry and icons, and the program
-// unpacked from it, started twice with a home folder of its own against the packaged simulator.
+// The Debian package: its name, version and dependencies, its menu entry, icons, manual pages and
+// changelog, what lintian says of it, and the program unpacked from it, started twice with a home
+// folder of its own against the packaged simulator.
 #include "AccountsStore.h"
 #include "AppPaths.h"
 #include "Database.h"
@@ -11,8 +12,10 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 #include <QtTest>
 
 namespace {
@@ -57,6 +60,13 @@ QByteArray fileBytes(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// A file of the package as gzip stores it, unpacked; empty when it is missing or not gzip.
+QByteArray gunzipped(const QString& path)
+{
+    QString output;
+    return runTool(QStringLiteral(QVK_GZIP), {"-dc", path}, &output) ? output.toUtf8() : QByteArray();
+}
+
 QStringList entries(const QString& dir)
 {
     return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
@@ -85,6 +95,11 @@ private slots:
     void holdsTheProgramAndItsDesktopFiles();
     void iconsHaveTheirSizes_data();
     void iconsHaveTheirSizes();
+    void scalableIconBesideThePngs();
+    void manualPagesDescribeEveryOption_data();
+    void manualPagesDescribeEveryOption();
+    void changelogNamesThisVersion();
+    void lintianFindsNoErrorOrWarning();
     void menuEntryPassesTheValidator();
     void keepsItsFilesInTheUsersFolders();
 
@@ -155,7 +170,11 @@ void TestInstalledPackage::holdsTheProgramAndItsDesktopFiles()
     QCOMPARE(entries(usr + "/bin"), (QStringList{"QVKControl", "switcher-sim"}));
     QVERIFY(QFileInfo(usr + "/bin/QVKControl").isExecutable());
     QVERIFY(QFileInfo::exists(usr + "/share/applications/qvkcontrol.desktop"));
-    QCOMPARE(entries(usr + "/share/doc/qvkcontrol"), (QStringList{"README.md", "README.switcher-sim.md"}));
+    QCOMPARE(entries(usr + "/share/doc/qvkcontrol"),
+             (QStringList{"README.md", "README.switcher-sim.md", "changelog.gz", "copyright"}));
+    // Machine-readable, as Debian's policy asks.
+    QVERIFY(fileBytes(usr + "/share/doc/qvkcontrol/copyright")
+                .startsWith("Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"));
     // The marker beside bin/ that makes the program keep its files in the user's folders.
     QVERIFY(QFileInfo::exists(AppPaths::markerPath(usr + "/bin")));
 }
@@ -174,6 +193,70 @@ void TestInstalledPackage::iconsHaveTheirSizes()
         QString("%1/usr/share/icons/hicolor/%2x%2/apps/qvkcontrol.png").arg(root.path()).arg(size));
     QCOMPARE(icon.size(), QSize(size, size));
     QVERIFY(icon.hasAlphaChannel());
+}
+
+void TestInstalledPackage::scalableIconBesideThePngs()
+{
+    QFile icon(root.path() + "/usr/share/icons/hicolor/scalable/apps/qvkcontrol.svg");
+    QVERIFY(icon.open(QIODevice::ReadOnly));
+    QXmlStreamReader svg(&icon);
+    QVERIFY(svg.readNextStartElement());
+    QCOMPARE(svg.name().toString(), QString("svg"));
+    QCOMPARE(svg.attributes().value("viewBox").toString(), QString("0 0 256 256"));
+    while (!svg.atEnd())
+        svg.readNext();
+    QVERIFY2(!svg.hasError(), qPrintable(svg.errorString()));
+}
+
+void TestInstalledPackage::manualPagesDescribeEveryOption_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::newRow("QVKControl") << "QVKControl";
+    QTest::newRow("switcher-sim") << "switcher-sim";
+}
+
+void TestInstalledPackage::manualPagesDescribeEveryOption()
+{
+    QFETCH(QString, program);
+    QString help;
+    QVERIFY2(runTool(root.path() + "/usr/bin/" + program, {"--help"}, &help), qPrintable(help));
+    QString page = QString::fromUtf8(gunzipped(root.path() + "/usr/share/man/man1/" + program + ".1.gz"));
+    QVERIFY2(page.startsWith(".TH "), qPrintable(page.left(200)));
+    // Roff writes a hyphen of an option as "\-".
+    page.replace(QStringLiteral("\\-"), QStringLiteral("-"));
+    QStringList options;
+    QRegularExpressionMatchIterator found =
+        QRegularExpression("(?:^|[ ,])(--?[a-z][a-z-]*)").globalMatch(help);
+    while (found.hasNext())
+        options.append(found.next().captured(1));
+    QVERIFY2(options.contains("--version"), qPrintable(help));
+    QStringList missing;
+    for (const QString& option : options)
+        if (!QRegularExpression("\\B" + QRegularExpression::escape(option) + "\\b").match(page).hasMatch())
+            missing.append(option);
+    QVERIFY2(missing.isEmpty(), qPrintable(missing.join(' ')));
+}
+
+void TestInstalledPackage::changelogNamesThisVersion()
+{
+    const QByteArray changelog = gunzipped(root.path() + "/usr/share/doc/qvkcontrol/changelog.gz");
+    QVERIFY2(changelog.startsWith("qvkcontrol (" QVK_PROJECT_VERSION ") "), changelog.left(200).constData());
+}
+
+void TestInstalledPackage::lintianFindsNoErrorOrWarning()
+{
+    if (QStringLiteral(QVK_LINTIAN).isEmpty())
+        QSKIP("lintian is missing (scripts/install-deps.sh)");
+    QString output;
+    // Fails on errors and warnings, and when lintian itself cannot run; information tags may stay.
+    const bool clean = runTool(QStringLiteral(QVK_LINTIAN),
+                               {"--fail-on", "error,warning", "--no-tag-display-limit", package}, &output);
+    QStringList problems;
+    for (const QString& line : output.split('\n'))
+        if (line.startsWith("E: ") || line.startsWith("W: "))
+            problems.append(line);
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
+    QVERIFY2(clean, qPrintable(output));
 }
 
 void TestInstalledPackage::menuEntryPassesTheValidator()

@@ -94,8 +94,8 @@ void TestEdidSettingDilog::outputListFollowsTheModel_data()
 {
     QTest::addColumn<int>("nineOutputs");
     QTest::addColumn<QString>("last");
-    QTest::newRow("QVK0808") << 0 << "OutPut Port 8";
-    QTest::newRow("QVK0809") << 1 << "OutPut Port 9";
+    QTest::newRow("QVK0808") << 0 << "Output Port 8";
+    QTest::newRow("QVK0809") << 1 << "Output Port 9";
 }
 
 void TestEdidSettingDilog::outputListFollowsTheModel()
@@ -107,7 +107,7 @@ void TestEdidSettingDilog::outputListFollowsTheModel()
     EdidSettingDilog dialog(session.get(), 3);
     auto* outputs = dialog.findChild<QComboBox*>(QStringLiteral("comBoxOutPutPort"));
     QCOMPARE(dialog.size(), QSize(596, 398));
-    QCOMPARE(outputs->itemText(0), QStringLiteral("OutPut Port 1"));
+    QCOMPARE(outputs->itemText(0), QStringLiteral("Output Port 1"));
     QCOMPARE(outputs->itemText(outputs->count() - 1), last);
 }
 
@@ -117,7 +117,7 @@ void TestEdidSettingDilog::applyCopiesTheChosenOutput()
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     DialogDriver::chooseEntry(dialog.findChild<QComboBox*>(QStringLiteral("comBoxOutPutPort")),
-                              QStringLiteral("OutPut Port 2"));
+                              QStringLiteral("Output Port 2"));
     DialogDriver::click(&dialog, QStringLiteral("btnApply"));
     DialogDriver::click(&dialog, QStringLiteral("btnApply"));
     QCOMPARE(takeCommands(), QByteArray("{param=Copy_EDID3/2}{param=Copy_EDID3/2}"));

@@ -221,7 +221,7 @@ void TestLoginDialog::freshStartShowsLastUserAndEmptyPassword()
     QCOMPARE(child<QLineEdit>(dialog.get(), "passwordEdit")->echoMode(), QLineEdit::Password);
     QVERIFY(!child<QCheckBox>(dialog.get(), "checkBox_memory")->isChecked());
     QCOMPARE(child<QLabel>(dialog.get(), "labelTip")->text(), QString());
-    QCOMPARE(dialog->windowTitle(), QStringLiteral("QVKDOVIRU CONTORL"));
+    QCOMPARE(dialog->windowTitle(), QStringLiteral("QVKControl"));
 }
 
 void TestLoginDialog::loginOutcome_data()

@@ -143,7 +143,7 @@ void TestMsgDlg::buttonTextsAreTranslated_data()
                              << "是"
                              << "否";
     QTest::newRow("English") << ":/English"
-                             << "Ok"
+                             << "OK"
                              << "Yes"
                              << "No";
 }

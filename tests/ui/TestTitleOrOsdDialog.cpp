@@ -22,6 +22,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -193,6 +194,7 @@ private slots:
     void cleanup();
     void formInEitherMode_data();
     void formInEitherMode();
+    void fontListDefaultsToTheFamilyDrawnWithoutStandIn();
     void settingsAreShownWithoutSending_data();
     void settingsAreShownWithoutSending();
     void switcherReportIsShownWithoutAnswer();
@@ -349,6 +351,9 @@ void TestTitleOrOsdDialog::formInEitherMode()
                                      [&listed](const QString& family) { return listed.contains(family); });
     if (chosen != preferred.end())
         QCOMPARE(families->currentText(), *chosen);
+    else
+        QCOMPARE(QFontInfo(QFont(families->currentText())).family(),
+                 QFontInfo(QFont(preferred.first())).family());
 
     auto* channel = child<QComboBox>(&dialog, "comboBox_Channel");
     QStringList shown;
@@ -361,6 +366,19 @@ void TestTitleOrOsdDialog::formInEitherMode()
          {"pushButton_Fontbold", "pushButton_Fontltalic", "pushButton_FontUnderline", "leftBtn", "RightBtn"})
         QVERIFY2(child<QPushButton>(&dialog, name)->isCheckable(), name);
     QVERIFY(!child<QProgressBar>(&dialog, "uploadProgress")->isVisible());
+}
+
+void TestTitleOrOsdDialog::fontListDefaultsToTheFamilyDrawnWithoutStandIn()
+{
+    // A machine without the preferred family and without its stand-in: the list still starts on
+    // the family the text is drawn with, not on the first one installed.
+    const QString preferred = QStringLiteral("Microsoft YaHei UI");
+    QFont::removeSubstitutions(preferred);
+    TitleOrOsdDialog dialog(session.get(), -1);
+    const QString drawn = QFontInfo(QFont(preferred)).family();
+    const QString chosen = child<QComboBox>(&dialog, "comboBox_Fontfamily")->currentText();
+    FontSubstitutes::install();
+    QCOMPARE(QFontInfo(QFont(chosen)).family(), drawn);
 }
 
 void TestTitleOrOsdDialog::settingsAreShownWithoutSending_data()

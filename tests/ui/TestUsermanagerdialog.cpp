@@ -304,12 +304,18 @@ void TestUsermanagerdialog::adding_data()
                                  << "carol-pass"
                                  << ""
                                  << "carol-pass";
-    // Compared without blanks around, stored as the repeat field holds it.
+    // Compared and stored exactly as typed.
+    QTest::newRow("both with a trailing blank") << "carol"
+                                                << "carol-pass "
+                                                << "carol-pass "
+                                                << ""
+                                                << "carol-pass ";
     QTest::newRow("repeat with a trailing blank") << "carol"
                                                   << "carol-pass"
-                                                  << "carol-pass "
-                                                  << ""
-                                                  << "carol-pass ";
+                                                  << "carol-pass " << NotEqualTip << "";
+    QTest::newRow("password with a leading blank") << "carol"
+                                                   << " carol-pass"
+                                                   << "carol-pass" << NotEqualTip << "";
     QTest::newRow("ADMIN in lower case") << "admin"
                                          << "pw"
                                          << "pw"
@@ -354,6 +360,8 @@ void TestUsermanagerdialog::adding()
     QCOMPARE(storedNames(), (QStringList{"ADMIN", "alice", "bob", name}));
     QVERIFY(accounts->checkLogin(name, loginPassword));
     QVERIFY(!accounts->checkLogin(name, loginPassword.trimmed() + QStringLiteral("x")));
+    if (loginPassword != loginPassword.trimmed())
+        QVERIFY(!accounts->checkLogin(name, loginPassword.trimmed()));
     QCOMPARE(rowOf(dialog.get(), name), 3);
     QCOMPARE(states(dialog.get()), ChosenStates);
     QCOMPARE(child<QLineEdit>(dialog.get(), "usernameEdit")->text(), name);

@@ -25,7 +25,7 @@ EdidSettingDilog::EdidSettingDilog(DeviceSession* session, int port, QWidget* pa
     const int outputs = session->state()->nineOutputs() != 0 ? 9 : 8;
     // The output number is the entry's index plus 1; the text is the switcher's own term.
     for (int output = 1; output <= outputs; ++output)
-        ui->comBoxOutPutPort->addItem(QStringLiteral("OutPut Port %1").arg(output));
+        ui->comBoxOutPutPort->addItem(tr("Output Port %1").arg(output));
 
     connect(ui->btnApply, &QPushButton::clicked, this, &EdidSettingDilog::copyEdid);
     connect(ui->BrowserBtn, &QPushButton::clicked, this, &EdidSettingDilog::browse);

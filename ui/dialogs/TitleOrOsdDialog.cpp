@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QIntValidator>
 #include <QMouseEvent>
 
@@ -60,11 +61,20 @@ TitleOrOsdDialog::TitleOrOsdDialog(DeviceSession* session, int port, QWidget* pa
     ui->comboBox_Fontfamily->addItems(QFontDatabase().families());
     // Where the preferred family is not installed, the family the program draws it with stands
     // in for it, rather than whatever font the system lists first.
-    int preferred = ui->comboBox_Fontfamily->findText(QStringLiteral("Microsoft YaHei UI"));
-    for (const QString& standIn : QFont::substitutes(QStringLiteral("Microsoft YaHei UI"))) {
+    const QString preferredFamily = QStringLiteral("Microsoft YaHei UI");
+    int preferred = ui->comboBox_Fontfamily->findText(preferredFamily);
+    for (const QString& standIn : QFont::substitutes(preferredFamily)) {
         if (preferred >= 0)
             break;
         preferred = ui->comboBox_Fontfamily->findText(standIn);
+    }
+    if (preferred < 0) {
+        // No substitute listed either: the family the font system resolves the name to, listed
+        // by its name or, where several foundries make it, as "Family [Foundry]".
+        const QString drawn = QFontInfo(QFont(preferredFamily)).family();
+        preferred = ui->comboBox_Fontfamily->findText(drawn);
+        if (preferred < 0)
+            preferred = ui->comboBox_Fontfamily->findText(drawn + QStringLiteral(" ["), Qt::MatchStartsWith);
     }
     if (preferred >= 0)
         ui->comboBox_Fontfamily->setCurrentIndex(preferred);

@@ -64,7 +64,8 @@ LoginDialog::LoginDialog(DeviceSession* session, QWidget* parent)
     tipTimer->setInterval(TipMilliseconds);
     tipTimer->setSingleShot(true);
     ui->retranslateUi(this);
-    setWindowTitle(tr("QVKDOVIRU CONTORL"));
+    // The program's name in the task bar; a name is not translated.
+    setWindowTitle(QStringLiteral("QVKControl"));
     ui->labelTip->clear();
 
     ui->usernameEdit->setText(ConfigStore::instance()->username());

@@ -129,7 +129,8 @@ void Usermanagerdialog::on_btnSave_clicked()
         return;
     const QString password = ui->passwordEdit->text();
     const QString repeat = ui->repeatEdit->text();
-    if (password.trimmed() != repeat.trimmed()) {
+    // Exactly what is stored: a blank the operator typed is part of the password.
+    if (password != repeat) {
         showTip(tr("two password not equation!"));
         return;
     }

@@ -12,17 +12,17 @@ namespace {
 // The texts keep the main window's translation context, where the catalogues hold them.
 const char* const context = "Widget";
 const char* const connectingText =
-    QT_TRANSLATE_NOOP("Widget", "QVKDoviruControl  User:%3  Ip:%1  Port:%2 connecting");
+    QT_TRANSLATE_NOOP("Widget", "QVKControl  User:%3  Ip:%1  Port:%2 connecting");
 const char* const disconnectedText =
-    QT_TRANSLATE_NOOP("Widget", "QVKDoviruControl  User:%3  Ip:%1  Port:%2 disconnected");
+    QT_TRANSLATE_NOOP("Widget", "QVKControl  User:%3  Ip:%1  Port:%2 disconnected");
 // Connected, or being retried, to a switcher from which nothing arrives.
 const char* const notAnsweringText =
-    QT_TRANSLATE_NOOP("Widget", "QVKDoviruControl  User:%3  Ip:%1  Port:%2 not answering");
+    QT_TRANSLATE_NOOP("Widget", "QVKControl  User:%3  Ip:%1  Port:%2 not answering");
 // The form used when the link connects has three blanks after the user and two before the state.
 const char* const connectedOnLinkText =
-    QT_TRANSLATE_NOOP("Widget", "QVKDoviruControl  User:%3   Ip:%1  Port:%2  connected");
+    QT_TRANSLATE_NOOP("Widget", "QVKControl  User:%3   Ip:%1  Port:%2  connected");
 const char* const connectedAfterLanguageText =
-    QT_TRANSLATE_NOOP("Widget", "QVKDoviruControl  User:%3  Ip:%1  Port:%2 connected");
+    QT_TRANSLATE_NOOP("Widget", "QVKControl  User:%3  Ip:%1  Port:%2 connected");
 
 } // namespace
 

@@ -59,7 +59,7 @@ Widget::Widget(DeviceSession* session, QWidget* parent)
     setupFrameless();
     setWindowIcon(QIcon(QStringLiteral(":/Images/applogo.png")));
     // Shown in the task bar only: the frameless window draws no caption of its own.
-    setWindowTitle(QStringLiteral("QVKDOVIRU CONTORL"));
+    setWindowTitle(QStringLiteral("QVKControl"));
 
     statusLine = new StatusLine(ui->connectState, session->state(), this);
     CommandGate::instance()->follow(session->state());
@@ -184,7 +184,7 @@ void Widget::buildTabs()
 
 void Widget::titleTabs()
 {
-    const QString titles[] = {tr("Video"),   tr("Joint"),   tr("Audio"), tr("Infared"),
+    const QString titles[] = {tr("Video"),   tr("Joint"),   tr("Audio"), tr("Infrared"),
                               tr("Presets"), tr("Setting"), tr("About")};
     for (int tab = 0; tab < ui->tabWidget->count(); ++tab)
         ui->tabWidget->setTabText(tab, titles[tab]);
@@ -341,17 +341,13 @@ bool Widget::eventFilter(QObject* watched, QEvent* event)
     // F2 renames the current cell or entry of the view; the key still goes on to the view.
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F2 && portMenus)
         portMenus->renameCurrent(watched);
-    if (event->type() == QEvent::Resize) {
+    if (event->type() == QEvent::Resize && watched == contentFrame()) {
         const QSize size = static_cast<QResizeEvent*>(event)->size();
-        if (watched == contentFrame()) {
-            const int w = size.width() + 2 * ShadowMargin;
-            const int h = size.height() + 2 * ShadowMargin;
-            if ((w != width() || h != height()) && !maximised) {
-                setFixedWidth(w);
-                setFixedHeight(h);
-            }
-        } else if (watched == ui->widget) {
-            qDebug() << size << ui->leftContentWidget->width() << ui->widget_2->width();
+        const int w = size.width() + 2 * ShadowMargin;
+        const int h = size.height() + 2 * ShadowMargin;
+        if ((w != width() || h != height()) && !maximised) {
+            setFixedWidth(w);
+            setFixedHeight(h);
         }
     }
     return BaseWidget::eventFilter(watched, event);
