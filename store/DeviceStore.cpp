@@ -19,11 +19,13 @@ QString dbPath()
 
 DeviceStore::DeviceStore()
 {
-    Database::executeStatement(QStringLiteral("create table if not exists device(id integer primary key, "
-                                              "name text not null, address text not null, port integer not "
-                                              "null, model text not null default '', mac text not null "
-                                              "default '')"),
-                               dbPath());
+    // Ids are never used again: a removed device's locks, names and presets must not pass to a new one.
+    Database::executeStatement(
+        QStringLiteral("create table if not exists device(id integer primary key autoincrement, "
+                       "name text not null, address text not null, port integer not "
+                       "null, model text not null default '', mac text not null "
+                       "default '')"),
+        dbPath());
 }
 
 QList<DeviceStore::Device> DeviceStore::devices() const
