@@ -106,6 +106,10 @@ void DeviceStore::mergeConfig(ConfigStore& config)
 
 bool DeviceStore::noteSeen(int id, const QString& model, const QString& mac)
 {
+    // Every connection reports both again; project.db is written only when they change.
+    const std::optional<Device> kept = device(id);
+    if (kept && (model.isEmpty() || model == kept->model) && (mac.isEmpty() || mac == kept->mac))
+        return true;
     return Database::executeStatement(
         QStringLiteral("update device set model=coalesce(nullif(?,''),model), mac=coalesce(nullif(?,''),mac) "
                        "where id=?"),

@@ -1,6 +1,6 @@
 // Several switchers at once, one session each: routes go to the switcher of the session they are
 // sent through, each session learns its own switcher's model, and a switcher that accepts the
-// connection but never answers holds up only its own session.
+// connection but never answers, or one that is off, holds up only its own session.
 #include "DeviceRoster.h"
 #include "DeviceSession.h"
 #include "RoutingModel.h"
@@ -50,8 +50,10 @@ void TestDeviceRoster::eachSessionDrivesItsOwnSwitcher()
     LinkTimings patient = TestTimings::link();
     patient.replyDeadlineMs = 60000;
     DeviceSession* dead = roster.add(3, deadSwitcher.address(), controlPort, patient);
+    // Nothing listens there: refused, and retried on its own timer.
+    DeviceSession* off = roster.add(4, QStringLiteral("127.0.8.4"), controlPort);
     QCOMPARE(roster.first(), hall);
-    QCOMPARE(roster.ids(), (QList<int>{1, 2, 3}));
+    QCOMPARE(roster.ids(), (QList<int>{1, 2, 3, 4}));
 
     QMap<int, QString> models;
     connect(&roster, &DeviceRoster::seenSig, this, [&models](int id, const QString& model, const QString&) {
@@ -71,6 +73,7 @@ void TestDeviceRoster::eachSessionDrivesItsOwnSwitcher()
     // Both routes were answered while the silent switcher's own deadline still runs.
     QCOMPARE(dead->state()->linkState(), LinkState::Connected);
     QVERIFY(dead->state()->videoRoutes().isEmpty());
+    QVERIFY(off->state()->linkState() != LinkState::Connected);
     // Each route reached its own switcher only.
     QCOMPARE(hall->state()->videoRoutes().value(2), 2);
     QCOMPARE(room->state()->videoRoutes().value(5), 5);
