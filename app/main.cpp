@@ -3,7 +3,9 @@
 #include "AppPaths.h"
 #include "AutomationDoor.h"
 #include "ConfigStore.h"
+#include "DeviceRoster.h"
 #include "DeviceSession.h"
+#include "DeviceStore.h"
 #include "FontSubstitutes.h"
 #include "LocalCommandClient.h"
 #include "LocalCommandServer.h"
@@ -126,10 +128,24 @@ int main(int argc, char* argv[])
         // The production timings, but for the idle poll's interval, which config.ini may set.
         LinkTimings timings;
         timings.pollIntervalMs = ConfigStore::instance()->pollInterval() * 1000;
-        DeviceSession session(timings);
-        Widget window(&session);
+        // config.ini's switchers join the device list; one session each. The window shows the first.
+        DeviceStore devices;
+        devices.mergeConfig(*ConfigStore::instance());
+        DeviceRoster roster(timings);
+        for (const DeviceStore::Device& device : devices.devices())
+            roster.add(device.id, device.address, device.port);
+        // A project.db that cannot be read holds no list; the first switcher is config.ini's still.
+        if (!roster.first())
+            roster.add(DeviceStore::FirstDevice, ConfigStore::instance()->ip(),
+                       ConfigStore::instance()->port());
+        QObject::connect(&roster, &DeviceRoster::seenSig, &roster,
+                         [&devices](int id, const QString& model, const QString& mac) {
+                             devices.noteSeen(id, model, mac);
+                         });
+        Widget window(roster.first());
         if (window.loginCancelled())
             return 0;
+        roster.connectOthers();
 
         QRect frame = window.frameGeometry();
         frame.moveCenter(QGuiApplication::primaryScreen()->availableGeometry().center());

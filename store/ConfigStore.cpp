@@ -2,7 +2,9 @@
 #include "ConfigStore.h"
 
 #include "AppPaths.h"
+#include "DisplayName.h"
 #include "InputFile.h"
+#include "RoutingPreset.h"
 #include "StoreProblems.h"
 
 #include <QDebug>
@@ -274,6 +276,49 @@ void ConfigStore::setAutomation(bool enabled, bool allowNetwork)
     settings.setValue(automationEnabledKey, enabled);
     settings.setValue(automationAllowNetworkKey, allowNetwork);
     noteWrite();
+}
+
+QList<ConfigStore::ListedDevice> ConfigStore::listedDevices()
+{
+    settings.sync();
+    QList<ListedDevice> listed;
+    const int size = settings.beginReadArray(QStringLiteral("Devices"));
+    for (int i = 0; i < size; ++i) {
+        settings.setArrayIndex(i);
+        ListedDevice entry;
+        entry.index = i + 1;
+        entry.name = settings.value(QStringLiteral("Name")).toString().trimmed();
+        entry.address = settings.value(QStringLiteral("Address")).toString().trimmed();
+        const QString portText = settings.value(QStringLiteral("Port")).toString().trimmed();
+        QString why;
+        QHostAddress address;
+        bool numeric = true;
+        if (!portText.isEmpty())
+            entry.port = portText.toInt(&numeric, 10);
+        if (entry.address.isEmpty())
+            why = QStringLiteral("it has no Address");
+        else if (!address.setAddress(entry.address) || address.protocol() != QAbstractSocket::IPv4Protocol)
+            why = QStringLiteral("Address \"%1\" is not an IPv4 address").arg(entry.address);
+        else if (!numeric || entry.port < 1 || entry.port > 65535)
+            why = QStringLiteral("Port \"%1\" is not a port (1 to 65535)").arg(portText);
+        else if (entry.name.size() > RoutingPreset::MaxNameLength)
+            why = QStringLiteral("the Name is longer than %1 characters").arg(RoutingPreset::MaxNameLength);
+        else if (!DisplayName::problem(entry.name).isEmpty())
+            why = QStringLiteral("Name: ") + DisplayName::problem(entry.name);
+        for (const ListedDevice& before : qAsConst(listed)) {
+            if (why.isEmpty() && before.address == entry.address)
+                why = QStringLiteral("entry %1 lists the address already").arg(before.index);
+        }
+        if (why.isEmpty())
+            listed.append(entry);
+        else
+            qDebug().noquote() << QStringLiteral("%1: Devices entry %2 skipped: %3")
+                                      .arg(QDir::toNativeSeparators(settings.fileName()))
+                                      .arg(entry.index)
+                                      .arg(why);
+    }
+    settings.endArray();
+    return listed;
 }
 
 void ConfigStore::setNetwork(const QString& ip, int port)

@@ -1,6 +1,7 @@
 // Owner of config.ini and of the run-time state that several windows share.
 #pragma once
 
+#include <QList>
 #include <QMap>
 #include <QMutex>
 #include <QObject>
@@ -33,6 +34,18 @@ public:
     QString automationListen();
     bool automationAllowNetwork();
     void setAutomation(bool enabled, bool allowNetwork);
+    // The switchers listed in the [Devices] array (size, then 1\Name, 1\Address, 1\Port, ...), in
+    // order. An entry with no IPv4 address, a port that is not one (80 when missing), a name an
+    // operator could not give or an address listed before is logged with the reason and left out.
+    struct ListedDevice
+    {
+        int index = 0; // its number in the array, from 1
+        QString name;  // empty: none given
+        QString address;
+        int port = 80;
+    };
+    QList<ListedDevice> listedDevices();
+    QString fileName() const { return settings.fileName(); }
     // The settings object writes the file when the event loop next runs; a write that does not
     // reach the file is reported through StoreProblems, and the value still holds until the end.
     void setNetwork(const QString& ip, int port);

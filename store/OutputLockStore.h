@@ -2,6 +2,7 @@
 // or an administrator, unlocks it.
 #pragma once
 
+#include "DeviceStore.h"
 #include "RoutingLevel.h"
 
 #include <QDateTime>
@@ -33,7 +34,7 @@ public:
 
     // The first switcher is device 1; the table is keyed by device so that every switcher keeps
     // its own locks.
-    static constexpr int FirstDevice = 1;
+    static constexpr int FirstDevice = DeviceStore::FirstDevice;
 
     // Creates the table when project.db has none and takes the device's locks.
     explicit OutputLockStore(int device = FirstDevice, QObject* parent = nullptr);

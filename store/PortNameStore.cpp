@@ -1,8 +1,9 @@
-// Operator-given port names, one table per kind of port in project.db.
+// Operator-given port names of one switcher in project.db.
 #include "PortNameStore.h"
 
 #include "Database.h"
 #include "DatabasePath.h"
+#include "DeviceStore.h"
 #include "RoutingModel.h"
 
 #include <QVariantList>
@@ -14,18 +15,10 @@ QString dbPath()
     return DatabasePath::instance()->path();
 }
 
-// Table names are fixed texts of this file, never operator input; only port and name are bound.
-bool writeName(const QString& table, int port, const QString& name)
-{
-    return Database::executeStatement(
-        QStringLiteral("insert or replace into %1(Port,PortName) values(?,?)").arg(table), dbPath(),
-        {port, name});
-}
-
-QMap<int, QString> readNames(const QString& statement)
+QMap<int, QString> readNames(const QString& statement, const QVariantList& values = {})
 {
     QMap<int, QString> names;
-    const auto rows = Database::queryRows(statement, dbPath(), 2);
+    const auto rows = Database::queryRows(statement, dbPath(), 2, values);
     for (const QVariantList& row : rows)
         names[row.value(0).toInt()] = row.value(1).toString();
     return names;
@@ -47,6 +40,20 @@ QString tableOf(int kind)
     }
 }
 
+// The kind as the tables tell them apart: every kind but the five stands for the video outputs.
+int kindOf(int kind)
+{
+    switch (kind) {
+    case VideoInputName:
+    case AudioInputName:
+    case AudioOutputName:
+    case InfraredOutputName:
+        return kind;
+    default:
+        return OutputName;
+    }
+}
+
 const char* defaultNameOf(int kind)
 {
     switch (kind) {
@@ -64,8 +71,20 @@ constexpr int kinds[] = {VideoInputName, OutputName, AudioInputName, AudioOutput
 
 } // namespace
 
-PortNameStore::PortNameStore(QObject* parent) : QObject(parent)
+PortNameStore::PortNameStore(QObject* parent) : PortNameStore(DeviceStore::FirstDevice, parent) {}
+
+PortNameStore::PortNameStore(int device, QObject* parent) : QObject(parent), deviceId(device)
 {
+    if (deviceId != DeviceStore::FirstDevice) {
+        Database::executeStatement(
+            QStringLiteral("create table if not exists device_port_name(device integer, "
+                           "kind integer, port integer, name text, "
+                           "primary key(device, kind, port))"),
+            dbPath());
+        for (int kind : kinds)
+            given.insert(kind, portNames(kind));
+        return;
+    }
     const QString statements[] = {
         QStringLiteral("create table if not exists InPortName("
                        "                               Port integer primary key,"
@@ -90,9 +109,21 @@ PortNameStore::PortNameStore(QObject* parent) : QObject(parent)
         given.insert(kind, portNames(kind));
 }
 
+// Table names are fixed texts of this file, never operator input; only the values are bound.
+bool PortNameStore::writeName(int kind, int port, const QString& name)
+{
+    if (deviceId == DeviceStore::FirstDevice)
+        return Database::executeStatement(
+            QStringLiteral("insert or replace into %1(Port,PortName) values(?,?)").arg(tableOf(kind)),
+            dbPath(), {port, name});
+    return Database::executeStatement(
+        QStringLiteral("insert or replace into device_port_name(device, kind, port, name) values(?,?,?,?)"),
+        dbPath(), {deviceId, kindOf(kind), port, name});
+}
+
 bool PortNameStore::setPortName(int port, const QString& name, int kind)
 {
-    const bool stored = writeName(tableOf(kind), port, name);
+    const bool stored = writeName(kind, port, name);
     given[kind].insert(port, name);
     emit portNameChangedSig(kind, port, name);
     return stored;
@@ -110,6 +141,9 @@ bool PortNameStore::setIrOutputName(int port, const QString& name)
 
 QMap<int, QString> PortNameStore::portNames(int kind)
 {
+    if (deviceId != DeviceStore::FirstDevice)
+        return readNames(QStringLiteral("select port, name from device_port_name where device=? and kind=?"),
+                         {deviceId, kindOf(kind)});
     // Table names are fixed texts of this file.
     return readNames(QStringLiteral("select * from %1").arg(tableOf(kind)));
 }

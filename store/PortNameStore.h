@@ -1,5 +1,5 @@
-// Operator-given port names, one table per kind of port in project.db. The store is the one
-// owner of the names the program shows: the views ask it and follow its change signal.
+// Operator-given port names of one switcher in project.db. The store is the one owner of the names
+// the program shows: the views ask it and follow its change signal.
 #pragma once
 
 #include <QMap>
@@ -22,8 +22,14 @@ class PortNameStore : public QObject
     Q_OBJECT
 
 public:
-    // Creates the tables that are missing and takes the stored names.
+    // The first switcher's names, one table per kind of port as every build has kept them.
     explicit PortNameStore(QObject* parent = nullptr);
+    // Another device's names live in a table of their own, keyed by device, so that the tables
+    // above stay the first device's as an older build reads them. Creates the tables that are
+    // missing and takes the stored names.
+    explicit PortNameStore(int device, QObject* parent = nullptr);
+
+    int device() const { return deviceId; }
 
     // Stores the name and announces it. The name is in force from then on even where the database
     // refused it (false; the store's problem report has told the operator), until the next start.
@@ -45,6 +51,9 @@ signals:
     void portNameChangedSig(int kind, int port, const QString& name);
 
 private:
+    bool writeName(int kind, int port, const QString& name);
+
+    int deviceId;
     // The names given, by kind, as taken at the start and changed since.
     QMap<int, QMap<int, QString>> given;
 };

@@ -1,12 +1,15 @@
-// The routing presets of project.db: each kept under a unique name with the time it was saved.
+// The routing presets of one switcher in project.db: each kept under a name unique for that
+// switcher, with the time it was saved.
 #pragma once
 
+#include "DeviceStore.h"
 #include "RoutingPreset.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QVariantList>
 
 #include <optional>
 
@@ -30,8 +33,13 @@ public:
         Failed        // project.db did not take the change
     };
 
-    // Creates the table when the database has none; everything else in it stays as it is.
-    PresetStore();
+    // The first switcher's presets live in the table every build has kept them in; another
+    // device's in a table of their own, keyed by device, so that an older build still reads the
+    // first one's as they are. Creates the table when the database has none; everything else in
+    // it stays as it is.
+    explicit PresetStore(int device = DeviceStore::FirstDevice);
+
+    int device() const { return deviceId; }
 
     // Every preset, ordered by name.
     QList<Entry> list();
@@ -49,9 +57,22 @@ public:
     // row no longer reads as a sound preset.
     std::optional<RoutingPreset> load(const QString& name, QString* problem);
 
+    // The preset kept under name, for a recall on targetDevice, which reports the model
+    // targetNineOutputs: a preset of another device is refused, with the reason, when that
+    // device's model differs from the one the preset was taken on. This device's own presets
+    // recall on either model, as load() and RoutingPreset::recallPlan() say.
+    std::optional<RoutingPreset> loadFor(const QString& name, int targetDevice, bool targetNineOutputs,
+                                         QString* problem);
+
     // The operator's text of a result other than Done.
     static QString describe(Result result, const QString& name);
 
 private:
+    // This device's rows: the table, and the condition and values that pick them.
+    QString table() const;
+    QString mine(const QString& condition = QString()) const;
+    QVariantList keyed(QVariantList values) const;
     Result store(const QString& name, const RoutingPreset& preset, bool replaceExisting);
+
+    int deviceId;
 };

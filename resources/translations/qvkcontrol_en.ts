@@ -592,6 +592,10 @@
         <source>project.db did not take the change; the log says why.</source>
         <translation>project.db did not take the change; the log says why.</translation>
     </message>
+    <message>
+        <source>The preset &quot;%1&quot; belongs to another switcher, a %2; this one is a %3.</source>
+        <translation>The preset &quot;%1&quot; belongs to another switcher, a %2; this one is a %3.</translation>
+    </message>
 </context>
 <context>
     <name>PresetsPage</name>

@@ -592,6 +592,10 @@
         <source>project.db did not take the change; the log says why.</source>
         <translation>project.db 未能保存此更改；原因见日志。</translation>
     </message>
+    <message>
+        <source>The preset &quot;%1&quot; belongs to another switcher, a %2; this one is a %3.</source>
+        <translation>预设“%1”属于另一台切换器（%2）；本机为 %3。</translation>
+    </message>
 </context>
 <context>
     <name>PresetsPage</name>
