@@ -1728,5 +1728,9 @@
         <source>Automation</source>
         <translation>Automation</translation>
     </message>
+    <message>
+        <source>Router protocol</source>
+        <translation>Router protocol</translation>
+    </message>
 </context>
 </TS>

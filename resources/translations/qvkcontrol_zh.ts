@@ -1728,5 +1728,9 @@
         <source>Automation</source>
         <translation>自动化</translation>
     </message>
+    <message>
+        <source>Router protocol</source>
+        <translation>路由协议</translation>
+    </message>
 </context>
 </TS>
