@@ -151,7 +151,11 @@ bool RouterProtocolDoor::isListening() const
 void RouterProtocolDoor::accept()
 {
     while (QTcpSocket* socket = server->nextPendingConnection()) {
-        const QString address = socket->peerAddress().toString();
+        // A client of an IPv6 listener that comes over IPv4 is known by its IPv4 address.
+        QHostAddress peer = socket->peerAddress();
+        bool v4 = false;
+        const quint32 ip = peer.toIPv4Address(&v4);
+        const QString address = v4 ? QHostAddress(ip).toString() : peer.toString();
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
         if (clients.size() >= MaxClients) {
             // The protocol has no word for a refusal; the connection just closes.
