@@ -247,19 +247,23 @@ int ConfigStore::automationPort()
 
 QString ConfigStore::automationListen()
 {
+    return listenAddress(automationListenKey, automationAllowNetworkKey);
+}
+
+QString ConfigStore::listenAddress(const QString& listenKey, const QString& allowKey)
+{
     settings.sync();
-    const QString value = settings.value(automationListenKey).toString().trimmed();
+    const QString value = settings.value(listenKey).toString().trimmed();
     if (value.isEmpty())
         return QStringLiteral("127.0.0.1");
     QHostAddress address;
     if (!address.setAddress(value)) {
-        logUnusable(automationListenKey, value, QStringLiteral("is not an address"),
-                    QStringLiteral("127.0.0.1"));
+        logUnusable(listenKey, value, QStringLiteral("is not an address"), QStringLiteral("127.0.0.1"));
         return QStringLiteral("127.0.0.1");
     }
-    if (!address.isLoopback() && !flagAt(automationAllowNetworkKey, false)) {
-        logUnusable(automationListenKey, value,
-                    QStringLiteral("is not a loopback address and Automation/AllowNetwork is not true"),
+    if (!address.isLoopback() && !flagAt(allowKey, false)) {
+        logUnusable(listenKey, value,
+                    QStringLiteral("is not a loopback address and %1 is not true").arg(allowKey),
                     QStringLiteral("127.0.0.1"));
         return QStringLiteral("127.0.0.1");
     }
@@ -319,6 +323,23 @@ QList<ConfigStore::ListedDevice> ConfigStore::listedDevices()
     }
     settings.endArray();
     return listed;
+}
+
+bool ConfigStore::routerProtocolEnabled()
+{
+    return flagAt(QStringLiteral("RouterProtocol/Enabled"), false);
+}
+
+int ConfigStore::routerProtocolPort()
+{
+    return integerIn(QStringLiteral("RouterProtocol/Port"), 1, 65535, 9990,
+                     QStringLiteral("a port (1 to 65535)"));
+}
+
+QString ConfigStore::routerProtocolListen()
+{
+    return listenAddress(QStringLiteral("RouterProtocol/Listen"),
+                         QStringLiteral("RouterProtocol/AllowNetwork"));
 }
 
 void ConfigStore::setNetwork(const QString& ip, int port)

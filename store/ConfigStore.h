@@ -46,6 +46,13 @@ public:
     };
     QList<ListedDevice> listedDevices();
     QString fileName() const { return settings.fileName(); }
+    // The router-protocol endpoint for control surfaces: "RouterProtocol/Enabled" (false),
+    // "RouterProtocol/Port" (9990), and "RouterProtocol/Listen" (127.0.0.1), used as given only
+    // when it is a loopback address or "RouterProtocol/AllowNetwork" is true (the protocol has no
+    // password); an unusable value is logged and the default used.
+    bool routerProtocolEnabled();
+    int routerProtocolPort();
+    QString routerProtocolListen();
     // The settings object writes the file when the event loop next runs; a write that does not
     // reach the file is reported through StoreProblems, and the value still holds until the end.
     void setNetwork(const QString& ip, int port);
@@ -84,6 +91,9 @@ private:
     int integerIn(const QString& key, int lowest, int highest, int fallback, const QString& range);
     // true/false (or 1/0) under key; fallback when missing, and logged when unusable.
     bool flagAt(const QString& key, bool fallback);
+    // The address under listenKey: 127.0.0.1 when missing or unusable, and unless allowKey is true
+    // also when it is not a loopback address.
+    QString listenAddress(const QString& listenKey, const QString& allowKey);
     void logUnusable(const QString& key, const QString& value, const QString& why, const QString& used);
     void noteWrite();
     void confirmWrites();

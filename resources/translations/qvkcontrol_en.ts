@@ -1784,5 +1784,9 @@
         <source>Infrared</source>
         <translation>Infrared</translation>
     </message>
+    <message>
+        <source>Router protocol</source>
+        <translation>Router protocol</translation>
+    </message>
 </context>
 </TS>

@@ -1784,5 +1784,9 @@
         <source>Infrared</source>
         <translation>红外</translation>
     </message>
+    <message>
+        <source>Router protocol</source>
+        <translation>路由协议</translation>
+    </message>
 </context>
 </TS>

@@ -44,6 +44,8 @@ private slots:
     void pollInterval();
     void automationSettings_data();
     void automationSettings();
+    void routerProtocolSettings_data();
+    void routerProtocolSettings();
     void fileEditedByHandIsSeen();
     void onlyAnIpv4AddressIsStored_data();
     void onlyAnIpv4AddressIsStored();
@@ -252,6 +254,40 @@ void TestConfigStore::automationSettings()
     QCOMPARE(store.automationEnabled(), enabled);
     QCOMPARE(store.automationPort(), port);
     QCOMPARE(store.automationListen(), listen);
+}
+
+void TestConfigStore::routerProtocolSettings_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<int>("port");
+    QTest::addColumn<QString>("listen");
+    QTest::newRow("missing") << QByteArray() << false << 9990 << "127.0.0.1";
+    QTest::newRow("set") << QByteArray("[RouterProtocol]\nEnabled=true\nPort=9991\nListen=127.0.1.9\n")
+                         << true << 9991 << "127.0.1.9";
+    // The protocol has no password: the automation door's permission does not open it.
+    QTest::newRow("a network address without its AllowNetwork")
+        << QByteArray("[Automation]\nAllowNetwork=true\n[RouterProtocol]\nListen=10.1.2.3\n") << false << 9990
+        << "127.0.0.1";
+    QTest::newRow("a network address allowed")
+        << QByteArray("[RouterProtocol]\nListen=10.1.2.3\nAllowNetwork=true\n") << false << 9990
+        << "10.1.2.3";
+    QTest::newRow("unusable values") << QByteArray("[RouterProtocol]\nEnabled=yes\nPort=0\nListen=here\n")
+                                     << false << 9990 << "127.0.0.1";
+}
+
+void TestConfigStore::routerProtocolSettings()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(bool, enabled);
+    QFETCH(int, port);
+    QFETCH(QString, listen);
+    TestEnvironment env;
+    writeFile(env.configPath(), content);
+    ConfigStore store(env.configPath());
+    QCOMPARE(store.routerProtocolEnabled(), enabled);
+    QCOMPARE(store.routerProtocolPort(), port);
+    QCOMPARE(store.routerProtocolListen(), listen);
 }
 
 void TestConfigStore::fileEditedByHandIsSeen()

@@ -29,6 +29,7 @@
 #include "QtCatalogue.h"
 #include "RecallSequencer.h"
 #include "RouteDesk.h"
+#include "RouterProtocolDoor.h"
 #include "RoutingPages.h"
 #include "SettingPage.h"
 #include "SplicePage.h"
@@ -106,6 +107,7 @@ Widget::Widget(DeviceSession* session, QWidget* parent)
     connectMenus();
     connectDesk();
     openDoor();
+    openRouterDoor();
     connect(settingPage, &SettingPage::languageChosenSig, this, &Widget::chooseLanguageOf);
 
     logoLabel = new QLabel(ui->widget_2);
@@ -278,6 +280,15 @@ void Widget::openDoor()
         return;
     // After the window is up: the program runs on without the door.
     QTimer::singleShot(0, this, [problem] { MsgDlg::showMessage(tr("Automation"), problem); });
+}
+
+void Widget::openRouterDoor()
+{
+    routerDoor = new RouterProtocolDoor({session, sequencer, locks, portNames}, this);
+    QString problem;
+    if (routerDoor->start(&problem) || problem.isEmpty())
+        return;
+    QTimer::singleShot(0, this, [problem] { MsgDlg::showMessage(tr("Router protocol"), problem); });
 }
 
 void Widget::connectDesk()

@@ -22,6 +22,7 @@ class PresetStore;
 class PresetsPage;
 class RecallSequencer;
 class RouteDesk;
+class RouterProtocolDoor;
 class QLabel;
 class RoutingPages;
 class SettingPage;
@@ -72,6 +73,8 @@ private:
     void connectDesk();
     // Opens the automation door when config.ini asks for it; a door that cannot open is told once.
     void openDoor();
+    // Opens the router-protocol endpoint for control surfaces when config.ini asks for it.
+    void openRouterDoor();
     bool passLoginGate();
 
     void applyLeftColumn(int index);
@@ -87,6 +90,7 @@ private:
     OutputLockStore* locks = nullptr;
     RouteDesk* desk = nullptr;
     AutomationDoor* door = nullptr;
+    RouterProtocolDoor* routerDoor = nullptr;
     DeskButtons* deskButtons = nullptr;
     PortNameStore* portNames = nullptr;
     QTranslator translator;
