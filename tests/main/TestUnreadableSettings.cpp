@@ -78,7 +78,7 @@ void TestUnreadableSettings::initTestCase()
     QVERIFY(peer.listen(host, 0));
     QFile file(env.configPath());
     QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(QByteArray("[NetWork]\nIp=\x01\x02\x03\n", 21) + QByteArray(3000, '\xfe'));
+    file.write(QByteArray("[NetWork]\nIp=\x01\x02\x03\n") + QByteArray(3000, char(0xfe)));
 }
 
 void TestUnreadableSettings::withoutLoginTheConnectionSettingsOpenFirst()
