@@ -19,6 +19,8 @@
 #include "ListWidget.h"
 #include "LoginDialog.h"
 #include "MessageDistance.h"
+#include "MqttBridge.h"
+#include "MqttPasswordDialog.h"
 #include "MsgDlg.h"
 #include "OutputLockStore.h"
 #include "PortMenus.h"
@@ -105,6 +107,7 @@ Widget::Widget(DeviceSession* session, QWidget* parent)
     connectMenus();
     connectDesk();
     openDoor();
+    openMqtt();
     connect(settingPage, &SettingPage::languageChosenSig, this, &Widget::chooseLanguageOf);
 
     logoLabel = new QLabel(ui->widget_2);
@@ -268,6 +271,17 @@ void Widget::openDoor()
         return;
     // After the window is up: the program runs on without the door.
     QTimer::singleShot(0, this, [problem] { MsgDlg::showMessage(tr("Automation"), problem); });
+}
+
+void Widget::openMqtt()
+{
+    mqtt = new MqttBridge({session, sequencer, locks, presets.get(), portNames}, MqttTimings(), this);
+    connect(mqtt, &MqttBridge::brokerReachableChangedSig, statusLine, &StatusLine::setBrokerReachable);
+    QString problem;
+    if (mqtt->startFromConfig(&MqttPasswordDialog::ask, &problem) || problem.isEmpty())
+        return;
+    // After the window is up: the program runs on without the bridge.
+    QTimer::singleShot(0, this, [problem] { MsgDlg::showMessage(tr("MQTT"), problem); });
 }
 
 void Widget::connectDesk()

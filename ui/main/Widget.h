@@ -10,6 +10,7 @@
 
 class AboutPage;
 class AutomationDoor;
+class MqttBridge;
 class AccessControl;
 class AccountSettingsStore;
 class AccountsStore;
@@ -72,6 +73,8 @@ private:
     void connectDesk();
     // Opens the automation door when config.ini asks for it; a door that cannot open is told once.
     void openDoor();
+    // Starts the MQTT bridge when config.ini asks for it; a lost broker shows in the status line.
+    void openMqtt();
     bool passLoginGate();
 
     void applyLeftColumn(int index);
@@ -87,6 +90,7 @@ private:
     OutputLockStore* locks = nullptr;
     RouteDesk* desk = nullptr;
     AutomationDoor* door = nullptr;
+    MqttBridge* mqtt = nullptr;
     DeskButtons* deskButtons = nullptr;
     PortNameStore* portNames = nullptr;
     QTranslator translator;
