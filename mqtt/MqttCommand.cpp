@@ -6,16 +6,17 @@
 
 namespace {
 
-// A plain decimal of at most three digits, else -1.
-int smallNumber(const QString& text)
+// A plain decimal of at most three digits, else -1. Bytes, not a string: a conversion could stop
+// at a NUL and take "8\0..." for 8.
+int smallNumber(const QByteArray& text)
 {
     if (text.isEmpty() || text.size() > 3)
         return -1;
     int value = 0;
-    for (const QChar c : text) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+    for (const char c : text) {
+        if (c < '0' || c > '9')
             return -1;
-        value = value * 10 + (c.unicode() - '0');
+        value = value * 10 + (c - '0');
     }
     return value;
 }
@@ -51,10 +52,11 @@ std::optional<MqttCommand> MqttCommand::parse(const QString& prefix, const QStri
     const auto level = levelOf(words.at(0));
     if (!level)
         return refuse(QStringLiteral("no such level"));
-    const int output = smallNumber(words.at(1));
-    if (output < 1 || output > outputCount)
+    const int output = smallNumber(words.at(1).toUtf8());
+    // Spelt as the state topic spells it, so that one output has one command topic.
+    if (output < 1 || output > outputCount || words.at(1) != QString::number(output))
         return refuse(QStringLiteral("no such output"));
-    const int source = smallNumber(QString::fromLatin1(payload));
+    const int source = smallNumber(payload);
     if (source < 0 || !isSource(*level, source))
         return refuse(QStringLiteral("not a source of this level"));
     command.level = *level;

@@ -103,6 +103,7 @@ private slots:
     void discoveryOffersTheSources();
     void discoveryRemovesAPortThatGoes();
     void brokerThatGoesAndComesBack();
+    void passwordAskedWhereNoSecretStoreKeepsIt();
 
 private:
     // Connects the session and the bridge; topics under prefix, or the default one when empty.
@@ -241,6 +242,14 @@ void TestMqttBridge::commandsReachTheSwitcherOnlyWhenValid_data()
     QTest::newRow("no such source") << "video/3/set" << QByteArray("9") << ""
                                     << "";
     QTest::newRow("no HDMI audio on video") << "video/3/set" << QByteArray("101") << ""
+                                            << "";
+    QTest::newRow("a NUL after the number") << "video/3/set"
+                                            << QByteArray("5\0"
+                                                          "7",
+                                                          3)
+                                            << ""
+                                            << "";
+    QTest::newRow("output spelt otherwise") << "video/03/set" << QByteArray("5") << ""
                                             << "";
     QTest::newRow("not a number") << "video/3/set" << QByteArray("5x") << ""
                                   << "";
@@ -412,6 +421,34 @@ void TestMqttBridge::brokerThatGoesAndComesBack()
     Watcher watcher(bridge->prefix() + "/#");
     QVERIFY(watcher.waitFor(topic("video/2"), "4"));
     QVERIFY(watcher.waitFor(topic("link"), "online"));
+}
+
+void TestMqttBridge::passwordAskedWhereNoSecretStoreKeepsIt()
+{
+    broker->stop();
+    broker->requirePassword(QStringLiteral("site"), QStringLiteral("s3cret"));
+    QVERIFY2(broker->start(), qPrintable(broker->output()));
+    QSettings config(env.configPath(), QSettings::IniFormat);
+    config.setValue("Mqtt/Enabled", true);
+    config.setValue("Mqtt/Host", brokerAddress);
+    config.setValue("Mqtt/Port", brokerPort);
+    config.setValue("Mqtt/User", "site");
+    config.sync();
+    QStringList asked;
+    const MqttPassword::Asker ask = [&asked](const QString& user, const QString& host, bool kept) {
+        asked.append(QStringLiteral("%1@%2 kept=%3").arg(user, host).arg(kept));
+        return std::optional<QString>(QStringLiteral("s3cret"));
+    };
+    QString problem;
+    QVERIFY(bridge->startFromConfig(ask, &problem));
+    session->link()->connectToDevice(simAddress, controlPort);
+    QTRY_VERIFY_WITH_TIMEOUT(bridge->isConnected(), waitMs);
+    // The test machine has no secret store: asked once, kept in memory, asked no more.
+    QCOMPARE(asked, QStringList{QStringLiteral("site@%1 kept=0").arg(brokerAddress)});
+    QVERIFY(bridge->startFromConfig(ask, &problem));
+    QTRY_VERIFY_WITH_TIMEOUT(bridge->isConnected(), waitMs);
+    QCOMPARE(asked.size(), 1);
+    config.remove("Mqtt");
 }
 
 QTEST_GUILESS_MAIN(TestMqttBridge)

@@ -17,6 +17,13 @@ BrokerProcess::~BrokerProcess()
     stop();
 }
 
+void BrokerProcess::requirePassword(const QString& user, const QString& password)
+{
+    passwordFile = folder.filePath(QStringLiteral("passwords"));
+    QFile::remove(passwordFile);
+    QProcess::execute(QStringLiteral("mosquitto_passwd"), {"-b", "-c", passwordFile, user, password});
+}
+
 bool BrokerProcess::start(int timeoutMs)
 {
     const QString config = folder.filePath(QStringLiteral("mosquitto.conf"));
@@ -26,14 +33,18 @@ bool BrokerProcess::start(int timeoutMs)
     // Retained messages live in memory only: a restart loses them, as a broker's crash would.
     // Started as root (or in a namespace that maps the user to root) the broker would switch to
     // its own system user, which the temporary folder does not admit.
+    const QString access =
+        passwordFile.isEmpty()
+            ? QStringLiteral("allow_anonymous true\n")
+            : QStringLiteral("allow_anonymous false\npassword_file %1\n").arg(passwordFile);
     file.write(QStringLiteral("listener %1 %2\n"
-                              "allow_anonymous true\n"
+                              "%3"
                               "persistence false\n"
                               "user root\n"
                               "log_dest stderr\n"
                               "log_type error\nlog_type warning\nlog_type notice\n")
                    .arg(listenPort)
-                   .arg(host)
+                   .arg(host, access)
                    .toUtf8());
     file.close();
     collected.clear();

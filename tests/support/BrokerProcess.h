@@ -13,6 +13,8 @@ public:
     BrokerProcess(const QString& address, quint16 port);
     ~BrokerProcess();
 
+    // From the next start on, only user with password is let in.
+    void requirePassword(const QString& user, const QString& password);
     // Launches the broker and waits until it runs. False when it exits or stays silent; output()
     // then holds what it said.
     bool start(int timeoutMs = 10000);
@@ -26,6 +28,7 @@ private:
     QString host;
     quint16 listenPort;
     QTemporaryDir folder;
+    QString passwordFile;
     QProcess process;
     QString collected;
 };
