@@ -2,7 +2,7 @@
 # Installs every Debian package that building, testing, packaging and running QVKControl needs
 # (the Debian package: CPack's generator wants file and dpkg-shlibdeps, the test of the package
 # desktop-file-validate; the MQTT bridge its client library and the secret store, its tests the
-# broker).
+# broker and openssl for its certificates).
 set -euo pipefail
 
 packages=(
@@ -13,7 +13,7 @@ packages=(
     iproute2 util-linux procps nftables
     xvfb xauth imagemagick
     dpkg-dev file desktop-file-utils
-    libmosquitto-dev qtkeychain-qt5-dev mosquitto
+    libmosquitto-dev qtkeychain-qt5-dev mosquitto openssl
 )
 
 missing=()

@@ -104,6 +104,7 @@ private slots:
     void discoveryRemovesAPortThatGoes();
     void brokerThatGoesAndComesBack();
     void passwordAskedWhereNoSecretStoreKeepsIt();
+    void tlsWithTheSitesAuthority();
 
 private:
     // Connects the session and the bridge; topics under prefix, or the default one when empty.
@@ -449,6 +450,45 @@ void TestMqttBridge::passwordAskedWhereNoSecretStoreKeepsIt()
     QTRY_VERIFY_WITH_TIMEOUT(bridge->isConnected(), waitMs);
     QCOMPARE(asked.size(), 1);
     config.remove("Mqtt");
+}
+
+void TestMqttBridge::tlsWithTheSitesAuthority()
+{
+    // An authority of the site's own, and the broker's certificate for its address.
+    QTemporaryDir certificates;
+    const auto file = [&certificates](const char* name) {
+        return certificates.filePath(QLatin1String(name));
+    };
+    QFile extension(file("san.cnf"));
+    QVERIFY(extension.open(QIODevice::WriteOnly));
+    extension.write("subjectAltName=IP:" + brokerAddress.toLatin1() + "\n");
+    extension.close();
+    for (const QStringList& arguments :
+         {QStringList{"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", file("ca.key"), "-out",
+                      file("ca.crt"), "-days", "2", "-subj", "/CN=site authority"},
+          QStringList{"req", "-newkey", "rsa:2048", "-nodes", "-keyout", file("broker.key"), "-out",
+                      file("broker.csr"), "-subj", "/CN=" + brokerAddress},
+          QStringList{"x509", "-req", "-in", file("broker.csr"), "-CA", file("ca.crt"), "-CAkey",
+                      file("ca.key"), "-CAcreateserial", "-out", file("broker.crt"), "-days", "2", "-extfile",
+                      file("san.cnf")}}) {
+        QProcess openssl;
+        openssl.start(QStringLiteral("openssl"), arguments);
+        QVERIFY(openssl.waitForFinished(waitMs));
+        QVERIFY2(openssl.exitCode() == 0, openssl.readAllStandardError().constData());
+    }
+    broker->stop();
+    broker->useTls(file("broker.crt"), file("broker.key"));
+    QVERIFY2(broker->start(), qPrintable(broker->output()));
+
+    ConfigStore::Mqtt settings;
+    settings.host = brokerAddress;
+    settings.port = brokerPort;
+    settings.tls = true;
+    settings.caFile = file("ca.crt");
+    QString problem;
+    QVERIFY2(bridge->start(settings, QString(), &problem), qPrintable(problem));
+    session->link()->connectToDevice(simAddress, controlPort);
+    QTRY_VERIFY_WITH_TIMEOUT(bridge->isConnected(), waitMs);
 }
 
 QTEST_GUILESS_MAIN(TestMqttBridge)

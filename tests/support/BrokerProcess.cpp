@@ -24,6 +24,11 @@ void BrokerProcess::requirePassword(const QString& user, const QString& password
     QProcess::execute(QStringLiteral("mosquitto_passwd"), {"-b", "-c", passwordFile, user, password});
 }
 
+void BrokerProcess::useTls(const QString& certificateFile, const QString& keyFile)
+{
+    tls = QStringLiteral("certfile %1\nkeyfile %2\n").arg(certificateFile, keyFile);
+}
+
 bool BrokerProcess::start(int timeoutMs)
 {
     const QString config = folder.filePath(QStringLiteral("mosquitto.conf"));
@@ -38,13 +43,13 @@ bool BrokerProcess::start(int timeoutMs)
             ? QStringLiteral("allow_anonymous true\n")
             : QStringLiteral("allow_anonymous false\npassword_file %1\n").arg(passwordFile);
     file.write(QStringLiteral("listener %1 %2\n"
-                              "%3"
+                              "%3%4"
                               "persistence false\n"
                               "user root\n"
                               "log_dest stderr\n"
                               "log_type error\nlog_type warning\nlog_type notice\n")
                    .arg(listenPort)
-                   .arg(host, access)
+                   .arg(host, tls, access)
                    .toUtf8());
     file.close();
     collected.clear();

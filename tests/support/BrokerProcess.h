@@ -15,6 +15,8 @@ public:
 
     // From the next start on, only user with password is let in.
     void requirePassword(const QString& user, const QString& password);
+    // From the next start on, only TLS with this certificate and key.
+    void useTls(const QString& certificateFile, const QString& keyFile);
     // Launches the broker and waits until it runs. False when it exits or stays silent; output()
     // then holds what it said.
     bool start(int timeoutMs = 10000);
@@ -29,6 +31,7 @@ private:
     quint16 listenPort;
     QTemporaryDir folder;
     QString passwordFile;
+    QString tls;
     QProcess process;
     QString collected;
 };
