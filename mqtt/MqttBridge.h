@@ -11,7 +11,6 @@
 #include <QByteArray>
 #include <QHash>
 #include <QObject>
-#include <QSet>
 #include <QString>
 
 class DeviceSession;
@@ -98,9 +97,9 @@ private:
     bool reachable = true;
     QString deviceId;
     QString topicPrefix;
+    // What this connection published on each topic, so that only changes go out.
     QHash<QString, QByteArray> published;
-    // Discovery topics announced, to be removed when their port goes.
-    QSet<QString> announced;
+    // The recall asked for over MQTT, and its outcome as last published.
     QString recallName;
     QByteArray lastRecall;
 };
