@@ -2,7 +2,8 @@
 # Installs every Debian package that building, testing, packaging and running QVKControl needs
 # (the Debian package: CPack's generator wants file and dpkg-shlibdeps, the test of the package
 # desktop-file-validate and lintian; libsodium for the password hashes, OpenSSL only for a
-# benchmark's anchor).
+# benchmark's anchor; the MQTT bridge its client library and the secret store, its tests the
+# broker and openssl for their certificates).
 set -euo pipefail
 
 packages=(
@@ -14,6 +15,7 @@ packages=(
     iproute2 util-linux procps nftables
     xvfb xauth imagemagick
     dpkg-dev file desktop-file-utils lintian
+    libmosquitto-dev qtkeychain-qt5-dev mosquitto openssl
 )
 
 missing=()

@@ -220,6 +220,21 @@ int ConfigStore::pollInterval()
                      QStringLiteral("0 (no poll) or 1 to 3600 (s)"));
 }
 
+ConfigStore::Mqtt ConfigStore::mqtt()
+{
+    Mqtt mqtt;
+    mqtt.enabled = flagAt(QStringLiteral("Mqtt/Enabled"), mqtt.enabled);
+    mqtt.host = settings.value(QStringLiteral("Mqtt/Host")).toString().trimmed();
+    mqtt.port =
+        integerIn(QStringLiteral("Mqtt/Port"), 1, 65535, mqtt.port, QStringLiteral("a port (1 to 65535)"));
+    mqtt.topic = settings.value(QStringLiteral("Mqtt/Topic")).toString().trimmed();
+    mqtt.user = settings.value(QStringLiteral("Mqtt/User")).toString();
+    mqtt.tls = flagAt(QStringLiteral("Mqtt/Tls"), mqtt.tls);
+    mqtt.caFile = settings.value(QStringLiteral("Mqtt/CaFile")).toString().trimmed();
+    mqtt.discovery = flagAt(QStringLiteral("Mqtt/Discovery"), mqtt.discovery);
+    return mqtt;
+}
+
 bool ConfigStore::flagAt(const QString& key, bool fallback)
 {
     settings.sync();

@@ -26,6 +26,22 @@ public:
     // "Link/PollInterval": seconds between two polls of the routing status while the link is
     // idle, 1 to 3600, 0 for none; 5 when missing, not a number or out of range.
     int pollInterval();
+    // The MQTT bridge: "Mqtt/Enabled" (false), "Mqtt/Host" (empty), "Mqtt/Port" (1883),
+    // "Mqtt/Topic" (empty: the bridge's own prefix), "Mqtt/User" (empty: none), "Mqtt/Tls" (false),
+    // "Mqtt/CaFile" (empty: the system's authorities), "Mqtt/Discovery" (true). No password here:
+    // that lives in the desktop's secret store or in memory.
+    struct Mqtt
+    {
+        bool enabled = false;
+        QString host;
+        int port = 1883;
+        QString topic;
+        QString user;
+        bool tls = false;
+        QString caFile;
+        bool discovery = true;
+    };
+    Mqtt mqtt();
     // The automation door: "Automation/Enabled" (false), "Automation/Port" (9900), and
     // "Automation/Listen" (127.0.0.1), which is used as given only when it is a loopback address
     // or "Automation/AllowNetwork" is true; an unusable value is logged and the default used.

@@ -363,6 +363,33 @@
     </message>
 </context>
 <context>
+    <name>MqttPasswordDialog</name>
+    <message>
+        <source>Password:</source>
+        <translation>Password:</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation type="unfinished">OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished">Cancel</translation>
+    </message>
+    <message>
+        <source>MQTT broker %1</source>
+        <translation>MQTT broker %1</translation>
+    </message>
+    <message>
+        <source>The password of %1. The desktop&apos;s secret store keeps it.</source>
+        <translation>The password of %1. The desktop&apos;s secret store keeps it.</translation>
+    </message>
+    <message>
+        <source>The password of %1. This computer has no secret store: the password is kept in memory until the program ends.</source>
+        <translation>The password of %1. This computer has no secret store: the password is kept in memory until the program ends.</translation>
+    </message>
+</context>
+<context>
     <name>MsgDlg</name>
     <message>
         <source>Dialog</source>
@@ -1787,6 +1814,14 @@
     <message>
         <source>Router protocol</source>
         <translation>Router protocol</translation>
+    </message>
+    <message>
+        <source>  MQTT broker not reachable, retrying</source>
+        <translation>  MQTT broker not reachable, retrying</translation>
+    </message>
+    <message>
+        <source>MQTT</source>
+        <translation>MQTT</translation>
     </message>
 </context>
 </TS>

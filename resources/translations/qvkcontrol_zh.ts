@@ -363,6 +363,33 @@
     </message>
 </context>
 <context>
+    <name>MqttPasswordDialog</name>
+    <message>
+        <source>Password:</source>
+        <translation>密码：</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation type="unfinished">确定</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished">取消</translation>
+    </message>
+    <message>
+        <source>MQTT broker %1</source>
+        <translation>MQTT 代理 %1</translation>
+    </message>
+    <message>
+        <source>The password of %1. The desktop&apos;s secret store keeps it.</source>
+        <translation>%1 的密码。桌面的密钥存储会保存它。</translation>
+    </message>
+    <message>
+        <source>The password of %1. This computer has no secret store: the password is kept in memory until the program ends.</source>
+        <translation>%1 的密码。本机没有密钥存储：密码只保存在内存中，直到程序退出。</translation>
+    </message>
+</context>
+<context>
     <name>MsgDlg</name>
     <message>
         <source>Dialog</source>
@@ -1787,6 +1814,14 @@
     <message>
         <source>Router protocol</source>
         <translation>路由协议</translation>
+    </message>
+    <message>
+        <source>  MQTT broker not reachable, retrying</source>
+        <translation>  MQTT 代理无法连接，正在重试</translation>
+    </message>
+    <message>
+        <source>MQTT</source>
+        <translation>MQTT</translation>
     </message>
 </context>
 </TS>

@@ -23,6 +23,8 @@ const char* const connectedOnLinkText =
     QT_TRANSLATE_NOOP("Widget", "QVKControl  User:%3   Ip:%1  Port:%2  connected");
 const char* const connectedAfterLanguageText =
     QT_TRANSLATE_NOOP("Widget", "QVKControl  User:%3  Ip:%1  Port:%2 connected");
+// After the link's text while the MQTT bridge cannot reach its broker.
+const char* const brokerLostText = QT_TRANSLATE_NOOP("Widget", "  MQTT broker not reachable, retrying");
 
 } // namespace
 
@@ -65,8 +67,15 @@ void StatusLine::retranslate()
     show(textOf(state->linkState(), Text::ConnectedAfterLanguage));
 }
 
+void StatusLine::setBrokerReachable(bool reachable)
+{
+    brokerLost = !reachable;
+    show(shown);
+}
+
 void StatusLine::show(Text text)
 {
+    shown = text;
     const char* source = connectingText;
     switch (text) {
     case Text::Connecting:
@@ -88,5 +97,6 @@ void StatusLine::show(Text text)
     ConfigStore* config = ConfigStore::instance();
     // One pass, so that a '%' in the address or the user name is never taken for a placeholder.
     label->setText(QCoreApplication::translate(context, source)
-                       .arg(config->ip(), QString::number(config->port()), config->currentUser()));
+                       .arg(config->ip(), QString::number(config->port()), config->currentUser()) +
+                   (brokerLost ? QCoreApplication::translate(context, brokerLostText) : QString()));
 }

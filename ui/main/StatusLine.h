@@ -21,6 +21,8 @@ public:
     void showAfterLogin();
     // After a language change: the text of the current link state in the new language.
     void retranslate();
+    // The MQTT broker is out of reach (told after the link state until it is back) or reachable.
+    void setBrokerReachable(bool reachable);
 
 private:
     enum class Text
@@ -39,4 +41,6 @@ private:
 
     QLabel* label;
     const DoviruState* state;
+    Text shown = Text::Connecting;
+    bool brokerLost = false;
 };

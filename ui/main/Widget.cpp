@@ -20,6 +20,8 @@
 #include "LoginDialog.h"
 #include "LoginSettingDialog.h"
 #include "MessageDistance.h"
+#include "MqttBridge.h"
+#include "MqttPasswordDialog.h"
 #include "MsgDlg.h"
 #include "OutputLockStore.h"
 #include "PortMenus.h"
@@ -108,6 +110,7 @@ Widget::Widget(DeviceSession* session, QWidget* parent)
     connectDesk();
     openDoor();
     openRouterDoor();
+    openMqtt();
     connect(settingPage, &SettingPage::languageChosenSig, this, &Widget::chooseLanguageOf);
 
     logoLabel = new QLabel(ui->widget_2);
@@ -289,6 +292,17 @@ void Widget::openRouterDoor()
     if (routerDoor->start(&problem) || problem.isEmpty())
         return;
     QTimer::singleShot(0, this, [problem] { MsgDlg::showMessage(tr("Router protocol"), problem); });
+}
+
+void Widget::openMqtt()
+{
+    mqtt = new MqttBridge({session, sequencer, locks, presets.get(), portNames}, MqttTimings(), this);
+    connect(mqtt, &MqttBridge::brokerReachableChangedSig, statusLine, &StatusLine::setBrokerReachable);
+    QString problem;
+    if (mqtt->startFromConfig(&MqttPasswordDialog::ask, &problem) || problem.isEmpty())
+        return;
+    // After the window is up: the program runs on without the bridge.
+    QTimer::singleShot(0, this, [problem] { MsgDlg::showMessage(tr("MQTT"), problem); });
 }
 
 void Widget::connectDesk()

@@ -10,6 +10,7 @@
 
 class AboutPage;
 class AutomationDoor;
+class MqttBridge;
 class AccessControl;
 class AccountSettingsStore;
 class AccountsStore;
@@ -75,6 +76,8 @@ private:
     void openDoor();
     // Opens the router-protocol endpoint for control surfaces when config.ini asks for it.
     void openRouterDoor();
+    // Starts the MQTT bridge when config.ini asks for it; a lost broker shows in the status line.
+    void openMqtt();
     bool passLoginGate();
 
     void applyLeftColumn(int index);
@@ -91,6 +94,7 @@ private:
     RouteDesk* desk = nullptr;
     AutomationDoor* door = nullptr;
     RouterProtocolDoor* routerDoor = nullptr;
+    MqttBridge* mqtt = nullptr;
     DeskButtons* deskButtons = nullptr;
     PortNameStore* portNames = nullptr;
     QTranslator translator;
