@@ -132,7 +132,8 @@ private slots:
     void dropRoutesSource_data();
     void dropRoutesSource();
     void movingDropIsTakenAsCopy();
-    void nonNumericDragClearsOutput();
+    void dragThatIsNoSourceIsRefused_data();
+    void dragThatIsNoSourceIsRefused();
     void dropOnEmptyPositionDoesNothing();
     void doubleClickClearsCell();
     void clickRouteLeavesLabel_data();
@@ -331,8 +332,19 @@ void TestTableWidget::movingDropIsTakenAsCopy()
     QCOMPARE(routed.at(0), (QVariantList{6, 4}));
 }
 
-void TestTableWidget::nonNumericDragClearsOutput()
+void TestTableWidget::dragThatIsNoSourceIsRefused_data()
 {
+    QTest::addColumn<QString>("text");
+    QTest::newRow("letters") << QStringLiteral("abc");
+    QTest::newRow("empty") << QString();
+    QTest::newRow("kind and number") << QStringLiteral("0VIDEO5");
+    QTest::newRow("zero") << QStringLiteral("0");
+    QTest::newRow("negative") << QStringLiteral("-3");
+}
+
+void TestTableWidget::dragThatIsNoSourceIsRefused()
+{
+    QFETCH(QString, text);
     TableWidget table;
     configure(table, true);
     table.buildGrid(4, 2);
@@ -342,11 +354,12 @@ void TestTableWidget::nonNumericDragClearsOutput()
     QSignalSpy routed(&table, &TableWidget::dropPortToItemSig);
 
     auto drag = dragOf(ListWidget::HdmiKind, 4);
-    drag->setText(QStringLiteral("abc"));
-    QVERIFY(dropOn(table, 0, 1, drag.get()).dropped);
+    drag->setText(text);
+    const DropOutcome outcome = dropOn(table, 0, 1, drag.get());
 
-    QCOMPARE(routed.count(), 1);
-    QCOMPARE(routed.at(0), (QVariantList{0, 2}));
+    // The drag source learns that nothing happened, and the output keeps its route.
+    QVERIFY(!outcome.dropped);
+    QCOMPARE(routed.count(), 0);
     QCOMPARE(table.itemWidget(0, 1)->inputText(), reportedLabel);
     QCOMPARE(table.routedSource(2), 7);
 }

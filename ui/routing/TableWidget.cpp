@@ -315,11 +315,12 @@ void TableWidget::dropEvent(QDropEvent* event)
     }
 
     const int output = cell->data(OutputRole).toInt();
-    // The signal list writes the input number as plain text, plus 100 for HDMI inputs; a text
-    // that is no number asks to clear the output, as a double click does.
+    // The signal list writes the input number as plain text, plus 100 for HDMI inputs. Any other
+    // text is refused: read as 0 it would clear the output, which only a double click asks for.
     const QMimeData* data = event->mimeData();
-    const int source = data ? data->text().toInt() : 0;
-    if (!routeSource(output, source, event->posF().toPoint())) {
+    bool isNumber = false;
+    const int source = data ? data->text().toInt(&isNumber) : 0;
+    if (!isNumber || source <= 0 || !routeSource(output, source, event->posF().toPoint())) {
         // The source learns that nothing happened.
         event->setDropAction(Qt::IgnoreAction);
         event->ignore();
