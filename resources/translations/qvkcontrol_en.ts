@@ -353,6 +353,18 @@
         <source>OK</source>
         <translation>Ok</translation>
     </message>
+    <message>
+        <source>&quot;%1&quot; is not an IPv4 address. Type four numbers from 0 to 255 separated by dots, for example 192.168.1.188.</source>
+        <translation>&quot;%1&quot; is not an IPv4 address. Type four numbers from 0 to 255 separated by dots, for example 192.168.1.188.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a port. Type a number from 1 to 65535.</source>
+        <translation>&quot;%1&quot; is not a port. Type a number from 1 to 65535.</translation>
+    </message>
+    <message>
+        <source>Connection Settings</source>
+        <translation>Connection Settings</translation>
+    </message>
 </context>
 <context>
     <name>MsgDlg</name>
@@ -1036,7 +1048,7 @@
     </message>
     <message>
         <source>Please complete the network settings first.</source>
-        <translation>Please complete the network settings first.</translation>
+        <translation type="vanished">Please complete the network settings first.</translation>
     </message>
     <message>
         <source>Factory Reset</source>
@@ -1149,6 +1161,18 @@
     <message>
         <source>Automation token</source>
         <translation>Automation token</translation>
+    </message>
+    <message>
+        <source>%1: &quot;%2&quot; is not a MAC address (six pairs of hexadecimal digits, for example 00-11-22-33-44-55).</source>
+        <translation>%1: &quot;%2&quot; is not a MAC address (six pairs of hexadecimal digits, for example 00-11-22-33-44-55).</translation>
+    </message>
+    <message>
+        <source>%1: &quot;%2&quot; is not an IPv4 address (four numbers from 0 to 255 separated by dots).</source>
+        <translation>%1: &quot;%2&quot; is not an IPv4 address (four numbers from 0 to 255 separated by dots).</translation>
+    </message>
+    <message>
+        <source>Nothing was sent.</source>
+        <translation>Nothing was sent.</translation>
     </message>
 </context>
 <context>

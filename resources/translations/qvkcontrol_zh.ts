@@ -353,6 +353,18 @@
         <source>OK</source>
         <translation>确定</translation>
     </message>
+    <message>
+        <source>&quot;%1&quot; is not an IPv4 address. Type four numbers from 0 to 255 separated by dots, for example 192.168.1.188.</source>
+        <translation>“%1”不是 IPv4 地址。请输入以点分隔的四个 0 到 255 之间的数字，例如 192.168.1.188。</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a port. Type a number from 1 to 65535.</source>
+        <translation>“%1”不是端口。请输入 1 到 65535 之间的数字。</translation>
+    </message>
+    <message>
+        <source>Connection Settings</source>
+        <translation>连接设置</translation>
+    </message>
 </context>
 <context>
     <name>MsgDlg</name>
@@ -1036,7 +1048,7 @@
     </message>
     <message>
         <source>Please complete the network settings first.</source>
-        <translation>请先完成网络设置。</translation>
+        <translation type="vanished">请先完成网络设置。</translation>
     </message>
     <message>
         <source>Factory Reset</source>
@@ -1149,6 +1161,18 @@
     <message>
         <source>Automation token</source>
         <translation>自动化令牌</translation>
+    </message>
+    <message>
+        <source>%1: &quot;%2&quot; is not a MAC address (six pairs of hexadecimal digits, for example 00-11-22-33-44-55).</source>
+        <translation>%1：“%2”不是 MAC 地址（六组两位十六进制数字，例如 00-11-22-33-44-55）。</translation>
+    </message>
+    <message>
+        <source>%1: &quot;%2&quot; is not an IPv4 address (four numbers from 0 to 255 separated by dots).</source>
+        <translation>%1：“%2”不是 IPv4 地址（以点分隔的四个 0 到 255 之间的数字）。</translation>
+    </message>
+    <message>
+        <source>Nothing was sent.</source>
+        <translation>未发送任何设置。</translation>
     </message>
 </context>
 <context>

@@ -70,3 +70,8 @@ QString Styles::cellBar(const QString& colour)
     return QStringLiteral("QWidget{color:white} QWidget#outportWidget{ background:%1;color:white;}")
         .arg(colour);
 }
+
+QString Styles::refusedField()
+{
+    return QStringLiteral("QLineEdit { border: 2px solid #d32f2f; }");
+}

@@ -24,4 +24,7 @@ public:
 
     // A routing cell's white texts over its output bar of that colour.
     static QString cellBar(const QString& colour);
+
+    // A line edit whose text was refused: a red frame until the operator edits it.
+    static QString refusedField();
 };
