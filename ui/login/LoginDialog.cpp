@@ -68,6 +68,12 @@ LoginDialog::LoginDialog(DeviceSession* session, QWidget* parent)
     ui->labelTip->clear();
 
     ui->usernameEdit->setText(ConfigStore::instance()->username());
+    // What a cancelled dialog gives back: a re-login that is cancelled leaves the account signed in
+    // and the link where they were.
+    userBefore = ConfigStore::instance()->currentUser();
+    ipBefore = session->state()->deviceIp();
+    portBefore = session->state()->devicePort();
+    linkWasUp = session->state()->linkState() != LinkState::Disconnected;
 
     connect(tipTimer, &QTimer::timeout, ui->labelTip, &QLabel::clear);
     MessageDistance* link = session->link();
@@ -84,11 +90,12 @@ LoginDialog::~LoginDialog() = default;
 void LoginDialog::setAccountsStore(AccountsStore* store)
 {
     accounts = store;
-    if (!accounts || !accounts->isRemember())
+    // A ticked box over nothing remembered (a password change drops the credential) would
+    // promise a login it cannot give.
+    if (!accounts || !accounts->isRemember() || !accounts->hasRememberedLogin(ui->usernameEdit->text()))
         return;
     ui->checkBox_memory->setChecked(true);
-    if (accounts->hasRememberedLogin(ui->usernameEdit->text()))
-        showRememberedMask();
+    showRememberedMask();
 }
 
 void LoginDialog::setAccessControl(AccessControl* control)
@@ -133,6 +140,22 @@ void LoginDialog::on_btnLogin_clicked()
     config->setNetwork(state->deviceIp(), state->devicePort());
     config->setUsername(name);
     session->connectToDevice();
+    connectedElsewhere = state->deviceIp() != ipBefore || state->devicePort() != portBefore;
+}
+
+void LoginDialog::restoreBefore()
+{
+    ConfigStore* config = ConfigStore::instance();
+    config->setCurrentUser(userBefore);
+    DoviruState* state = session->state();
+    if (state->deviceIp() == ipBefore && state->devicePort() == portBefore)
+        return;
+    state->setDeviceIp(ipBefore);
+    state->setDevicePort(portBefore);
+    config->setNetwork(ipBefore, portBefore);
+    // The first login has no link to give back; the program ends when it is cancelled.
+    if (connectedElsewhere && linkWasUp)
+        session->connectToDevice();
 }
 
 void LoginDialog::done(int result)
@@ -141,6 +164,8 @@ void LoginDialog::done(int result)
         checks.cancel();
         showChecking(false);
     }
+    if (result == QDialog::Rejected)
+        restoreBefore();
     FramelessDialog::done(result);
 }
 
