@@ -3,6 +3,8 @@
 
 #include "ui_TableItemWidget.h"
 
+#include "Styles.h"
+
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -209,10 +211,8 @@ void TableItemWidget::setBarStyle(const QString& color, int size)
 
 void TableItemWidget::applyBarStyle(const QString& color, int size)
 {
-    setStyleSheet(QStringLiteral("QWidget#outportWidget{                                background:%1;       "
-                                 "                 font-size:%2pt;}QWidget{color:white;}")
-                      .arg(color)
-                      .arg(size));
+    setStyleSheet(Styles::cellBar(color, QLatin1String(Styles::cellTextColour())) +
+                  QStringLiteral("QWidget#outportWidget{font-size:%1pt;}").arg(size));
     ui->OutputName->setStyleSheet(
         QStringLiteral(
             "font-size:%1pt;                                      font-family:\"Arial\",\"Microsoft YaHei\"; "
