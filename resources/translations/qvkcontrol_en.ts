@@ -221,6 +221,10 @@
         <source>An EDID file holds 128, 256, 384 or 512 bytes; this one holds more than %1 bytes.</source>
         <translation>An EDID file holds 128, 256, 384 or 512 bytes; this one holds more than %1 bytes.</translation>
     </message>
+    <message>
+        <source>Sent to the switcher: copy the EDID of output %1 to this input.</source>
+        <translation>Sent to the switcher: copy the EDID of output %1 to this input.</translation>
+    </message>
 </context>
 <context>
     <name>GraphicsTestDialog</name>
@@ -279,6 +283,10 @@
     <message>
         <source>ok</source>
         <translation>Ok</translation>
+    </message>
+    <message>
+        <source>Sent to the switcher: %1</source>
+        <translation>Sent to the switcher: %1</translation>
     </message>
 </context>
 <context>
@@ -474,6 +482,22 @@
     <message>
         <source>Previous source</source>
         <translation>Previous source</translation>
+    </message>
+    <message>
+        <source>Output %1</source>
+        <translation>Output %1</translation>
+    </message>
+    <message>
+        <source>Audio %1</source>
+        <translation>Audio %1</translation>
+    </message>
+    <message>
+        <source>Input %1</source>
+        <translation>Input %1</translation>
+    </message>
+    <message>
+        <source>%1, embedded audio</source>
+        <translation>%1, embedded audio</translation>
     </message>
 </context>
 <context>
@@ -844,11 +868,23 @@
     </message>
     <message>
         <source>[InChannel%1]</source>
-        <translation>[InChannel%1]</translation>
+        <translation type="vanished">[InChannel%1]</translation>
     </message>
     <message>
         <source>[OutChannel%1]</source>
-        <translation>[OutChannel%1]</translation>
+        <translation type="vanished">[OutChannel%1]</translation>
+    </message>
+    <message>
+        <source>Input %1</source>
+        <translation>Input %1</translation>
+    </message>
+    <message>
+        <source>Output %1</source>
+        <translation>Output %1</translation>
+    </message>
+    <message>
+        <source>Sent to the switcher: %1</source>
+        <translation>Sent to the switcher: %1</translation>
     </message>
 </context>
 <context>

@@ -221,6 +221,10 @@
         <source>An EDID file holds 128, 256, 384 or 512 bytes; this one holds more than %1 bytes.</source>
         <translation>EDID 文件应为 128、256、384 或 512 字节；此文件超过 %1 字节。</translation>
     </message>
+    <message>
+        <source>Sent to the switcher: copy the EDID of output %1 to this input.</source>
+        <translation>已发送到切换器：将输出 %1 的 EDID 复制到此输入。</translation>
+    </message>
 </context>
 <context>
     <name>GraphicsTestDialog</name>
@@ -279,6 +283,10 @@
     <message>
         <source>ok</source>
         <translation>确定</translation>
+    </message>
+    <message>
+        <source>Sent to the switcher: %1</source>
+        <translation>已发送到切换器：%1</translation>
     </message>
 </context>
 <context>
@@ -474,6 +482,22 @@
     <message>
         <source>Previous source</source>
         <translation>上一个信号源</translation>
+    </message>
+    <message>
+        <source>Output %1</source>
+        <translation>输出 %1</translation>
+    </message>
+    <message>
+        <source>Audio %1</source>
+        <translation>音频 %1</translation>
+    </message>
+    <message>
+        <source>Input %1</source>
+        <translation>输入 %1</translation>
+    </message>
+    <message>
+        <source>%1, embedded audio</source>
+        <translation>%1，嵌入音频</translation>
     </message>
 </context>
 <context>
@@ -844,11 +868,23 @@
     </message>
     <message>
         <source>[InChannel%1]</source>
-        <translation>[输入通道%1]</translation>
+        <translation type="vanished">[输入通道%1]</translation>
     </message>
     <message>
         <source>[OutChannel%1]</source>
-        <translation>[输出通道%1]</translation>
+        <translation type="vanished">[输出通道%1]</translation>
+    </message>
+    <message>
+        <source>Input %1</source>
+        <translation>输入 %1</translation>
+    </message>
+    <message>
+        <source>Output %1</source>
+        <translation>输出 %1</translation>
+    </message>
+    <message>
+        <source>Sent to the switcher: %1</source>
+        <translation>已发送到切换器：%1</translation>
     </message>
 </context>
 <context>
