@@ -301,6 +301,13 @@
     </message>
 </context>
 <context>
+    <name>ListWidget</name>
+    <message>
+        <source>The switcher does not report whether an analog audio input carries a signal.</source>
+        <translation>The switcher does not report whether an analog audio input carries a signal.</translation>
+    </message>
+</context>
+<context>
     <name>LoginDialog</name>
     <message>
         <source>QVKDOVIRU CONTORL</source>

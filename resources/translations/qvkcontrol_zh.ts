@@ -301,6 +301,13 @@
     </message>
 </context>
 <context>
+    <name>ListWidget</name>
+    <message>
+        <source>The switcher does not report whether an analog audio input carries a signal.</source>
+        <translation>切换器不报告模拟音频输入是否有信号。</translation>
+    </message>
+</context>
+<context>
     <name>LoginDialog</name>
     <message>
         <source>QVKDOVIRU CONTORL</source>
