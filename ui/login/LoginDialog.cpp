@@ -73,7 +73,6 @@ LoginDialog::LoginDialog(DeviceSession* session, QWidget* parent)
     userBefore = ConfigStore::instance()->currentUser();
     ipBefore = session->state()->deviceIp();
     portBefore = session->state()->devicePort();
-    linkWasUp = session->state()->linkState() != LinkState::Disconnected;
 
     connect(tipTimer, &QTimer::timeout, ui->labelTip, &QLabel::clear);
     MessageDistance* link = session->link();
@@ -145,6 +144,10 @@ void LoginDialog::on_btnLogin_clicked()
 
 void LoginDialog::restoreBefore()
 {
+    // Nobody was signed in before the first login: what it was given stays for the next start,
+    // which is all a cancelled first login leads to.
+    if (userBefore.isEmpty())
+        return;
     ConfigStore* config = ConfigStore::instance();
     config->setCurrentUser(userBefore);
     DoviruState* state = session->state();
@@ -153,8 +156,7 @@ void LoginDialog::restoreBefore()
     state->setDeviceIp(ipBefore);
     state->setDevicePort(portBefore);
     config->setNetwork(ipBefore, portBefore);
-    // The first login has no link to give back; the program ends when it is cancelled.
-    if (connectedElsewhere && linkWasUp)
+    if (connectedElsewhere)
         session->connectToDevice();
 }
 

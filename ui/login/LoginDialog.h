@@ -80,7 +80,6 @@ private:
     QString userBefore;
     QString ipBefore;
     int portBefore = 0;
-    bool linkWasUp = false;
     bool connectedElsewhere = false;
     QPointer<QWidget> focusBeforeCheck;
     // Last member: destroyed first, so no result arrives at a dialog half torn down.
