@@ -666,6 +666,21 @@ int main(int argc, char* argv[])
     });
     click(&window, "factorResetBtn");
 
+    // A gateway that is no address: the box names the field, the field stays marked until edited.
+    auto* gateway = window.findChild<QLineEdit*>(QStringLiteral("GateWayEdit"));
+    const QString reportedGateway = gateway->text();
+    gateway->selectAll();
+    QTest::keyClicks(gateway, QStringLiteral("999.1.1.1"));
+    whenModal("MsgDlg", [](QDialog* box) {
+        save(box, QStringLiteral("network-refused-message"));
+        click(box, "btnOk");
+    });
+    click(&window, "netWorkConfirmBtn");
+    wait(300);
+    save(&window, QStringLiteral("network-refused"));
+    gateway->selectAll();
+    QTest::keyClicks(gateway, reportedGateway);
+
     // HDMI input 2 armed for click-to-route, the keyboard in the video grid.
     tabs->setCurrentIndex(0);
     wait(300);
