@@ -94,8 +94,8 @@ void TestListWidget::entryColoursFollowSignals_data()
 
     const QColor green(QStringLiteral("#338c56"));
     const QColor dark(QStringLiteral("#2c3e50"));
-    const QColor audioMarker(QStringLiteral("#6988a0"));
-    const QColor hdmiMarker(QStringLiteral("#789383"));
+    const QColor audioMarker(QStringLiteral("#3f5a70"));
+    const QColor hdmiMarker(QStringLiteral("#445f4f"));
     const int hdmi = ListWidget::HdmiKind;
     const int audio = ListWidget::AudioKind;
 

@@ -24,8 +24,8 @@ const QColor signalColour(QStringLiteral("#338c56"));
 const QColor noSignalColour(QStringLiteral("#2c3e50"));
 // Neither: the switcher reports no signal for its analog audio inputs.
 const QColor unreportedColour(QStringLiteral("#666666"));
-const QColor audioInputColour(QStringLiteral("#6988a0"));
-const QColor hdmiInputColour(QStringLiteral("#789383"));
+const QColor audioInputColour(QStringLiteral("#3f5a70"));
+const QColor hdmiInputColour(QStringLiteral("#445f4f"));
 } // namespace
 
 ListWidget::ListWidget(QWidget* parent) : QListWidget(parent)
