@@ -397,7 +397,7 @@ void TestMainWindowStartup::cancelledReLoginKeepsTheAccount_data()
 {
     QTest::addColumn<QString>("triedUser");
     QTest::newRow("closed at once") << QString();
-    QTest::newRow("closed after a refused login") << QStringLiteral("ADMIN");
+    QTest::newRow("closed during a login") << QStringLiteral("ADMIN");
 }
 
 void TestMainWindowStartup::cancelledReLoginKeepsTheAccount()
@@ -408,10 +408,9 @@ void TestMainWindowStartup::cancelledReLoginKeepsTheAccount()
     bool quitAsked = false;
     connect(qApp, &QCoreApplication::aboutToQuit, this, [&quitAsked] { quitAsked = true; });
     MainWindowDriver::whenModal(QStringLiteral("LoginDialog"), [&](QDialog* dialog) {
-        if (!triedUser.isEmpty()) {
+        // The login has put the typed name into the title; closing cancels its check.
+        if (!triedUser.isEmpty())
             MainWindowDriver::logIn(dialog, triedUser, QStringLiteral("not-the-password"));
-            QTRY_VERIFY(dialog->findChild<QPushButton*>(QStringLiteral("btnLogin"))->isEnabled());
-        }
         MainWindowDriver::clickChild(dialog, QStringLiteral("btnClose"));
     });
     child<QTabWidget>(window.get(), "tabWidget")

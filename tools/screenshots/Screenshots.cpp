@@ -703,6 +703,8 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "no addresses of a late and a silent switcher: no tally pictures\n");
         return 1;
     }
+    // Back on the video tab, which the operator's Setting page above left.
+    tabs->setCurrentIndex(0);
     state->setDeviceIp(tallyHost);
     session.connectToDevice();
     for (int i = 0; i < 100 && session.state()->outputResolutions().isEmpty(); ++i)
