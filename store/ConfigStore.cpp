@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QHostAddress>
 #include <QMutexLocker>
+#include <QRegularExpression>
 #include <QTextCodec>
 
 namespace {
@@ -357,18 +358,37 @@ QString ConfigStore::routerProtocolListen()
                          QStringLiteral("RouterProtocol/AllowNetwork"));
 }
 
-void ConfigStore::setNetwork(const QString& ip, int port)
+bool ConfigStore::setNetwork(const QString& ip, int port)
 {
     // A typed address that is no IPv4 address would be read back at the next start and connected
     // to; the one stored before stays.
-    QHostAddress address;
-    if (address.setAddress(ip) && address.protocol() == QAbstractSocket::IPv4Protocol) {
+    const bool addressKept = isSwitcherAddress(ip);
+    if (addressKept) {
         settings.setValue(ipKey, ip);
         addressStored = true;
-    } else
+    } else {
         qDebug() << "not stored as the switcher's address, not an IPv4 address:" << ip;
-    settings.setValue(portKey, port);
+    }
+    const bool portKept = isSwitcherPort(port);
+    if (portKept)
+        settings.setValue(portKey, port);
+    else
+        qDebug() << "not stored as the switcher's port, not a port:" << port;
     noteWrite();
+    return addressKept && portKept;
+}
+
+bool ConfigStore::isSwitcherAddress(const QString& ip)
+{
+    static const QRegularExpression dottedQuad(
+        QStringLiteral("^((25[0-5]|2[0-4][0-9]|1[0-9][0-9]|[1-9][0-9]|[0-9])\\.){3}"
+                       "(25[0-5]|2[0-4][0-9]|1[0-9][0-9]|[1-9][0-9]|[0-9])$"));
+    return dottedQuad.match(ip).hasMatch();
+}
+
+bool ConfigStore::isSwitcherPort(int port)
+{
+    return port >= 1 && port <= 65535;
 }
 
 void ConfigStore::setUsername(const QString& name)

@@ -71,7 +71,13 @@ public:
     QString routerProtocolListen();
     // The settings object writes the file when the event loop next runs; a write that does not
     // reach the file is reported through StoreProblems, and the value still holds until the end.
-    void setNetwork(const QString& ip, int port);
+    // The address is kept only when isSwitcherAddress() takes it, the port only when
+    // isSwitcherPort() does; false when either was not kept.
+    bool setNetwork(const QString& ip, int port);
+    // Four decimal numbers from 0 to 255 joined by dots, without leading zeros: the only form
+    // the settings file keeps and the link connects to.
+    static bool isSwitcherAddress(const QString& ip);
+    static bool isSwitcherPort(int port);
     void setUsername(const QString& name);
     void setLanguage(int value);
 

@@ -225,6 +225,10 @@
         <source>Output Port %1</source>
         <translation>Output Port %1</translation>
     </message>
+    <message>
+        <source>Sent to the switcher: copy the EDID of output %1 to this input.</source>
+        <translation>Sent to the switcher: copy the EDID of output %1 to this input.</translation>
+    </message>
 </context>
 <context>
     <name>GraphicsTestDialog</name>
@@ -288,6 +292,10 @@
         <source>OK</source>
         <translation>OK</translation>
     </message>
+    <message>
+        <source>Sent to the switcher: %1</source>
+        <translation>Sent to the switcher: %1</translation>
+    </message>
 </context>
 <context>
     <name>InputFile</name>
@@ -298,6 +306,13 @@
     <message>
         <source>%1 is not a file but a folder, a pipe or a device: it was not opened.</source>
         <translation>%1 is not a file but a folder, a pipe or a device: it was not opened.</translation>
+    </message>
+</context>
+<context>
+    <name>ListWidget</name>
+    <message>
+        <source>The switcher does not report whether an analog audio input carries a signal.</source>
+        <translation>The switcher does not report whether an analog audio input carries a signal.</translation>
     </message>
 </context>
 <context>
@@ -360,6 +375,18 @@
     <message>
         <source>OK</source>
         <translation>OK</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not an IPv4 address. Type four numbers from 0 to 255 separated by dots, for example 192.168.1.188.</source>
+        <translation>&quot;%1&quot; is not an IPv4 address. Type four numbers from 0 to 255 separated by dots, for example 192.168.1.188.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a port. Type a number from 1 to 65535.</source>
+        <translation>&quot;%1&quot; is not a port. Type a number from 1 to 65535.</translation>
+    </message>
+    <message>
+        <source>Connection Settings</source>
+        <translation>Connection Settings</translation>
     </message>
 </context>
 <context>
@@ -501,6 +528,22 @@
     <message>
         <source>Previous source</source>
         <translation>Previous source</translation>
+    </message>
+    <message>
+        <source>Output %1</source>
+        <translation>Output %1</translation>
+    </message>
+    <message>
+        <source>Audio %1</source>
+        <translation>Audio %1</translation>
+    </message>
+    <message>
+        <source>Input %1</source>
+        <translation>Input %1</translation>
+    </message>
+    <message>
+        <source>%1, embedded audio</source>
+        <translation>%1, embedded audio</translation>
     </message>
 </context>
 <context>
@@ -875,11 +918,23 @@
     </message>
     <message>
         <source>[InChannel%1]</source>
-        <translation>[InChannel%1]</translation>
+        <translation type="vanished">[InChannel%1]</translation>
     </message>
     <message>
         <source>[OutChannel%1]</source>
-        <translation>[OutChannel%1]</translation>
+        <translation type="vanished">[OutChannel%1]</translation>
+    </message>
+    <message>
+        <source>Input %1</source>
+        <translation>Input %1</translation>
+    </message>
+    <message>
+        <source>Output %1</source>
+        <translation>Output %1</translation>
+    </message>
+    <message>
+        <source>Sent to the switcher: %1</source>
+        <translation>Sent to the switcher: %1</translation>
     </message>
 </context>
 <context>
@@ -1079,7 +1134,7 @@
     </message>
     <message>
         <source>Please complete the network settings first.</source>
-        <translation>Please complete the network settings first.</translation>
+        <translation type="vanished">Please complete the network settings first.</translation>
     </message>
     <message>
         <source>Factory Reset</source>
@@ -1192,6 +1247,18 @@
     <message>
         <source>Automation token</source>
         <translation>Automation token</translation>
+    </message>
+    <message>
+        <source>%1: &quot;%2&quot; is not a MAC address (six pairs of hexadecimal digits, for example 00-11-22-33-44-55).</source>
+        <translation>%1: &quot;%2&quot; is not a MAC address (six pairs of hexadecimal digits, for example 00-11-22-33-44-55).</translation>
+    </message>
+    <message>
+        <source>%1: &quot;%2&quot; is not an IPv4 address (four numbers from 0 to 255 separated by dots).</source>
+        <translation>%1: &quot;%2&quot; is not an IPv4 address (four numbers from 0 to 255 separated by dots).</translation>
+    </message>
+    <message>
+        <source>Nothing was sent.</source>
+        <translation>Nothing was sent.</translation>
     </message>
 </context>
 <context>

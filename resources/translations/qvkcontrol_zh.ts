@@ -225,6 +225,10 @@
         <source>Output Port %1</source>
         <translation>输出端口 %1</translation>
     </message>
+    <message>
+        <source>Sent to the switcher: copy the EDID of output %1 to this input.</source>
+        <translation>已发送到切换器：将输出 %1 的 EDID 复制到此输入。</translation>
+    </message>
 </context>
 <context>
     <name>GraphicsTestDialog</name>
@@ -288,6 +292,10 @@
         <source>OK</source>
         <translation>确定</translation>
     </message>
+    <message>
+        <source>Sent to the switcher: %1</source>
+        <translation>已发送到切换器：%1</translation>
+    </message>
 </context>
 <context>
     <name>InputFile</name>
@@ -298,6 +306,13 @@
     <message>
         <source>%1 is not a file but a folder, a pipe or a device: it was not opened.</source>
         <translation>%1 不是文件，而是文件夹、管道或设备：未打开。</translation>
+    </message>
+</context>
+<context>
+    <name>ListWidget</name>
+    <message>
+        <source>The switcher does not report whether an analog audio input carries a signal.</source>
+        <translation>切换器不报告模拟音频输入是否有信号。</translation>
     </message>
 </context>
 <context>
@@ -360,6 +375,18 @@
     <message>
         <source>OK</source>
         <translation>确定</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not an IPv4 address. Type four numbers from 0 to 255 separated by dots, for example 192.168.1.188.</source>
+        <translation>“%1”不是 IPv4 地址。请输入以点分隔的四个 0 到 255 之间的数字，例如 192.168.1.188。</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a port. Type a number from 1 to 65535.</source>
+        <translation>“%1”不是端口。请输入 1 到 65535 之间的数字。</translation>
+    </message>
+    <message>
+        <source>Connection Settings</source>
+        <translation>连接设置</translation>
     </message>
 </context>
 <context>
@@ -501,6 +528,22 @@
     <message>
         <source>Previous source</source>
         <translation>上一个信号源</translation>
+    </message>
+    <message>
+        <source>Output %1</source>
+        <translation>输出 %1</translation>
+    </message>
+    <message>
+        <source>Audio %1</source>
+        <translation>音频 %1</translation>
+    </message>
+    <message>
+        <source>Input %1</source>
+        <translation>输入 %1</translation>
+    </message>
+    <message>
+        <source>%1, embedded audio</source>
+        <translation>%1，嵌入音频</translation>
     </message>
 </context>
 <context>
@@ -875,11 +918,23 @@
     </message>
     <message>
         <source>[InChannel%1]</source>
-        <translation>[输入通道%1]</translation>
+        <translation type="vanished">[输入通道%1]</translation>
     </message>
     <message>
         <source>[OutChannel%1]</source>
-        <translation>[输出通道%1]</translation>
+        <translation type="vanished">[输出通道%1]</translation>
+    </message>
+    <message>
+        <source>Input %1</source>
+        <translation>输入 %1</translation>
+    </message>
+    <message>
+        <source>Output %1</source>
+        <translation>输出 %1</translation>
+    </message>
+    <message>
+        <source>Sent to the switcher: %1</source>
+        <translation>已发送到切换器：%1</translation>
     </message>
 </context>
 <context>
@@ -1079,7 +1134,7 @@
     </message>
     <message>
         <source>Please complete the network settings first.</source>
-        <translation>请先完成网络设置。</translation>
+        <translation type="vanished">请先完成网络设置。</translation>
     </message>
     <message>
         <source>Factory Reset</source>
@@ -1192,6 +1247,18 @@
     <message>
         <source>Automation token</source>
         <translation>自动化令牌</translation>
+    </message>
+    <message>
+        <source>%1: &quot;%2&quot; is not a MAC address (six pairs of hexadecimal digits, for example 00-11-22-33-44-55).</source>
+        <translation>%1：“%2”不是 MAC 地址（六组两位十六进制数字，例如 00-11-22-33-44-55）。</translation>
+    </message>
+    <message>
+        <source>%1: &quot;%2&quot; is not an IPv4 address (four numbers from 0 to 255 separated by dots).</source>
+        <translation>%1：“%2”不是 IPv4 地址（以点分隔的四个 0 到 255 之间的数字）。</translation>
+    </message>
+    <message>
+        <source>Nothing was sent.</source>
+        <translation>未发送任何设置。</translation>
     </message>
 </context>
 <context>

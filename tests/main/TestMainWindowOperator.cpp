@@ -21,6 +21,7 @@
 #include "PortNameStore.h"
 #include "ResolutionSetDialog.h"
 #include "ScriptedPeer.h"
+#include "Styles.h"
 #include "TableItemWidget.h"
 #include "TableWidget.h"
 #include "TestEnvironment.h"
@@ -217,6 +218,7 @@ private slots:
     void ctrlDigitBringsUpTheTab_data();
     void ctrlDigitBringsUpTheTab();
     void tabLeavesTheGridAndTheFocusedCellIsFramed();
+    void frameAndBarStayOnTheCurrentCellAcrossALanguageChange();
 
     void aboutPageShowsTheModelOnceReported();
 
@@ -742,10 +744,10 @@ void TestMainWindowOperator::tabLeavesTheGridAndTheFocusedCellIsFramed()
     video->setFocus(Qt::TabFocusReason);
     MainWindowDriver::settle();
     QVERIFY(frame->isVisible());
-    QCOMPARE(frame->geometry(), video->visualRect(video->model()->index(0, 0)));
+    QCOMPARE(frame->framedRect(), video->visualRect(video->model()->index(0, 0)));
     QTest::keyClick(video, Qt::Key_Right);
     QTest::keyClick(video, Qt::Key_Down);
-    QCOMPARE(frame->geometry(), video->visualRect(video->model()->index(1, 1)));
+    QCOMPARE(frame->framedRect(), video->visualRect(video->model()->index(1, 1)));
     // The frame lies above the cell's own widget.
     QVERIFY(video->viewport()->children().indexOf(frame) >
             video->viewport()->children().indexOf(video->itemWidget(1, 1)));
@@ -755,6 +757,37 @@ void TestMainWindowOperator::tabLeavesTheGridAndTheFocusedCellIsFramed()
     QCOMPARE(video->currentRow(), 1);
     QCOMPARE(video->currentColumn(), 1);
     QVERIFY(!frame->isVisible());
+}
+
+void TestMainWindowOperator::frameAndBarStayOnTheCurrentCellAcrossALanguageChange()
+{
+    startConnected();
+    QApplication::setActiveWindow(window.get());
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    auto* video = child<TableWidget>(window.get(), QStringLiteral("videoTableWidget"));
+    auto* frame = video->viewport()->findChild<CellFocusFrame*>();
+    video->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(video, Qt::Key_Right);
+    MainWindowDriver::settle();
+    child<QComboBox>(window.get(), QStringLiteral("languageComboBox"))->setCurrentIndex(0);
+    MainWindowDriver::settle();
+    video->setFocus(Qt::TabFocusReason);
+    MainWindowDriver::settle();
+    QCOMPARE(frame->framedRect(), video->visualRect(video->model()->index(0, 1)));
+
+    // Output 5, a row down: the frame and the green bar go with the current cell.
+    QTest::keyClick(video, Qt::Key_Down);
+    QTest::keyClick(video, Qt::Key_Left);
+    MainWindowDriver::settle();
+    QCOMPARE(frame->framedRect(), video->visualRect(video->model()->index(1, 0)));
+    const auto barOf = [video](int row, int column) {
+        QWidget* bar = video->itemWidget(row, column)->findChild<QWidget*>(QStringLiteral("outportWidget"));
+        return bar->grab().toImage().pixelColor(1, 1);
+    };
+    const QColor green(QLatin1String(Styles::selectedCellColour()));
+    QCOMPARE(barOf(1, 0), green);
+    QVERIFY(barOf(0, 1) != green);
+    child<QComboBox>(window.get(), QStringLiteral("languageComboBox"))->setCurrentIndex(1);
 }
 
 // ---- About

@@ -7,6 +7,7 @@
 #include "ListWidget.h"
 #include "LogCapture.h"
 #include "MainWindowDriver.h"
+#include "MessageBoxRecorder.h"
 #include "MessageDistance.h"
 #include "ScriptedPeer.h"
 #include "TableItemWidget.h"
@@ -107,14 +108,15 @@ private slots:
     void reLoginShowsTheWindowAgain();
     void networkConfirmSendsTheTypedSettings_data();
     void networkConfirmSendsTheTypedSettings();
-    void incompleteNetworkSettingsAreNotSent();
-    void addressFieldsRefuseWhatCannotBecomeAnAddress();
+    void fieldHoldingNoAddressIsRefused_data();
+    void fieldHoldingNoAddressIsRefused();
+    void addressFieldsTakeOnlyDigitsAndDots();
     void factoryResetAsksFirst_data();
     void factoryResetAsksFirst();
     void noLoginBoxWritesTheLoginMode();
     void maximiseAndRestore();
-    // Last: once the application has been told to quit, every later modal run returns at once.
-    void cancelledReLoginQuitsTheApplication();
+    void cancelledReLoginKeepsTheAccount_data();
+    void cancelledReLoginKeepsTheAccount();
 
 private:
     std::unique_ptr<Widget> startConnected();
@@ -390,26 +392,35 @@ void TestMainWindowStartup::reLoginShowsTheWindowAgain()
     QTRY_COMPARE(statusOf(*window), englishStatus(connectedSource, QStringLiteral("ADMIN"), peer.port()));
 }
 
-void TestMainWindowStartup::cancelledReLoginQuitsTheApplication()
+void TestMainWindowStartup::cancelledReLoginKeepsTheAccount_data()
 {
-    Widget window(session.get());
-    child<QTabWidget>(&window, "tabWidget")->setCurrentWidget(child<QWidget>(&window, "SettingTabWidget"));
-    QEventLoop loop;
-    bool timedOut = false;
-    QTimer::singleShot(0, &window, [&] {
-        MainWindowDriver::whenModal(QStringLiteral("LoginDialog"), [](QDialog* dialog) {
-            MainWindowDriver::clickChild(dialog, QStringLiteral("btnClose"));
-        });
-        MainWindowDriver::clickChild(&window, QStringLiteral("btnReLogin"));
+    QTest::addColumn<QString>("triedUser");
+    QTest::newRow("closed at once") << QString();
+    QTest::newRow("closed during a login") << QStringLiteral("ADMIN");
+}
+
+void TestMainWindowStartup::cancelledReLoginKeepsTheAccount()
+{
+    QFETCH(QString, triedUser);
+    auto window = startConnected();
+    QVERIFY(window);
+    bool quitAsked = false;
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [&quitAsked] { quitAsked = true; });
+    MainWindowDriver::whenModal(QStringLiteral("LoginDialog"), [&](QDialog* dialog) {
+        // The login has put the typed name into the title; closing cancels its check.
+        if (!triedUser.isEmpty())
+            MainWindowDriver::logIn(dialog, triedUser, QStringLiteral("not-the-password"));
+        MainWindowDriver::clickChild(dialog, QStringLiteral("btnClose"));
     });
-    // The application's quit ends every running event loop, this one included.
-    QTimer::singleShot(30000, &loop, [&] {
-        timedOut = true;
-        loop.exit(1);
-    });
-    QCOMPARE(loop.exec(), 0);
-    QVERIFY(!timedOut);
-    QVERIFY(!window.isVisible());
+    child<QTabWidget>(window.get(), "tabWidget")
+        ->setCurrentWidget(child<QWidget>(window.get(), "SettingTabWidget"));
+    MainWindowDriver::clickChild(window.get(), QStringLiteral("btnReLogin"));
+
+    // The operator who only looked is back at the panel, signed in as before.
+    QVERIFY(window->isVisible());
+    QVERIFY(!quitAsked);
+    QCOMPARE(ConfigStore::instance()->currentUser(), QStringLiteral("operator7"));
+    QTRY_COMPARE(statusOf(*window), englishStatus(connectedSource, QStringLiteral("operator7"), peer.port()));
 }
 
 void TestMainWindowStartup::networkConfirmSendsTheTypedSettings_data()
@@ -458,30 +469,67 @@ void TestMainWindowStartup::networkConfirmSendsTheTypedSettings()
     QTRY_VERIFY(statusOf(*window).contains(QStringLiteral("Ip:127.0.1.50")));
 }
 
-void TestMainWindowStartup::incompleteNetworkSettingsAreNotSent()
+void TestMainWindowStartup::fieldHoldingNoAddressIsRefused_data()
 {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("problem");
+    const QString address =
+        QStringLiteral("%1: \"%2\" is not an IPv4 address (four numbers from 0 to 255 separated by dots).");
+    QTest::newRow("gateway above 255") << "GateWayEdit"
+                                       << "999.1.1.1" << address.arg("Gateway", "999.1.1.1");
+    QTest::newRow("half-typed address") << "IpEdit"
+                                        << "127.0." << address.arg("Ip", "127.0.");
+    QTest::newRow("empty subnet") << "SubnetEdit"
+                                  << "" << address.arg("Subnet", "");
+    QTest::newRow("short MAC") << "MacEdit"
+                               << "00-11-22"
+                               << "Mac: \"00-11-22\" is not a MAC address (six pairs of hexadecimal digits, "
+                                  "for example 00-11-22-33-44-55).";
+}
+
+void TestMainWindowStartup::fieldHoldingNoAddressIsRefused()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(QString, problem);
     auto window = startConnected();
     QVERIFY(window);
     child<QTabWidget>(window.get(), "tabWidget")
         ->setCurrentWidget(child<QWidget>(window.get(), "SettingTabWidget"));
-    QTest::keyClicks(child<QLineEdit>(window.get(), "IpEdit"), QStringLiteral("127.0."));
-    bool messageShown = false;
-    MainWindowDriver::whenModal(QStringLiteral("MsgDlg"), [&](QDialog* box) {
-        messageShown = true;
-        box->reject();
-    });
-    MainWindowDriver::clickChild(window.get(), QStringLiteral("netWorkConfirmBtn"));
-    QVERIFY(messageShown);
+    const QMap<QString, QString> usable{{"IpEdit", host},
+                                        {"GateWayEdit", "127.0.6.1"},
+                                        {"SubnetEdit", "255.255.255.0"},
+                                        {"MacEdit", "00-11-22-33-44-55"}};
+    for (auto entry = usable.constBegin(); entry != usable.constEnd(); ++entry) {
+        auto* edit = child<QLineEdit>(window.get(), entry.key().toLatin1().constData());
+        edit->clear();
+        QTest::keyClicks(edit, entry.key() == field ? typed : entry.value());
+    }
+    auto* refused = child<QLineEdit>(window.get(), field.toLatin1().constData());
+    // The field keeps every keystroke, so the operator sees what the switcher would have got.
+    QCOMPARE(refused->text(), typed);
+    {
+        MessageBoxRecorder boxes;
+        MainWindowDriver::clickChild(window.get(), QStringLiteral("netWorkConfirmBtn"));
+        QCOMPARE(boxes.texts, QStringList{QStringLiteral("NetWork Setting: Nothing was sent.\n") + problem});
+    }
+    QCOMPARE(refused->window()->focusWidget(), refused);
+    QVERIFY(!refused->styleSheet().isEmpty());
     MainWindowDriver::settle();
     QVERIFY(peer.received().isEmpty());
+    // Editing the field takes the mark away.
+    QTest::keyClick(refused, Qt::Key_End);
+    QTest::keyClick(refused, typed.isEmpty() ? Qt::Key_1 : Qt::Key_Backspace);
+    QVERIFY(refused->styleSheet().isEmpty());
 }
 
-void TestMainWindowStartup::addressFieldsRefuseWhatCannotBecomeAnAddress()
+void TestMainWindowStartup::addressFieldsTakeOnlyDigitsAndDots()
 {
     Widget window(session.get());
     auto* ip = child<QLineEdit>(&window, "IpEdit");
     QTest::keyClicks(ip, QStringLiteral("19a2.168.1.300"));
-    QCOMPARE(ip->text(), QStringLiteral("192.168.1.30"));
+    QCOMPARE(ip->text(), QStringLiteral("192.168.1.300"));
     auto* mac = child<QLineEdit>(&window, "MacEdit");
     for (const QString& text : {QStringLiteral("00:1A:2b:3C:4d:5E"), QStringLiteral("00-1A-2B-3C-4D-5E"),
                                 QStringLiteral("00:1A-2B:3C:4D:5E")}) {

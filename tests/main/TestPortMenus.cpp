@@ -402,55 +402,69 @@ void TestPortMenus::entriesOpenTheirPortsDialog_data()
     QTest::addColumn<QByteArray>("model");
     QTest::addColumn<int>("tab");
     QTest::addColumn<Spot>("spot");
+    QTest::addColumn<QString>("name");
     QTest::addColumn<QStringList>("path");
     QTest::addColumn<QString>("dialogClass");
     QTest::addColumn<QString>("title");
     QTest::addColumn<InDialog>("action");
+    QTest::addColumn<QString>("told");
     QTest::addColumn<QByteArray>("sent");
 
     const QByteArray nine(R"({"type":"QVK0809"})");
     const int hdmi = ListWidget::HdmiKind;
+    const QString told = QStringLiteral("Sent to the switcher: %1");
     QTest::newRow("test pattern of the eight-output model's fifth output")
-        << QByteArray(R"({"type":"QVK0808"})") << VideoTab << cell("videoTableWidget", 1, 0)
+        << QByteArray(R"({"type":"QVK0808"})") << VideoTab << cell("videoTableWidget", 1, 0) << ""
         << QStringList{"Graphics Test"} << "GraphicsTestDialog"
-        << "Output Graphics Test" << InDialog::WhiteGrid << QByteArray("{param=Out_Pattern5/8}");
+        << "Output Graphics Test · Output 5" << InDialog::WhiteGrid << told.arg("White Grid")
+        << QByteArray("{param=Out_Pattern5/8}");
     QTest::newRow("test pattern from the joint table")
-        << nine << JointTab << cell("JointTableWidget", 0, 1) << QStringList{"Graphics Test"}
+        << nine << JointTab << cell("JointTableWidget", 0, 1) << "Stage" << QStringList{"Graphics Test"}
         << "GraphicsTestDialog"
-        << "Output Graphics Test" << InDialog::WhiteGrid << QByteArray("{param=Out_Pattern2/8}");
-    QTest::newRow("resolution of a video output")
-        << nine << VideoTab << cell("videoTableWidget", 0, 2) << QStringList{"Resolution"}
+        << "Output Graphics Test · Output 2 · Stage" << InDialog::WhiteGrid << told.arg("White Grid")
+        << QByteArray("{param=Out_Pattern2/8}");
+    QTest::newRow("resolution of a named video output")
+        << nine << VideoTab << cell("videoTableWidget", 0, 2) << "Projector" << QStringList{"Resolution"}
         << "ResolutionSetDialog"
-        << "[OutChannel3]" << InDialog::ChooseFullHd << QByteArray("{param=Port3/1920x1080x60Hz!}");
+        << "Output 3 · Projector" << InDialog::ChooseFullHd << told.arg("1920x1080x60Hz")
+        << QByteArray("{param=Port3/1920x1080x60Hz!}");
     QTest::newRow("resolution from the HDMI-audio table")
-        << nine << AudioTab << cell("audioHDMITable", 0, 1) << QStringList{"Resolution"}
+        << nine << AudioTab << cell("audioHDMITable", 0, 1) << "" << QStringList{"Resolution"}
         << "ResolutionSetDialog"
-        << "[OutChannel2]" << InDialog::ChooseFullHd << QByteArray("{param=Port2/1920x1080x60Hz!}");
+        << "Output 2" << InDialog::ChooseFullHd << told.arg("1920x1080x60Hz")
+        << QByteArray("{param=Port2/1920x1080x60Hz!}");
     QTest::newRow("test pattern of an input")
-        << nine << VideoTab << entry(hdmi, 2) << QStringList{"GraphicsTest"} << "GraphicsTestDialog"
-        << "Input Graphics Test" << InDialog::WhiteGrid << QByteArray("{param=In_Pattern2/8}");
+        << nine << VideoTab << entry(hdmi, 2) << "" << QStringList{"GraphicsTest"} << "GraphicsTestDialog"
+        << "Input Graphics Test · Input 2" << InDialog::WhiteGrid << told.arg("White Grid")
+        << QByteArray("{param=In_Pattern2/8}");
     QTest::newRow("OSD logo of an input")
-        << nine << VideoTab << entry(hdmi, 6) << QStringList{"OSD Setting"} << "TitleOrOsdDialog"
-        << "OSD Setting[Input6]" << InDialog::EraseOverlay << QByteArray("{param=Get_OSD6}{param=EraseOSD}");
-    QTest::newRow("EDID of an input")
-        << nine << VideoTab << entry(hdmi, 4) << QStringList{"EDID"} << "EdidSettingDilog"
-        << "" << InDialog::CopyFromSecondOutput << QByteArray("{param=Copy_EDID4/2}");
+        << nine << VideoTab << entry(hdmi, 6) << "" << QStringList{"OSD Setting"} << "TitleOrOsdDialog"
+        << "OSD Setting · Input 6" << InDialog::EraseOverlay << ""
+        << QByteArray("{param=Get_OSD6}{param=EraseOSD}");
+    QTest::newRow("EDID of a named input")
+        << nine << VideoTab << entry(hdmi, 4) << "Camera" << QStringList{"EDID"} << "EdidSettingDilog"
+        << "Input 4 · Camera" << InDialog::CopyFromSecondOutput
+        << told.arg("copy the EDID of output 2 to this input.") << QByteArray("{param=Copy_EDID4/2}");
     QTest::newRow("volume of an HDMI input")
-        << nine << VideoTab << entry(hdmi, 3) << QStringList{"Volume Setting"} << "VolumnSettingDialog"
-        << "" << InDialog::VolumeStepUp << QByteArray("{param=Get_Volume}{param=Volume103/1}");
-    QTest::newRow("volume of an audio input")
-        << nine << AudioTab << entry(ListWidget::AudioKind, 3) << QStringList{"Volume Setting"}
+        << nine << VideoTab << entry(hdmi, 3) << "" << QStringList{"Volume Setting"} << "VolumnSettingDialog"
+        << "Input 3, embedded audio" << InDialog::VolumeStepUp << ""
+        << QByteArray("{param=Get_Volume}{param=Volume103/1}");
+    QTest::newRow("volume of a named audio input")
+        << nine << AudioTab << entry(ListWidget::AudioKind, 3) << "Lectern" << QStringList{"Volume Setting"}
         << "VolumnSettingDialog"
-        << "" << InDialog::VolumeStepUp << QByteArray("{param=Get_Volume}{param=Volume3/1}");
+        << "Audio 3 · Lectern" << InDialog::VolumeStepUp << ""
+        << QByteArray("{param=Get_Volume}{param=Volume3/1}");
     QTest::newRow("resolution of an input")
-        << nine << VideoTab << entry(hdmi, 5) << QStringList{"Resolution"} << "ResolutionSetDialog"
-        << "[InChannel5]" << InDialog::Nothing << QByteArray();
+        << nine << VideoTab << entry(hdmi, 5) << "" << QStringList{"Resolution"} << "ResolutionSetDialog"
+        << "Input 5" << InDialog::Nothing << "" << QByteArray();
     QTest::newRow("analog audio of an analog output")
-        << nine << AudioTab << cell("AudioTable", 0, 1) << QStringList{"Audio Mode", "Digital Audio"} << ""
-        << "" << InDialog::Nothing << QByteArray("{param=Analog_sel2/0}");
+        << nine << AudioTab << cell("AudioTable", 0, 1) << "" << QStringList{"Audio Mode", "Digital Audio"}
+        << ""
+        << "" << InDialog::Nothing << "" << QByteArray("{param=Analog_sel2/0}");
     QTest::newRow("audio mode of an HDMI-audio output")
-        << nine << AudioTab << cell("audioHDMITable", 1, 0) << QStringList{"Audio Mode", "Analog Audio"} << ""
-        << "" << InDialog::Nothing << QByteArray("{param=Analog_sel4/1}");
+        << nine << AudioTab << cell("audioHDMITable", 1, 0) << "" << QStringList{"Audio Mode", "Analog Audio"}
+        << ""
+        << "" << InDialog::Nothing << "" << QByteArray("{param=Analog_sel4/1}");
 }
 
 void TestPortMenus::entriesOpenTheirPortsDialog()
@@ -458,23 +472,29 @@ void TestPortMenus::entriesOpenTheirPortsDialog()
     QFETCH(QByteArray, model);
     QFETCH(int, tab);
     QFETCH(Spot, spot);
+    QFETCH(QString, name);
     QFETCH(QStringList, path);
     QFETCH(QString, dialogClass);
     QFETCH(QString, title);
     QFETCH(InDialog, action);
+    QFETCH(QString, told);
     QFETCH(QByteArray, sent);
 
     deliver(model + R"({"out1":"1024x768x60Hz","out2":"800x600x60Hz"})");
     showTab(tab);
+    if (!name.isEmpty())
+        renameAt(spot, name);
     bool opened = false;
     QString shownTitle;
+    QString shownTold;
     if (!dialogClass.isEmpty()) {
         DialogDriver::whenModal(dialogClass, [&](QDialog* dialog) {
             opened = true;
-            for (const char* name : {"titleLabel", "resolutionlb"}) {
-                if (auto* heading = dialog->findChild<QLabel*>(QLatin1String(name)))
-                    shownTitle = heading->text();
+            for (const char* heading : {"titleLabel", "resolutionlb"}) {
+                if (auto* label = dialog->findChild<QLabel*>(QLatin1String(heading)))
+                    shownTitle = label->text();
             }
+            QCOMPARE(dialog->windowTitle(), shownTitle);
             switch (action) {
             case InDialog::Nothing:
                 break;
@@ -497,12 +517,17 @@ void TestPortMenus::entriesOpenTheirPortsDialog()
                 DialogDriver::click(dialog, QStringLiteral("EraseBtn"));
                 break;
             }
+            for (const char* feedback : {"sentLabel", "uploadStatus"}) {
+                if (auto* label = dialog->findChild<QLabel*>(QLatin1String(feedback)))
+                    shownTold = label->text();
+            }
             DialogDriver::click(dialog, QStringLiteral("btnClose"));
         });
     }
     QVERIFY(withMenuAt(spot, [path](QMenu* menu) { DialogDriver::choose(menu, path); }));
     QCOMPARE(opened, !dialogClass.isEmpty());
     QCOMPARE(shownTitle, title);
+    QCOMPARE(shownTold, told);
     QCOMPARE(commands(), sent);
 }
 

@@ -314,6 +314,12 @@ void TestConfigStore::onlyAnIpv4AddressIsStored_data()
                           << "127.0.0.11";
     QTest::newRow("IPv6") << "::1"
                           << "127.0.0.11";
+    QTest::newRow("a number above 255") << "999.1.1.1"
+                                        << "127.0.0.11";
+    QTest::newRow("short form") << "127.1"
+                                << "127.0.0.11";
+    QTest::newRow("leading zero") << "127.0.0.012"
+                                  << "127.0.0.11";
     QTest::newRow("empty") << ""
                            << "127.0.0.11";
 }

@@ -32,6 +32,8 @@ private slots:
     void otherButtonsDoNotDrag();
     void moveAfterReleaseDoesNotDrag();
     void maximisedWindowIsNotDragged();
+    void titleRowStaysOnTheScreen_data();
+    void titleRowStaysOnTheScreen();
     void maximisedBodyIsSquareAndRestoreRoundsIt();
     void marginCarriesShadowOnlyWhenNotMaximised();
 
@@ -124,6 +126,33 @@ void TestBaseWidget::moveAfterReleaseDoesNotDrag()
 
     moveTo(StartPos + QPoint(120, 100));
     QCOMPARE(window->pos(), StartPos + QPoint(10, 0));
+}
+
+void TestBaseWidget::titleRowStaysOnTheScreen_data()
+{
+    QTest::addColumn<QPoint>("by");
+    QTest::newRow("up and left") << QPoint(-3000, -3000);
+    QTest::newRow("down and right") << QPoint(3000, 3000);
+    QTest::newRow("up only") << QPoint(0, -500);
+    QTest::newRow("down and left") << QPoint(-3000, 3000);
+}
+
+void TestBaseWidget::titleRowStaysOnTheScreen()
+{
+    QFETCH(QPoint, by);
+    // Grabbed by the bottom-right corner of its body, as an operator reaching for a corner does.
+    const QPoint grip = window->mapToGlobal(body()->geometry().bottomRight() - QPoint(2, 2));
+    press(Qt::LeftButton, grip);
+    moveTo(grip + by);
+    release(Qt::LeftButton);
+
+    // The title row, with enough of the window's width to take hold of it again.
+    const QRect area = window->screen()->availableGeometry();
+    const QRect titleRow(window->pos() + body()->pos(), QSize(window->width(), 45));
+    const QRect shown = titleRow.intersected(area);
+    QCOMPARE(shown.height(), titleRow.height());
+    QVERIFY2(shown.width() >= 100,
+             qPrintable(QStringLiteral("%1 pixels of the title row on the screen").arg(shown.width())));
 }
 
 void TestBaseWidget::maximisedWindowIsNotDragged()

@@ -94,21 +94,23 @@ void TestListWidget::entryColoursFollowSignals_data()
 
     const QColor green(QStringLiteral("#338c56"));
     const QColor dark(QStringLiteral("#2c3e50"));
-    const QColor audioMarker(QStringLiteral("#6988a0"));
-    const QColor hdmiMarker(QStringLiteral("#789383"));
+    const QColor audioMarker(QStringLiteral("#3f5a70"));
+    const QColor hdmiMarker(QStringLiteral("#445f4f"));
     const int hdmi = ListWidget::HdmiKind;
     const int audio = ListWidget::AudioKind;
 
     QTest::newRow("video, signal") << 0 << SignalMap{{2, true}} << hdmi << 2 << green << green;
     QTest::newRow("video, flag off") << 0 << SignalMap{{2, false}} << hdmi << 2 << dark << dark;
     QTest::newRow("video, missing") << 0 << SignalMap{{1, true}} << hdmi << 2 << dark << dark;
-    QTest::newRow("audio, HDMI under plain number")
-        << 1 << SignalMap{{2, true}} << hdmi << 2 << dark << hdmiMarker;
-    QTest::newRow("audio, HDMI under number + 100")
-        << 1 << SignalMap{{102, true}} << hdmi << 2 << green << hdmiMarker;
-    QTest::newRow("audio, analog signal") << 1 << SignalMap{{2, true}} << audio << 2 << green << audioMarker;
-    QTest::newRow("audio, analog missing")
-        << 1 << SignalMap{{102, true}} << audio << 2 << dark << audioMarker;
+    // The embedded audio has the signal of its input's video; analog audio has no report at all.
+    const QColor unreported(QStringLiteral("#666666"));
+    QTest::newRow("audio, HDMI with video") << 1 << SignalMap{{2, true}} << hdmi << 2 << green << hdmiMarker;
+    QTest::newRow("audio, HDMI without video")
+        << 1 << SignalMap{{2, false}} << hdmi << 2 << dark << hdmiMarker;
+    QTest::newRow("audio, analog beside a video signal")
+        << 1 << SignalMap{{2, true}} << audio << 2 << unreported << audioMarker;
+    QTest::newRow("audio, analog beside no video signal")
+        << 1 << SignalMap{{2, false}} << audio << 2 << unreported << audioMarker;
 }
 
 void TestListWidget::entryColoursFollowSignals()

@@ -94,6 +94,7 @@ private slots:
     void editingDropsRememberedLogin_data();
     void editingDropsRememberedLogin();
     void rememberedLoginStopsWorkingAfterPasswordChange();
+    void rememberBoxIsUntickedOverNothingRemembered();
     void untickingRememberStillLogsInWithRememberedLogin();
     void visibilityButtonTogglesEcho();
     void connectionSuccessChecksFieldsAgain_data();
@@ -420,6 +421,18 @@ void TestLoginDialog::rememberedLoginStopsWorkingAfterPasswordChange()
     auto next = openDialog(); // the box stayed ticked and now remembers the new password
     QVERIFY(child<QCheckBox>(next.get(), "checkBox_memory")->isChecked());
     QVERIFY(!child<QLineEdit>(next.get(), "passwordEdit")->text().isEmpty());
+}
+
+void TestLoginDialog::rememberBoxIsUntickedOverNothingRemembered()
+{
+    ConfigStore::instance()->setUsername(OperatorName);
+    QVERIFY(accounts->rememberLogin(OperatorName, OperatorPassword));
+    // A password change made elsewhere, with no login in between, drops what was remembered.
+    QVERIFY(accounts->updateUser(operatorId, OperatorName, QStringLiteral("changed")));
+
+    auto dialog = openDialog();
+    QVERIFY(!child<QCheckBox>(dialog.get(), "checkBox_memory")->isChecked());
+    QCOMPARE(child<QLineEdit>(dialog.get(), "passwordEdit")->text(), QString());
 }
 
 void TestLoginDialog::untickingRememberStillLogsInWithRememberedLogin()

@@ -1,6 +1,7 @@
 // The connection settings dialog: what it shows, what OK stores in the device state, what close keeps.
 #include "DeviceSession.h"
 #include "LoginSettingDialog.h"
+#include "MessageBoxRecorder.h"
 #include "TestEnvironment.h"
 #include "TestTimings.h"
 
@@ -27,6 +28,8 @@ private slots:
     void showsTheStoredAddress();
     void okStoresTheFields_data();
     void okStoresTheFields();
+    void okRefusesWhatCannotBeStored_data();
+    void okRefusesWhatCannotBeStored();
     void closeKeepsTheStoredAddress();
     void fieldsTakeAtMostTwentyCharacters_data();
     void fieldsTakeAtMostTwentyCharacters();
@@ -87,16 +90,10 @@ void TestLoginSettingDialog::okStoresTheFields_data()
     QTest::addColumn<QString>("portText");
     QTest::addColumn<int>("port");
 
-    QTest::newRow("a port number") << "127.0.0.63"
-                                   << "5000" << 5000;
-    QTest::newRow("letters become port 0") << "127.0.0.63"
-                                           << "abc" << 0;
-    QTest::newRow("a number with letters becomes port 0") << "127.0.0.63"
-                                                          << "80x" << 0;
-    QTest::newRow("an empty port becomes port 0") << "127.0.0.63"
-                                                  << "" << 0;
-    QTest::newRow("an address is stored as typed") << "not an address"
-                                                   << "81" << 81;
+    QTest::newRow("address and port") << "127.0.6.3"
+                                      << "5000" << 5000;
+    QTest::newRow("spaces around") << " 127.0.6.4 "
+                                   << " 81" << 81;
 }
 
 void TestLoginSettingDialog::okStoresTheFields()
@@ -113,8 +110,66 @@ void TestLoginSettingDialog::okStoresTheFields()
 
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
     QVERIFY(!dialog.isVisible());
-    QCOMPARE(session->state()->deviceIp(), host);
+    QCOMPARE(session->state()->deviceIp(), host.trimmed());
     QCOMPARE(session->state()->devicePort(), port);
+}
+
+void TestLoginSettingDialog::okRefusesWhatCannotBeStored_data()
+{
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<QString>("portText");
+    QTest::addColumn<QString>("wrongField");
+    QTest::addColumn<QString>("message");
+
+    const QString addressText = QStringLiteral(
+        "Connection Settings: \"%1\" is not an IPv4 address. Type four numbers from 0 to 255 separated "
+        "by dots, for example 192.168.1.188.");
+    const QString portMessage =
+        QStringLiteral("Connection Settings: \"%1\" is not a port. Type a number from 1 to 65535.");
+    QTest::newRow("host name") << "switcher.local"
+                               << "81"
+                               << "DeviceIP" << addressText.arg("switcher.local");
+    QTest::newRow("number above 255") << "999.1.1.1"
+                                      << "81"
+                                      << "DeviceIP" << addressText.arg("999.1.1.1");
+    QTest::newRow("incomplete address") << "127.0.6."
+                                        << "81"
+                                        << "DeviceIP" << addressText.arg("127.0.6.");
+    QTest::newRow("letters as port") << "127.0.6.5"
+                                     << "abc"
+                                     << "DevicePort" << portMessage.arg("abc");
+    QTest::newRow("empty port") << "127.0.6.5"
+                                << ""
+                                << "DevicePort" << portMessage.arg("");
+    QTest::newRow("port 0") << "127.0.6.5"
+                            << "0"
+                            << "DevicePort" << portMessage.arg("0");
+    QTest::newRow("port above 65535") << "127.0.6.5"
+                                      << "70000"
+                                      << "DevicePort" << portMessage.arg("70000");
+}
+
+void TestLoginSettingDialog::okRefusesWhatCannotBeStored()
+{
+    QFETCH(QString, host);
+    QFETCH(QString, portText);
+    QFETCH(QString, wrongField);
+    QFETCH(QString, message);
+
+    LoginSettingDialog dialog(session.get());
+    dialog.show();
+    type(field(&dialog, "DeviceIP"), host);
+    type(field(&dialog, "DevicePort"), portText);
+    {
+        MessageBoxRecorder boxes;
+        QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("btnOK")), Qt::LeftButton);
+        QCOMPARE(boxes.texts, QStringList{message});
+    }
+    // The dialog stays open on the wrong field; nothing reaches the device state.
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(dialog.focusWidget(), field(&dialog, wrongField.toLatin1().constData()));
+    QCOMPARE(session->state()->deviceIp(), StoredHost);
+    QCOMPARE(session->state()->devicePort(), StoredPort);
 }
 
 void TestLoginSettingDialog::closeKeepsTheStoredAddress()

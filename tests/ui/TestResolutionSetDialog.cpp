@@ -86,7 +86,7 @@ void TestResolutionSetDialog::outputShowsItsTiming()
     auto* list = dialog.findChild<QComboBox*>(QStringLiteral("comBoxResolution"));
     QCOMPARE(dialog.size(), QSize(588, 344));
     QCOMPARE(dialog.findChild<QLabel*>(QStringLiteral("resolutionlb"))->text(),
-             QStringLiteral("[OutChannel2]"));
+             QStringLiteral("Output 2"));
     QCOMPARE(list->count(), 23);
     QCOMPARE(list->itemText(0), QStringLiteral("800x600x60Hz"));
     QCOMPARE(list->itemText(19), QStringLiteral("3840x2160x30Hz"));
@@ -149,7 +149,7 @@ void TestResolutionSetDialog::inputShowsWhatWasDetected()
 
     auto* list = dialog.findChild<QComboBox*>(QStringLiteral("comBoxResolution"));
     QCOMPARE(dialog.findChild<QLabel*>(QStringLiteral("resolutionlb"))->text(),
-             QStringLiteral("[InChannel5]"));
+             QStringLiteral("Input 5"));
     QCOMPARE(list->itemText(23), QStringLiteral("noinput"));
     QCOMPARE(list->currentText(), shown);
     QVERIFY(!list->isEnabled());

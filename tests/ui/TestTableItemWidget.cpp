@@ -41,7 +41,7 @@ void TestTableItemWidget::startsWithGreyBarAndEmptyLabels()
 {
     TableItemWidget cell;
     cell.resize(200, 150);
-    QCOMPARE(barColour(cell), QColor(150, 150, 150));
+    QCOMPARE(barColour(cell), QColor(QStringLiteral("#555555")));
     QVERIFY(cell.inputText().isEmpty());
     QVERIFY(cell.outputText().isEmpty());
     auto* output = cell.findChild<QLabel*>(QStringLiteral("OutputName"));

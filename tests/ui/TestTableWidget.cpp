@@ -1,12 +1,19 @@
 // The routing tables: cell numbering, output labels, drops from the signal list, clearing,
 // click-routing, the route marks, the highlighted output and the relabelling after input renames.
 #include "ClickRouter.h"
+#include "CommandGate.h"
 #include "ListWidget.h"
+#include "Styles.h"
 #include "TableItemWidget.h"
 #include "TableWidget.h"
 
+#include <QHash>
+#include <QLabel>
 #include <QMimeData>
+#include <QTabWidget>
 #include <QtTest>
+
+#include <cmath>
 
 using NameMap = QMap<int, QString>;
 Q_DECLARE_METATYPE(NameMap)
@@ -108,6 +115,45 @@ QColor badgeColour(TableItemWidget* cell)
     return cell->grab().toImage().pixelColor(badge->mapTo(cell, beside));
 }
 
+// WCAG's relative luminance and contrast ratio of two colours.
+double luminance(const QColor& colour)
+{
+    const auto channel = [](double value) {
+        return value <= 0.03928 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) +
+           0.0722 * channel(colour.blueF());
+}
+
+double contrast(const QColor& a, const QColor& b)
+{
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The contrast of a label's text as the screen shows it: within the box its text takes, the
+// commonest colour is the background and the colour farthest from it the text's core.
+double shownContrast(const QImage& screen, const QWidget* onScreen, const QLabel* label)
+{
+    const QSize text = label->fontMetrics().size(Qt::TextSingleLine, label->text());
+    QRect box(QPoint(), text.boundedTo(label->size()));
+    box.moveCenter(label->rect().center());
+    box.translate(label->mapTo(onScreen->window(), QPoint()) - onScreen->mapTo(onScreen->window(), QPoint()));
+    QHash<QRgb, int> counts;
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left(); x <= box.right(); ++x)
+            ++counts[screen.pixel(x, y)];
+    QRgb background = 0;
+    for (auto count = counts.constBegin(); count != counts.constEnd(); ++count)
+        if (count.value() > counts.value(background))
+            background = count.key();
+    double best = 1.0;
+    for (auto count = counts.constBegin(); count != counts.constEnd(); ++count)
+        best = std::max(best, contrast(QColor(background), QColor(count.key())));
+    return best;
+}
+
 // What a cell shows once the switcher has reported input 7 on its output.
 const QString reportedLabel = QStringLiteral("[7] Input 7");
 
@@ -132,7 +178,8 @@ private slots:
     void dropRoutesSource_data();
     void dropRoutesSource();
     void movingDropIsTakenAsCopy();
-    void nonNumericDragClearsOutput();
+    void dragThatIsNoSourceIsRefused_data();
+    void dragThatIsNoSourceIsRefused();
     void dropOnEmptyPositionDoesNothing();
     void doubleClickClearsCell();
     void clickRouteLeavesLabel_data();
@@ -144,6 +191,8 @@ private slots:
     void routeMarksEndWithClearOrRebuild();
     void selectionHighlightsOneBar_data();
     void selectionHighlightsOneBar();
+    void cellTextsKeepAaContrast_data();
+    void cellTextsKeepAaContrast();
     void renameRelabelsMatchingCells_data();
     void renameRelabelsMatchingCells();
 };
@@ -331,8 +380,19 @@ void TestTableWidget::movingDropIsTakenAsCopy()
     QCOMPARE(routed.at(0), (QVariantList{6, 4}));
 }
 
-void TestTableWidget::nonNumericDragClearsOutput()
+void TestTableWidget::dragThatIsNoSourceIsRefused_data()
 {
+    QTest::addColumn<QString>("text");
+    QTest::newRow("letters") << QStringLiteral("abc");
+    QTest::newRow("empty") << QString();
+    QTest::newRow("kind and number") << QStringLiteral("0VIDEO5");
+    QTest::newRow("zero") << QStringLiteral("0");
+    QTest::newRow("negative") << QStringLiteral("-3");
+}
+
+void TestTableWidget::dragThatIsNoSourceIsRefused()
+{
+    QFETCH(QString, text);
     TableWidget table;
     configure(table, true);
     table.buildGrid(4, 2);
@@ -342,11 +402,12 @@ void TestTableWidget::nonNumericDragClearsOutput()
     QSignalSpy routed(&table, &TableWidget::dropPortToItemSig);
 
     auto drag = dragOf(ListWidget::HdmiKind, 4);
-    drag->setText(QStringLiteral("abc"));
-    QVERIFY(dropOn(table, 0, 1, drag.get()).dropped);
+    drag->setText(text);
+    const DropOutcome outcome = dropOn(table, 0, 1, drag.get());
 
-    QCOMPARE(routed.count(), 1);
-    QCOMPARE(routed.at(0), (QVariantList{0, 2}));
+    // The drag source learns that nothing happened, and the output keeps its route.
+    QVERIFY(!outcome.dropped);
+    QCOMPARE(routed.count(), 0);
     QCOMPARE(table.itemWidget(0, 1)->inputText(), reportedLabel);
     QCOMPARE(table.routedSource(2), 7);
 }
@@ -587,7 +648,7 @@ void TestTableWidget::selectionHighlightsOneBar_data()
 {
     QTest::addColumn<bool>("video");
     QTest::addColumn<QColor>("barColour");
-    QTest::newRow("video table") << true << QColor(150, 150, 150);
+    QTest::newRow("video table") << true << QColor(QLatin1String(Styles::outputBarColour()));
     QTest::newRow("analog audio table") << false << QColor(QStringLiteral("#6988a0"));
 }
 
@@ -600,7 +661,7 @@ void TestTableWidget::selectionHighlightsOneBar()
     table.buildGrid(4, 2);
     table.show();
     QVERIFY(QTest::qWaitForWindowExposed(&table));
-    const QColor highlight(QStringLiteral("#2b7648"));
+    const QColor highlight(QLatin1String(Styles::selectedCellColour()));
     for (int i = 0; i < 8; ++i)
         QCOMPARE(::barColour(table.itemWidget(i / 4, i % 4)), barColour);
 
@@ -619,6 +680,66 @@ void TestTableWidget::selectionHighlightsOneBar()
             }
         }
         QCOMPARE(highlighted, 1);
+    }
+}
+
+void TestTableWidget::cellTextsKeepAaContrast_data()
+{
+    QTest::addColumn<bool>("video");
+    QTest::addColumn<QString>("state");
+    for (const bool video : {true, false}) {
+        for (const char* state : {"normal", "highlighted", "offline", "pending", "not taken", "staged"})
+            QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(video ? "video" : "audio", state)))
+                << video << QString::fromLatin1(state);
+    }
+}
+
+void TestTableWidget::cellTextsKeepAaContrast()
+{
+    QFETCH(bool, video);
+    QFETCH(QString, state);
+    // The cells' colours come from the main window's sheet, which reaches the tables in its tabs.
+    QWidget frame;
+    frame.setStyleSheet(Styles::mainWindow());
+    auto* tabs = new QTabWidget(&frame);
+    tabs->setObjectName(QStringLiteral("tabWidget"));
+    auto* table = new TableWidget;
+    configure(*table, video);
+    if (!video)
+        table->setCellStyle(QStringLiteral("#3f5a70"), 10);
+    tabs->addTab(table, QStringLiteral("Video"));
+    tabs->resize(840, 460);
+    table->buildGrid(4, 2);
+    // The gate follows no switcher and stays closed: the veil shows as it does offline.
+    if (state == QLatin1String("offline"))
+        CommandGate::greyWhileClosed(table, true);
+    frame.resize(860, 480);
+    frame.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&frame));
+    reportRoute(*table, 2);
+    table->setCellName(2, QStringLiteral("Projector"));
+    if (state == QLatin1String("highlighted"))
+        QTest::mouseClick(table->itemWidget(0, 1), Qt::LeftButton);
+    else if (state == QLatin1String("pending"))
+        table->setRouteMark(2, RouteMark::Pending, QStringLiteral("Input 3"));
+    else if (state == QLatin1String("not taken"))
+        table->setRouteMark(2, RouteMark::NotTaken, QStringLiteral("Input 3"));
+    else if (state == QLatin1String("staged"))
+        table->setStagedSource(2, QStringLiteral("[3] Input 3"));
+    QCoreApplication::processEvents();
+
+    TableItemWidget* cell = table->itemWidget(0, 1);
+    const QImage screen = frame.grab().toImage();
+    QList<const QLabel*> labels{cell->findChild<QLabel*>(QStringLiteral("InputName")),
+                                cell->findChild<QLabel*>(QStringLiteral("OutputName"))};
+    if (state == QLatin1String("staged"))
+        labels.append(cell->findChild<QLabel*>(QStringLiteral("stagedLabel")));
+    for (const QLabel* label : labels) {
+        QVERIFY(label->isVisible() && !label->text().isEmpty());
+        const double ratio = shownContrast(screen, &frame, label);
+        QVERIFY2(ratio >= 4.5, qPrintable(QStringLiteral("%1 \"%2\": %3:1")
+                                              .arg(label->objectName(), label->text())
+                                              .arg(ratio, 0, 'f', 2)));
     }
 }
 

@@ -320,7 +320,8 @@ void TestTitleOrOsdDialog::formInEitherMode()
     open(&dialog);
 
     QCOMPARE(dialog.size(), QSize(562, 730));
-    QCOMPARE(dialog.windowTitle(), QStringLiteral("Dialog"));
+    // The task bar names the dialog as its title row does.
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("Caption Setting"));
     QVERIFY(dialog.windowFlags().testFlag(Qt::FramelessWindowHint));
     QVERIFY((dialog.windowFlags() & Qt::WindowType_Mask) == Qt::Tool);
     QCOMPARE(child<QLabel>(&dialog, "titleLabel")->text(), QStringLiteral("Caption Setting"));

@@ -666,6 +666,21 @@ int main(int argc, char* argv[])
     });
     click(&window, "factorResetBtn");
 
+    // A gateway that is no address: the box names the field, the field stays marked until edited.
+    auto* gateway = window.findChild<QLineEdit*>(QStringLiteral("GateWayEdit"));
+    const QString reportedGateway = gateway->text();
+    gateway->selectAll();
+    QTest::keyClicks(gateway, QStringLiteral("999.1.1.1"));
+    whenModal("MsgDlg", [](QDialog* box) {
+        save(box, QStringLiteral("network-refused-message"));
+        click(box, "btnOk");
+    });
+    click(&window, "netWorkConfirmBtn");
+    wait(300);
+    save(&window, QStringLiteral("network-refused"));
+    gateway->selectAll();
+    QTest::keyClicks(gateway, reportedGateway);
+
     // HDMI input 2 armed for click-to-route, the keyboard in the video grid.
     tabs->setCurrentIndex(0);
     wait(300);
@@ -688,6 +703,8 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "no addresses of a late and a silent switcher: no tally pictures\n");
         return 1;
     }
+    // Back on the video tab, which the operator's Setting page above left.
+    tabs->setCurrentIndex(0);
     state->setDeviceIp(tallyHost);
     session.connectToDevice();
     for (int i = 0; i < 100 && session.state()->outputResolutions().isEmpty(); ++i)

@@ -7,8 +7,9 @@
 #include <QPainter>
 
 namespace {
-// The left column's background, translucent: colours fade, the routing stays readable.
-const QColor wash(240, 241, 236, 175);
+// The left column's background, translucent: colours fade a little, and the cells' texts keep
+// the contrast they need to be read from a distance.
+const QColor wash(240, 241, 236, 40);
 const QColor textColour(QStringLiteral("#5F5D5D"));
 constexpr int TextPadding = 10;
 } // namespace

@@ -17,28 +17,31 @@ QString titleButtonOf(const QString& image, const QString& selector)
 QString Styles::mainWindow()
 {
     // The tab widget's rules reach everything the tabs hold, as a sheet of the tab widget would.
-    QString sheet = QStringLiteral(
-        "QTabWidget#tabWidget{background:transparent;}"
-        "QTabWidget#tabWidget::pane{background:white;border-bottom:none;}"
-        "QTabWidget#tabWidget::tab-bar{alignment:left;left:0px;}"
-        "QTabWidget#tabWidget QTabBar::tab{margin:0px;border:none;color:#338c56;min-width:100px;"
-        "min-height:30px;height:45px;background:transparent;font:bold 15px \"Arial\",\"Microsoft YaHei\";}"
-        "QTabWidget#tabWidget QTabBar::tab:hover{background:#F0F1EC;color:#2BC9A6;}"
-        "QTabWidget#tabWidget QTabBar::tab:selected{background:#338c56;color:white;}"
-        "QTabWidget#tabWidget QComboBox{border:2px solid gray;border-radius:5px;padding:1px 18px 1px 3px;"
-        "min-width:80px;}"
-        "QTabWidget#tabWidget QLabel,QTabWidget#tabWidget QLineEdit,QTabWidget#tabWidget QGroupBox{"
-        "color:#444;font:bold 11.5px \"Arial\",\"Microsoft YaHei\";}"
-        "QTabWidget#tabWidget QLabel{margin-top:-5px;}"
-        "QTabWidget#tabWidget QTableWidget::item{background:#c9caca;color:white;}"
-        "QTabWidget#tabWidget QTableWidget::item:selected{background:#338c56;}"
-        "QTabWidget#tabWidget QTableWidget{outline:none;font:bold 18pt \"Arial\",\"Microsoft YaHei\";}"
-        "QTabWidget#tabWidget QHeaderView::section{border:15px solid white;}"
-        // The signal list.
-        "QListWidget#listWidget{border:none;outline:0px;}"
-        "QListWidget#listWidget QLabel{padding-left:20px;}"
-        "QListWidget#listWidget::item{padding-left:50px;padding-right:30px;border:none;outline:none;}"
-        "QListWidget#listWidget::item:selected{background:rgba(6, 118, 255, 50);}");
+    QString sheet =
+        QStringLiteral(
+            "QTabWidget#tabWidget{background:transparent;}"
+            "QTabWidget#tabWidget::pane{background:white;border-bottom:none;}"
+            "QTabWidget#tabWidget::tab-bar{alignment:left;left:0px;}"
+            "QTabWidget#tabWidget QTabBar::tab{margin:0px;border:none;color:#338c56;min-width:100px;"
+            "min-height:30px;height:45px;background:transparent;font:bold 15px \"Arial\",\"Microsoft "
+            "YaHei\";}"
+            "QTabWidget#tabWidget QTabBar::tab:hover{background:#F0F1EC;color:#2BC9A6;}"
+            "QTabWidget#tabWidget QTabBar::tab:selected{background:#338c56;color:white;}"
+            "QTabWidget#tabWidget QComboBox{border:2px solid gray;border-radius:5px;padding:1px 18px 1px 3px;"
+            "min-width:80px;}"
+            "QTabWidget#tabWidget QLabel,QTabWidget#tabWidget QLineEdit,QTabWidget#tabWidget QGroupBox{"
+            "color:#444;font:bold 11.5px \"Arial\",\"Microsoft YaHei\";}"
+            "QTabWidget#tabWidget QLabel{margin-top:-5px;}"
+            "QTabWidget#tabWidget QTableWidget::item{background:#c9caca;color:%1;}"
+            "QTabWidget#tabWidget QTableWidget::item:selected{background:%2;color:white;}"
+            "QTabWidget#tabWidget QTableWidget{outline:none;font:bold 18pt \"Arial\",\"Microsoft YaHei\";}"
+            "QTabWidget#tabWidget QHeaderView::section{border:15px solid white;}"
+            // The signal list.
+            "QListWidget#listWidget{border:none;outline:0px;}"
+            "QListWidget#listWidget QLabel{padding-left:20px;}"
+            "QListWidget#listWidget::item{padding-left:50px;padding-right:30px;border:none;outline:none;}"
+            "QListWidget#listWidget::item:selected{background:rgba(6, 118, 255, 50);}")
+            .arg(QLatin1String(cellTextColour()), QLatin1String(selectedCellColour()));
     sheet += titleButtonOf(QStringLiteral(":/Images/window/minimize.png"), QStringLiteral("#mini"));
     sheet +=
         titleButtonOf(QStringLiteral(":/Images/window/fullscreen.png"), QStringLiteral("#btn_RestoreOrMax"));
@@ -65,8 +68,29 @@ QString Styles::titleButton(const QString& image)
     return titleButtonOf(image, QString());
 }
 
-QString Styles::cellBar(const QString& colour)
+QString Styles::cellBar(const QString& barColour, const QString& inputColour)
 {
-    return QStringLiteral("QWidget{color:white} QWidget#outportWidget{ background:%1;color:white;}")
-        .arg(colour);
+    return QStringLiteral("QWidget{color:%2;} QWidget#outportWidget{background:%1;} "
+                          "QWidget#outportWidget QWidget{color:white;}")
+        .arg(barColour, inputColour);
+}
+
+const char* Styles::cellTextColour()
+{
+    return "#1a1a1a";
+}
+
+const char* Styles::selectedCellColour()
+{
+    return "#1e5c36";
+}
+
+const char* Styles::outputBarColour()
+{
+    return "#555555";
+}
+
+QString Styles::refusedField()
+{
+    return QStringLiteral("QLineEdit { border: 2px solid #d32f2f; }");
 }

@@ -1,4 +1,5 @@
-// Moving a frameless window by dragging it with the left mouse button.
+// Moving a frameless window by dragging it with the left mouse button: by the window system where
+// it offers a move, otherwise here, with the title row kept on a screen.
 #pragma once
 
 #include <QPoint>
@@ -23,6 +24,10 @@ public:
     void release(QMouseEvent* event);
 
     bool isPressed() const { return pressed; }
+
+    // Where a window dragged to topLeft may go: its title row stays on the screen under the
+    // pointer, with enough of its width to grab it again.
+    static QPoint reachable(const QWidget* window, QPoint topLeft, QPoint pointer);
 
 private:
     bool heldInPlace(const QWidget* window) const;

@@ -57,6 +57,14 @@ void EdidSettingDilog::copyEdid()
     if (!CommandGate::allows(ui->btnApply))
         return;
     session->link()->copyEdid(port, ui->comBoxOutPutPort->currentIndex() + 1);
+    ui->uploadStatus->setText(tr("Sent to the switcher: copy the EDID of output %1 to this input.")
+                                  .arg(ui->comBoxOutPutPort->currentIndex() + 1));
+}
+
+void EdidSettingDilog::setTitle(const QString& title)
+{
+    ui->titleLabel->setText(title);
+    setWindowTitle(title);
 }
 
 void EdidSettingDilog::browse()

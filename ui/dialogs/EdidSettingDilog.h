@@ -20,6 +20,9 @@ class EdidSettingDilog : public FramelessDialog
 public:
     EdidSettingDilog(DeviceSession* session, int port, QWidget* parent = nullptr);
     ~EdidSettingDilog() override;
+
+    // The port the dialog is for, as the title row and the task bar name it.
+    void setTitle(const QString& title);
     // Where Browse gets its file; the file dialog unless set.
     void setFileChooser(FileChooser::Function chooser);
     // Not allowed: Upload is greyed with the reason as its tooltip and sends nothing. Copying an

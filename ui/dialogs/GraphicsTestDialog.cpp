@@ -39,6 +39,7 @@ GraphicsTestDialog::~GraphicsTestDialog() = default;
 void GraphicsTestDialog::setTitle(const QString& title)
 {
     ui->titleLabel->setText(title);
+    setWindowTitle(title);
 }
 
 void GraphicsTestDialog::sendPattern(int pattern, bool checked)
@@ -65,6 +66,9 @@ void GraphicsTestDialog::sendPattern(int pattern, bool checked)
         link->setInputPattern(port, pattern);
     else
         link->setOutputPattern(port, pattern);
+    // The switcher does not report the pattern it shows: what was sent is all there is to tell.
+    if (button)
+        ui->sentLabel->setText(tr("Sent to the switcher: %1").arg(button->text()));
 }
 
 void GraphicsTestDialog::on_btnClose_clicked()

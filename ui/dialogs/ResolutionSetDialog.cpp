@@ -39,7 +39,7 @@ ResolutionSetDialog::ResolutionSetDialog(DeviceSession* session, int outputPort,
     const DoviruState* state = session->state();
     if (outputPort == -1) {
         list->addItem(noInput);
-        ui->resolutionlb->setText(tr("[InChannel%1]").arg(inputPort));
+        setTitle(tr("Input %1").arg(inputPort));
         const QMap<int, QString> detected = state->inputResolutions();
         const auto reported = detected.constFind(inputPort);
         if (reported == detected.constEnd()) {
@@ -56,7 +56,7 @@ ResolutionSetDialog::ResolutionSetDialog(DeviceSession* session, int outputPort,
         return;
     }
 
-    ui->resolutionlb->setText(tr("[OutChannel%1]").arg(outputPort));
+    setTitle(tr("Output %1").arg(outputPort));
     // An output whose timing is unknown or not in the list shows none rather than the first entry
     // as if it were current.
     list->setCurrentIndex(list->findText(state->outputResolutions().value(outputPort)));
@@ -79,6 +79,13 @@ void ResolutionSetDialog::sendTiming()
     }
     shownIndex = list->currentIndex();
     session->link()->setOutputTiming(outputPort, list->currentText());
+    ui->sentLabel->setText(tr("Sent to the switcher: %1").arg(list->currentText()));
+}
+
+void ResolutionSetDialog::setTitle(const QString& title)
+{
+    ui->resolutionlb->setText(title);
+    setWindowTitle(title);
 }
 
 void ResolutionSetDialog::on_btnClose_clicked()

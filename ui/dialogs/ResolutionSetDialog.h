@@ -21,6 +21,9 @@ public:
     ResolutionSetDialog(DeviceSession* session, int outputPort, int inputPort, QWidget* parent = nullptr);
     ~ResolutionSetDialog() override;
 
+    // The port the dialog is for, as the title row and the task bar name it.
+    void setTitle(const QString& title);
+
 private slots:
     void on_btnClose_clicked();
     void on_btnApply_clicked();

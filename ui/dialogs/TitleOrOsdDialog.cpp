@@ -131,6 +131,7 @@ TitleOrOsdDialog::~TitleOrOsdDialog()
 void TitleOrOsdDialog::setTitle(const QString& text)
 {
     ui->titleLabel->setText(text);
+    setWindowTitle(text);
 }
 
 void TitleOrOsdDialog::setSettings(const OsdSettings& settings)

@@ -30,6 +30,12 @@ VolumnSettingDialog::VolumnSettingDialog(DeviceSession* session, int port, QWidg
 
 VolumnSettingDialog::~VolumnSettingDialog() = default;
 
+void VolumnSettingDialog::setTitle(const QString& title)
+{
+    ui->titleLabel->setText(title);
+    setWindowTitle(title);
+}
+
 void VolumnSettingDialog::showReportedVolume()
 {
     // A report must not pull the handle from under the operator's hand; the release sends the

@@ -21,6 +21,9 @@ public:
     VolumnSettingDialog(DeviceSession* session, int port, QWidget* parent = nullptr);
     ~VolumnSettingDialog() override;
 
+    // The port the dialog is for, as the title row and the task bar name it.
+    void setTitle(const QString& title);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -69,6 +69,11 @@ LoginDialog::LoginDialog(DeviceSession* session, QWidget* parent)
     ui->labelTip->clear();
 
     ui->usernameEdit->setText(ConfigStore::instance()->username());
+    // What a cancelled dialog gives back: a re-login that is cancelled leaves the account signed in
+    // and the link where they were.
+    userBefore = ConfigStore::instance()->currentUser();
+    ipBefore = session->state()->deviceIp();
+    portBefore = session->state()->devicePort();
 
     connect(tipTimer, &QTimer::timeout, ui->labelTip, &QLabel::clear);
     MessageDistance* link = session->link();
@@ -88,11 +93,12 @@ LoginDialog::~LoginDialog() = default;
 void LoginDialog::setAccountsStore(AccountsStore* store)
 {
     accounts = store;
-    if (!accounts || !accounts->isRemember())
+    // A ticked box over nothing remembered (a password change drops the credential) would
+    // promise a login it cannot give.
+    if (!accounts || !accounts->isRemember() || !accounts->hasRememberedLogin(ui->usernameEdit->text()))
         return;
     ui->checkBox_memory->setChecked(true);
-    if (accounts->hasRememberedLogin(ui->usernameEdit->text()))
-        showRememberedMask();
+    showRememberedMask();
 }
 
 void LoginDialog::setAccessControl(AccessControl* control)
@@ -141,6 +147,25 @@ void LoginDialog::on_btnLogin_clicked()
         return;
     config->setNetwork(state->deviceIp(), state->devicePort());
     session->connectToDevice();
+    connectedElsewhere = state->deviceIp() != ipBefore || state->devicePort() != portBefore;
+}
+
+void LoginDialog::restoreBefore()
+{
+    // Nobody was signed in before the first login: what it was given stays for the next start,
+    // which is all a cancelled first login leads to.
+    if (userBefore.isEmpty())
+        return;
+    ConfigStore* config = ConfigStore::instance();
+    config->setCurrentUser(userBefore);
+    DoviruState* state = session->state();
+    if (state->deviceIp() == ipBefore && state->devicePort() == portBefore)
+        return;
+    state->setDeviceIp(ipBefore);
+    state->setDevicePort(portBefore);
+    config->setNetwork(ipBefore, portBefore);
+    if (connectedElsewhere)
+        session->connectToDevice();
 }
 
 void LoginDialog::done(int result)
@@ -149,6 +174,8 @@ void LoginDialog::done(int result)
         checks.cancel();
         showChecking(false);
     }
+    if (result == QDialog::Rejected)
+        restoreBefore();
     FramelessDialog::done(result);
 }
 

@@ -66,6 +66,8 @@ private:
     void showRememberedMask();
     void dropRememberedMask();
     void showTip(const QString& text);
+    // A cancelled dialog gives back the signed-in name and the switcher's address it found.
+    void restoreBefore();
 
     AccountsStore* accounts = nullptr;
     AccessControl* access = nullptr;
@@ -77,6 +79,10 @@ private:
     // True while the password field holds the stand-in for the remembered credential.
     bool rememberedMaskShown = false;
     bool initialAdminPasswordUsed = false;
+    QString userBefore;
+    QString ipBefore;
+    int portBefore = 0;
+    bool connectedElsewhere = false;
     QPointer<QWidget> focusBeforeCheck;
     // Last member: destroyed first, so no result arrives at a dialog half torn down.
     AccountsJob checks;

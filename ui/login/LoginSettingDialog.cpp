@@ -1,8 +1,10 @@
 // The dialog in which the operator sets the switcher's address and control port before logging in.
 #include "LoginSettingDialog.h"
 
+#include "ConfigStore.h"
 #include "DeviceSession.h"
 #include "DoviruState.h"
+#include "MsgDlg.h"
 
 #include "ui_LoginSettingDialog.h"
 
@@ -26,9 +28,32 @@ void LoginSettingDialog::on_btnClose_clicked()
 
 void LoginSettingDialog::on_btnOK_clicked()
 {
+    // What the settings file would not keep is refused here: the link would otherwise connect to
+    // it now and to the old address at the next start.
+    const QString ip = ui->DeviceIP->text().trimmed();
+    bool isNumber = false;
+    const int port = ui->DevicePort->text().trimmed().toInt(&isNumber);
+    if (!ConfigStore::isSwitcherAddress(ip)) {
+        refuse(ui->DeviceIP, tr("\"%1\" is not an IPv4 address. Type four numbers from 0 to 255 "
+                                "separated by dots, for example 192.168.1.188.")
+                                 .arg(ip));
+        return;
+    }
+    if (!isNumber || !ConfigStore::isSwitcherPort(port)) {
+        refuse(ui->DevicePort,
+               tr("\"%1\" is not a port. Type a number from 1 to 65535.").arg(ui->DevicePort->text()));
+        return;
+    }
     // Only stored in the device state: config.ini gets the address when the next login starts.
     DoviruState* state = session->state();
-    state->setDeviceIp(ui->DeviceIP->text());
-    state->setDevicePort(ui->DevicePort->text().toInt());
+    state->setDeviceIp(ip);
+    state->setDevicePort(port);
     accept();
+}
+
+void LoginSettingDialog::refuse(QLineEdit* field, const QString& why)
+{
+    MsgDlg::showMessage(tr("Connection Settings"), why);
+    field->setFocus();
+    field->selectAll();
 }

@@ -6,6 +6,7 @@
 #include <memory>
 
 class DeviceSession;
+class QLineEdit;
 
 namespace Ui {
 class LoginSettingDialog;
@@ -24,6 +25,8 @@ private slots:
     void on_btnOK_clicked();
 
 private:
+    void refuse(QLineEdit* field, const QString& why);
+
     DeviceSession* session;
     std::unique_ptr<Ui::LoginSettingDialog> ui;
 };

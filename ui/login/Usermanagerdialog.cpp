@@ -23,6 +23,8 @@ Usermanagerdialog::Usermanagerdialog(QWidget* parent)
     ui->tableWidget->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     ui->tableWidget->verticalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     setupFrameless(ui->widget, Kind::ToolWindow);
+    ui->titleLabel->setText(tr("User Management"));
+    setWindowTitle(ui->titleLabel->text());
     ui->roleComboBox->addItem(tr("Administrator"), int(AccountRole::Administrator));
     ui->roleComboBox->addItem(tr("Operator"), int(AccountRole::Operator));
 

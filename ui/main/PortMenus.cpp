@@ -60,6 +60,29 @@ int PortMenus::outputOf(const TableWidget* table, int number) const
     return table == routing->hdmiAudioTable() ? number - RoutingModel::HdmiOffset : number;
 }
 
+// ---- Titles
+
+QString PortMenus::portTitle(const QString& port, const QString& name, const QString& defaultName)
+{
+    // A port that keeps its default name is named once, in the interface language.
+    return name.isEmpty() || name == port || name == defaultName ? port : port + QStringLiteral(" · ") + name;
+}
+
+QString PortMenus::outputTitle(int output) const
+{
+    return portTitle(tr("Output %1").arg(output), portNames->nameInForce(OutputName, output),
+                     QStringLiteral("Output %1").arg(output));
+}
+
+QString PortMenus::inputTitle(int kind, int number) const
+{
+    if (kind == ListWidget::AudioKind)
+        return portTitle(tr("Audio %1").arg(number), portNames->nameInForce(AudioInputName, number),
+                         QStringLiteral("Audio %1").arg(number));
+    return portTitle(tr("Input %1").arg(number), portNames->nameInForce(VideoInputName, number),
+                     QStringLiteral("Input %1").arg(number));
+}
+
 // ---- Menus
 
 void PortMenus::runMenu(QWidget* view, const QPoint& pos, const QVector<Entry>& entries)
@@ -106,13 +129,15 @@ void PortMenus::openTableMenu(TableWidget* table, const QPoint& pos)
         entries.append({tr("Resolution"),
                         [=] {
                             ResolutionSetDialog dialog(session, output, -1);
+                            dialog.setTitle(outputTitle(output));
                             dialog.exec();
                         },
                         {}});
         entries.append({tr("Graphics Test"),
                         [=] {
                             GraphicsTestDialog dialog(session, output, false);
-                            dialog.setTitle(tr("OutPut Graphics test"));
+                            dialog.setTitle(tr("OutPut Graphics test") + QStringLiteral(" · ") +
+                                            outputTitle(output));
                             dialog.exec();
                         },
                         {}});
@@ -157,6 +182,7 @@ void PortMenus::openListMenu(const QPoint& pos)
                    {tr("Volume Setting"),
                     [=] {
                         VolumnSettingDialog dialog(session, number);
+                        dialog.setTitle(inputTitle(kind, number));
                         dialog.exec();
                     },
                     {}}};
@@ -165,7 +191,8 @@ void PortMenus::openListMenu(const QPoint& pos)
                    {tr("GraphicsTest"),
                     [=] {
                         GraphicsTestDialog dialog(session, number, true);
-                        dialog.setTitle(tr("Input Graphics test"));
+                        dialog.setTitle(tr("Input Graphics test") + QStringLiteral(" · ") +
+                                        inputTitle(kind, number));
                         dialog.exec();
                     },
                     {}},
@@ -173,6 +200,7 @@ void PortMenus::openListMenu(const QPoint& pos)
                    {tr("Edid"),
                     [=] {
                         EdidSettingDilog dialog(session, number);
+                        dialog.setTitle(inputTitle(kind, number));
                         dialog.setUploadsAllowed(uploadsAllowed(), uploadRefusal());
                         dialog.exec();
                     },
@@ -181,12 +209,14 @@ void PortMenus::openListMenu(const QPoint& pos)
                    {tr("Volume Setting"),
                     [=] {
                         VolumnSettingDialog dialog(session, RoutingModel::HdmiOffset + number);
+                        dialog.setTitle(tr("%1, embedded audio").arg(inputTitle(kind, number)));
                         dialog.exec();
                     },
                     {}},
                    {tr("Resolution"),
                     [=] {
                         ResolutionSetDialog dialog(session, -1, number);
+                        dialog.setTitle(inputTitle(kind, number));
                         dialog.exec();
                     },
                     {}}};
@@ -209,7 +239,7 @@ void PortMenus::openOsdSetting(int input)
     // offline there is nothing to ask.
     if (CommandGate::isOpen())
         session->link()->requestOsd(input);
-    dialog.setTitle(tr("OSD Setting") + QStringLiteral("[Input%1]").arg(input));
+    dialog.setTitle(tr("OSD Setting") + QStringLiteral(" · ") + inputTitle(ListWidget::HdmiKind, input));
     const QMap<int, OsdSettings> known = session->state()->osdSettings();
     if (known.contains(input))
         dialog.setSettings(known.value(input));

@@ -42,6 +42,12 @@ public:
     void applyPortNames(const RoutingPreset::PortNames& names);
 
 private:
+    // "Output 2 · Projector": the port by number, then the name it was given.
+    static QString portTitle(const QString& port, const QString& name, const QString& defaultName);
+    QString outputTitle(int output) const;
+    // kind: ListWidget::AudioKind or ListWidget::HdmiKind.
+    QString inputTitle(int kind, int number) const;
+
     struct Entry
     {
         QString text;

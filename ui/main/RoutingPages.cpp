@@ -279,8 +279,8 @@ void RoutingPages::buildPortTables()
 
     hdmiAudioTable()->setVideoMode(false);
     analogAudioTable()->setVideoMode(false);
-    analogAudioTable()->setCellStyle(QStringLiteral("#6988a0"), AudioCellFontSize);
-    hdmiAudioTable()->setCellStyle(QStringLiteral("#789383"), AudioCellFontSize);
+    analogAudioTable()->setCellStyle(QStringLiteral("#3f5a70"), AudioCellFontSize);
+    hdmiAudioTable()->setCellStyle(QStringLiteral("#445f4f"), AudioCellFontSize);
     hdmiAudioTable()->setOutputOffset(RoutingModel::HdmiOffset);
     const RoutingModel::SpliceLayout grid = RoutingModel::outputGrid(nine);
     for (TableWidget* table : {analogAudioTable(), hdmiAudioTable(), infraredTable(), videoTable()})

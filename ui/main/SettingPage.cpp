@@ -12,6 +12,7 @@
 #include "ConfigStore.h"
 #include "DeviceSession.h"
 #include "MsgDlg.h"
+#include "Styles.h"
 #include "TitleOrOsdDialog.h"
 #include "Usermanagerdialog.h"
 
@@ -20,6 +21,7 @@
 #include <QEvent>
 #include <QFile>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
@@ -28,10 +30,10 @@ SettingPage::SettingPage(DeviceSession* session, AccountsStore* accounts, Access
                          AccountSettingsStore* accountSettings, QWidget* parent)
     : QWidget(parent), form(std::make_unique<Ui::SettingPage>()), session(session), accounts(accounts),
       access(access), accountSettings(accountSettings),
-      addressValidator(new QRegularExpressionValidator(
-          QRegularExpression(QStringLiteral("((25[0-5]|2[0-4][0-9]|1[0-9][0-9]|[1-9][0-9]|[0-9])[\\.]){3}"
-                                            "(25[0-5]|2[0-4][0-9]|1[0-9][0-9]|[1-9][0-9]|[0-9])")),
-          this)),
+      // Digits and dots only: a validator refusing "999" keystroke by keystroke would leave
+      // "99" in the field unseen; the confirmation names what is no address instead.
+      addressValidator(
+          new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]{0,15}")), this)),
       macValidator(new QRegularExpressionValidator(
           QRegularExpression(QStringLiteral("^([0-9a-fA-F]{2}(:|-)){5}[0-9a-fA-F]{2}$")), this))
 {
@@ -51,6 +53,8 @@ SettingPage::SettingPage(DeviceSession* session, AccountsStore* accounts, Access
     form->GateWayEdit->setValidator(addressValidator);
     form->SubnetEdit->setValidator(addressValidator);
     form->MacEdit->setValidator(macValidator);
+    for (QLineEdit* edit : networkFields())
+        connect(edit, &QLineEdit::textEdited, this, [edit] { markRefused(edit, false); });
 
     connect(form->netWorkConfirmBtn, &QPushButton::clicked, this, &SettingPage::confirmNetwork);
     connect(form->factorResetBtn, &QPushButton::clicked, this, &SettingPage::confirmFactoryReset);
@@ -255,12 +259,34 @@ void SettingPage::confirmNetwork()
     if (!permits(Privilege::ChangeNetwork, "network settings") ||
         !CommandGate::allows(form->netWorkConfirmBtn))
         return;
-    // An address the switcher would adopt half-typed could leave it unreachable.
-    for (QLineEdit* edit : {form->IpEdit, form->GateWayEdit, form->SubnetEdit, form->MacEdit}) {
-        if (!edit->hasAcceptableInput()) {
-            MsgDlg::showMessage(tr("NetWork Setting"), tr("Please complete the network settings first."));
-            return;
-        }
+    // An address the switcher would adopt half-typed could leave it unreachable: every field
+    // that holds none is marked and named, and nothing is sent.
+    const QLabel* labels[] = {form->label_3, form->label_4, form->label_5, form->MacLabel};
+    QStringList problems;
+    QLineEdit* firstRefused = nullptr;
+    const QList<QLineEdit*> fields = networkFields();
+    for (int i = 0; i < fields.size(); ++i) {
+        QLineEdit* edit = fields.at(i);
+        const bool isMac = edit == form->MacEdit;
+        const bool usable = isMac ? edit->hasAcceptableInput() : ConfigStore::isSwitcherAddress(edit->text());
+        markRefused(edit, !usable);
+        if (usable)
+            continue;
+        if (!firstRefused)
+            firstRefused = edit;
+        problems.append(isMac ? tr("%1: \"%2\" is not a MAC address (six pairs of hexadecimal digits, "
+                                   "for example 00-11-22-33-44-55).")
+                                    .arg(labels[i]->text(), edit->text())
+                              : tr("%1: \"%2\" is not an IPv4 address (four numbers from 0 to 255 "
+                                   "separated by dots).")
+                                    .arg(labels[i]->text(), edit->text()));
+    }
+    if (firstRefused) {
+        firstRefused->setFocus();
+        firstRefused->selectAll();
+        MsgDlg::showMessage(tr("NetWork Setting"),
+                            tr("Nothing was sent.") + QLatin1Char('\n') + problems.join(QLatin1Char('\n')));
+        return;
     }
     MessageDistance* link = session->link();
     const QString ip = form->IpEdit->text();
@@ -294,4 +320,14 @@ void SettingPage::confirmFactoryReset()
     // The link may have gone while the question was open.
     if (CommandGate::allows(form->factorResetBtn))
         session->link()->factoryReset();
+}
+
+QList<QLineEdit*> SettingPage::networkFields() const
+{
+    return {form->IpEdit, form->GateWayEdit, form->SubnetEdit, form->MacEdit};
+}
+
+void SettingPage::markRefused(QLineEdit* edit, bool refused)
+{
+    edit->setStyleSheet(refused ? Styles::refusedField() : QString());
 }

@@ -65,6 +65,9 @@ private:
     void switchLoginMode(bool ticked);
     void switchTakeMode(bool on);
     void adoptAddress(const QString& ip);
+    // The IP, gateway, subnet and MAC fields, in the form's order.
+    QList<QLineEdit*> networkFields() const;
+    static void markRefused(QLineEdit* edit, bool refused);
     // After every sign-in: the acting account of the store, the controls the role allows, the
     // account's own Take mode.
     void followAccount();

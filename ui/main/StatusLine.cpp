@@ -62,6 +62,11 @@ void StatusLine::showAfterLogin()
     show(link == LinkState::Disconnected ? Text::Connecting : textOf(link, Text::ConnectedOnLink));
 }
 
+void StatusLine::showCurrent()
+{
+    showLinkState(state->linkState());
+}
+
 void StatusLine::retranslate()
 {
     show(textOf(state->linkState(), Text::ConnectedAfterLanguage));

@@ -19,6 +19,8 @@ public:
     // After a login: "connecting", unless the link came up (or found the switcher not answering)
     // while the login dialog was open.
     void showAfterLogin();
+    // The current link state again, after a cancelled re-login gave the signed-in name back.
+    void showCurrent();
     // After a language change: the text of the current link state in the new language.
     void retranslate();
     // The MQTT broker is out of reach (told after the link state until it is back) or reachable.

@@ -408,11 +408,15 @@ void Widget::reLogin()
     LoginDialog dialog(session);
     dialog.setAccountsStore(accounts.get());
     dialog.setAccessControl(access);
-    if (dialog.exec() == 0) {
-        QApplication::quit();
-        return;
-    }
-    statusLine->showAfterLogin();
+    // Cancelled, the dialog has given back the account and the address: the panel returns as
+    // it was.
+    const bool loggedIn = dialog.exec() != 0;
+    if (loggedIn)
+        statusLine->showAfterLogin();
+    else
+        statusLine->showCurrent();
     show();
+    if (!loggedIn)
+        return;
     dialog.remindOfInitialAdminPassword();
 }

@@ -30,15 +30,22 @@ CellFocusFrame::CellFocusFrame(TableWidget* table) : QWidget(table->viewport()),
 
 void CellFocusFrame::follow()
 {
-    const QTableWidgetItem* cell = table->currentItem();
-    if (!cell || !table->hasFocus()) {
-        hide();
+    const bool shown = table->currentItem() && table->hasFocus();
+    setVisible(shown);
+    if (!shown)
         return;
-    }
-    setGeometry(table->visualItemRect(cell));
-    show();
+    // Over the whole viewport, with the cell's place read as it is painted: a place kept from an
+    // earlier layout (a language change re-lays the window out) would frame the wrong cells.
+    setGeometry(table->viewport()->rect());
     // The cells' widgets are created after the frame and would lie above it.
     raise();
+    update();
+}
+
+QRect CellFocusFrame::framedRect() const
+{
+    const QTableWidgetItem* cell = table->currentItem();
+    return cell && isVisible() ? table->visualItemRect(cell) : QRect();
 }
 
 bool CellFocusFrame::eventFilter(QObject* watched, QEvent* event)
@@ -47,6 +54,7 @@ bool CellFocusFrame::eventFilter(QObject* watched, QEvent* event)
     case QEvent::FocusIn:
     case QEvent::FocusOut:
     case QEvent::Resize:
+    case QEvent::LayoutRequest:
         if (watched == table || watched == table->viewport())
             follow();
         break;
@@ -58,8 +66,11 @@ bool CellFocusFrame::eventFilter(QObject* watched, QEvent* event)
 
 void CellFocusFrame::paintEvent(QPaintEvent*)
 {
+    const QRect cell = framedRect();
+    if (cell.isEmpty())
+        return;
     QPainter painter(this);
     painter.setPen(QPen(frameColour, FrameWidth, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
     const int inset = FrameWidth / 2;
-    painter.drawRect(rect().adjusted(inset, inset, -inset - 1, -inset - 1));
+    painter.drawRect(cell.adjusted(inset, inset, -inset - 1, -inset - 1));
 }

@@ -13,6 +13,9 @@ class CellFocusFrame : public QWidget
 public:
     explicit CellFocusFrame(TableWidget* table);
 
+    // The current cell's place in the viewport while it is framed; empty otherwise.
+    QRect framedRect() const;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;

@@ -22,8 +22,10 @@ QIcon marker(const QColor& colour)
 
 const QColor signalColour(QStringLiteral("#338c56"));
 const QColor noSignalColour(QStringLiteral("#2c3e50"));
-const QColor audioInputColour(QStringLiteral("#6988a0"));
-const QColor hdmiInputColour(QStringLiteral("#789383"));
+// Neither: the switcher reports no signal for its analog audio inputs.
+const QColor unreportedColour(QStringLiteral("#666666"));
+const QColor audioInputColour(QStringLiteral("#3f5a70"));
+const QColor hdmiInputColour(QStringLiteral("#445f4f"));
 } // namespace
 
 ListWidget::ListWidget(QWidget* parent) : QListWidget(parent)
@@ -119,19 +121,18 @@ void ListWidget::setMode(int mode)
             entry->setForeground(live ? signalColour : noSignalColour);
             continue;
         }
-        int key = 0;
         if (kind == AudioKind) {
+            // The signal flags are the video inputs'; an analog input's sound is not among them.
             entry->setHidden(false);
             entry->setIcon(audioInputMarker);
-            key = number;
+            entry->setForeground(unreportedColour);
+            entry->setToolTip(
+                tr("The switcher does not report whether an analog audio input carries a signal."));
         } else if (kind == HdmiKind) {
+            // The embedded audio comes with the input's video, whose signal the switcher reports.
             entry->setIcon(hdmiInputMarker);
-            // HDMI sources travel as their number plus 100 on the audio side.
-            key = number + 100;
-        } else {
-            continue;
+            entry->setForeground(present.value(number, false) ? signalColour : noSignalColour);
         }
-        entry->setForeground(present.value(key, false) ? signalColour : noSignalColour);
     }
 }
 

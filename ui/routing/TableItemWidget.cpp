@@ -3,6 +3,8 @@
 
 #include "ui_TableItemWidget.h"
 
+#include "Styles.h"
+
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -101,6 +103,31 @@ protected:
     }
 };
 
+// An arrow leading out of the cell, at the start of the output bar: the bar names where the
+// signal goes, the middle what comes in, also where both carry names of the same form.
+class TableItemWidget::OutputGlyph : public QWidget
+{
+public:
+    explicit OutputGlyph(QWidget* parent) : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("outputGlyph"));
+        setFixedSize(BadgeSize, BadgeSize);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(ringColour, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        const qreal middle = BadgeSize / 2.0;
+        painter.drawLine(QPointF(3.0, middle), QPointF(BadgeSize - 3.0, middle));
+        const QPointF head[] = {QPointF(BadgeSize - 7.0, middle - 4.0), QPointF(BadgeSize - 3.0, middle),
+                                QPointF(BadgeSize - 7.0, middle + 4.0)};
+        painter.drawPolyline(head, 3);
+    }
+};
+
 TableItemWidget::TableItemWidget(QWidget* parent)
     : QWidget(parent), ui(std::make_unique<Ui::TableItemWidget>())
 {
@@ -108,6 +135,9 @@ TableItemWidget::TableItemWidget(QWidget* parent)
     // Over the source label's own grid cell, so that they take no room from the label.
     markBadge = new MarkBadge(ui->widget_2);
     ui->gridLayout->addWidget(markBadge, 0, 0, Qt::AlignTop | Qt::AlignRight);
+    ui->horizontalLayout->insertWidget(0, new OutputGlyph(ui->outportWidget));
+    // As wide again on the right, so that the output's name stays in the middle of the bar.
+    ui->horizontalLayout->addSpacing(BadgeSize);
     lockBadge = new LockBadge(ui->widget_2);
     ui->gridLayout->addWidget(lockBadge, 0, 0, Qt::AlignTop | Qt::AlignLeft);
     stagedLabel = new QLabel(ui->widget_2);
@@ -209,10 +239,8 @@ void TableItemWidget::setBarStyle(const QString& color, int size)
 
 void TableItemWidget::applyBarStyle(const QString& color, int size)
 {
-    setStyleSheet(QStringLiteral("QWidget#outportWidget{                                background:%1;       "
-                                 "                 font-size:%2pt;}QWidget{color:white;}")
-                      .arg(color)
-                      .arg(size));
+    setStyleSheet(Styles::cellBar(color, QLatin1String(Styles::cellTextColour())) +
+                  QStringLiteral("QWidget#outportWidget{font-size:%1pt;}").arg(size));
     ui->OutputName->setStyleSheet(
         QStringLiteral(
             "font-size:%1pt;                                      font-family:\"Arial\",\"Microsoft YaHei\"; "

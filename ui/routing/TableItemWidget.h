@@ -51,6 +51,7 @@ private:
     std::unique_ptr<Ui::TableItemWidget> ui;
     class MarkBadge;
     class LockBadge;
+    class OutputGlyph;
     MarkBadge* markBadge;
     LockBadge* lockBadge;
     class QLabel* stagedLabel;

@@ -17,7 +17,8 @@ RouteMark markOf(const QTableWidgetItem* cell)
 }
 } // namespace
 
-TableWidget::TableWidget(QWidget* parent) : QTableWidget(parent), cellColor(QColor(150, 150, 150).name())
+TableWidget::TableWidget(QWidget* parent)
+    : QTableWidget(parent), cellColor(QLatin1String(Styles::outputBarColour()))
 {
     horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     verticalHeader()->setSectionResizeMode(QHeaderView::Stretch);
@@ -25,6 +26,8 @@ TableWidget::TableWidget(QWidget* parent) : QTableWidget(parent), cellColor(QCol
 
     connect(this, &QTableWidget::itemDoubleClicked, this, &TableWidget::clearCell);
     connect(this, &QTableWidget::itemSelectionChanged, this, &TableWidget::highlightCurrentCell);
+    // The current cell can move while the selection stays, by a key or a rebuilt grid.
+    connect(this, &QTableWidget::currentCellChanged, this, &TableWidget::highlightCurrentCell);
 }
 
 void TableWidget::setCellStyle(const QString& color, int size)
@@ -315,11 +318,12 @@ void TableWidget::dropEvent(QDropEvent* event)
     }
 
     const int output = cell->data(OutputRole).toInt();
-    // The signal list writes the input number as plain text, plus 100 for HDMI inputs; a text
-    // that is no number asks to clear the output, as a double click does.
+    // The signal list writes the input number as plain text, plus 100 for HDMI inputs. Any other
+    // text is refused: read as 0 it would clear the output, which only a double click asks for.
     const QMimeData* data = event->mimeData();
-    const int source = data ? data->text().toInt() : 0;
-    if (!routeSource(output, source, event->posF().toPoint())) {
+    bool isNumber = false;
+    const int source = data ? data->text().toInt(&isNumber) : 0;
+    if (!isNumber || source <= 0 || !routeSource(output, source, event->posF().toPoint())) {
         // The source learns that nothing happened.
         event->setDropAction(Qt::IgnoreAction);
         event->ignore();
@@ -366,15 +370,24 @@ void TableWidget::highlightCurrentCell()
 {
     if (!cellWidgetsBuilt)
         return;
+    // A selected cell turns green, so its source name turns white; the current one, selected, has
+    // a green bar too.
+    const QTableWidgetItem* current = currentItem();
     for (int r = 0; r < rowCount(); ++r) {
         for (int c = 0; c < columnCount(); ++c) {
-            if (QWidget* content = cellWidget(r, c))
-                content->setStyleSheet(Styles::cellBar(cellColor));
+            QWidget* content = cellWidget(r, c);
+            const QTableWidgetItem* cell = item(r, c);
+            if (!content || !cell)
+                continue;
+            const bool selected = cell->isSelected();
+            const QString bar =
+                selected && cell == current ? QLatin1String(Styles::selectedCellColour()) : cellColor;
+            const QString text = selected ? QStringLiteral("white") : QLatin1String(Styles::cellTextColour());
+            const QString sheet = Styles::cellBar(bar, text);
+            // An unchanged sheet is left: setting one restyles the whole cell.
+            if (content->styleSheet() != sheet)
+                content->setStyleSheet(sheet);
         }
-    }
-    if (QTableWidgetItem* current = currentItem()) {
-        if (QWidget* content = cellWidget(current->row(), current->column()))
-            content->setStyleSheet(Styles::cellBar(QStringLiteral("#2b7648")));
     }
 }
 
