@@ -512,7 +512,7 @@ void TestMainWindowStartup::fieldHoldingNoAddressIsRefused()
     {
         MessageBoxRecorder boxes;
         MainWindowDriver::clickChild(window.get(), QStringLiteral("netWorkConfirmBtn"));
-        QCOMPARE(boxes.texts, QStringList{QStringLiteral("NetWork Setting: Nothing was sent.\n") + problem});
+        QCOMPARE(boxes.texts, QStringList{QStringLiteral("Network Setting: Nothing was sent.\n") + problem});
     }
     QCOMPARE(refused->window()->focusWidget(), refused);
     QVERIFY(!refused->styleSheet().isEmpty());
