@@ -16,6 +16,9 @@ namespace {
 const int receiveLogBytes = 4096;
 // Past this size of the day's log, received blocks are no longer logged that day.
 const qint64 receiveLogDayLimit = qint64(256) * 1024 * 1024;
+// The log's size is looked at again once this many bytes of received blocks have been logged
+// since the last look, and on every new day: a block costs no look at the file of its own.
+const qint64 receiveLogSizeCheckBytes = 1024 * 1024;
 // Replies are emitted in slices of at most this long, so that a burst never stalls the window.
 const qint64 deliverySliceNs = 8 * 1000 * 1000;
 // The parse thread hands over its replies in batches of at most this many, so that the GUI thread
@@ -59,7 +62,13 @@ void ReplyPump::receive(const QByteArray& array)
     QString line;
     const QDate today = LogHandler::currentDate();
     if (receiveLogStoppedOn != today) {
-        if (LogHandler::currentFileSize() > receiveLogDayLimit) {
+        const bool look =
+            today != receiveLogSizeCheckedOn || receiveLoggedSinceCheck >= receiveLogSizeCheckBytes;
+        if (look) {
+            receiveLogSizeCheckedOn = today;
+            receiveLoggedSinceCheck = 0;
+        }
+        if (look && LogHandler::currentFileSize() > receiveLogDayLimit) {
             receiveLogStoppedOn = today;
             line = QStringLiteral("receive  data: not logged for the rest of the day, the day's log has "
                                   "passed %1 MiB")
@@ -73,6 +82,7 @@ void ReplyPump::receive(const QByteArray& array)
                        .arg(array.size()) +
                    QString::fromLatin1(array.constData(), receiveLogBytes);
         }
+        receiveLoggedSinceCheck += line.size();
     }
     QMutexLocker lock(&bufferLock);
     if (!line.isEmpty())

@@ -58,6 +58,9 @@ private:
     QWaitCondition bufferChangedCondition;
     // Received blocks are no longer logged on this day: its log grew too large.
     QDate receiveLogStoppedOn;
+    // The day the log's size was last looked at, and the bytes of received blocks logged since.
+    QDate receiveLogSizeCheckedOn;
+    qint64 receiveLoggedSinceCheck = 0;
 
     // Replies parsed and not yet emitted, in order (GUI thread only). A reply superseded by a later
     // one of the same replacing kind is dropped before it costs the window anything.
