@@ -2,8 +2,8 @@
 // main window. For reports equal to the state and for reports that change one output each, the
 // process's CPU time as a share of one core and the paint events per report, beside a plain loop
 // that parses the same reports with QJsonDocument (its CPU time as a share of one core at the
-// same rate). The peer's thread writing the reports is counted with the program; its share is a
-// socket write per report.
+// same rate). The benchmark's own share (the pacing timer, the peer's thread) is measured by the
+// same pacing with nothing sent, and taken off in the net figures.
 #include "BenchSwitcherPeer.h"
 #include "BenchWindowFolder.h"
 #include "DeviceSession.h"
@@ -94,8 +94,11 @@ Phase runPhase(BenchSwitcherPeer& peer, PaintCounter& counter, const QList<QByte
     pace.setTimerType(Qt::PreciseTimer);
     pace.setInterval(1000 / ratePerSecond);
     QObject::connect(&pace, &QTimer::timeout, [&] {
-        if (sent < frames.size())
-            peer.send(frames.at(sent++));
+        if (sent < frames.size()) {
+            const QByteArray& frame = frames.at(sent++);
+            if (!frame.isEmpty())
+                peer.send(frame);
+        }
     });
     counter.paints = 0;
     QElapsedTimer wall;
@@ -160,6 +163,9 @@ int main(int argc, char* argv[])
     BenchWindowFolder::waitUntil([] { return false; }, 300);
 
     PaintCounter counter;
+    // The benchmark's own share: the same pacing with nothing to send.
+    const Phase harness = runPhase(peer, counter, QVector<QByteArray>(reports).toList(), [] { return true; });
+
     QList<QByteArray> same;
     for (int n = 0; n < reports; ++n)
         same.append(videoReport(sources));
@@ -188,11 +194,14 @@ int main(int argc, char* argv[])
 
     print("steady_report_rate", ratePerSecond, "reports/s");
     print("steady_reports_all_applied", unchanged.applied && oneChange.applied ? 1 : 0, "bool");
+    print("steady_harness_cpu_share", harness.cpuShare, "%core");
     print("steady_unchanged_cpu_share", unchanged.cpuShare, "%core");
+    print("steady_unchanged_net_cpu_share", unchanged.cpuShare - harness.cpuShare, "%core");
     print("steady_unchanged_paints_per_report", unchanged.paintsPerReport, "paints");
     print("plain_parse_unchanged_cpu_share", plainSame, "%core");
     print("steady_unchanged_ratio", plainSame > 0 ? unchanged.cpuShare / plainSame : -1, "x");
     print("steady_one_change_cpu_share", oneChange.cpuShare, "%core");
+    print("steady_one_change_net_cpu_share", oneChange.cpuShare - harness.cpuShare, "%core");
     print("steady_one_change_paints_per_report", oneChange.paintsPerReport, "paints");
     print("plain_parse_one_change_cpu_share", plainChanging, "%core");
     print("steady_one_change_ratio", plainChanging > 0 ? oneChange.cpuShare / plainChanging : -1, "x");
