@@ -9,6 +9,7 @@ ReplyFramer::ReplyFramer(int capacity) : limit(capacity) {}
 
 void ReplyFramer::append(const QByteArray& bytes)
 {
+    settle();
     buffer.append(bytes);
 }
 
@@ -16,12 +17,21 @@ void ReplyFramer::clear()
 {
     buffer.clear();
     head = cleaned = scanned = 0;
-    firstOpen = close = -1;
+    firstOpen = close = viewEnd = -1;
+}
+
+void ReplyFramer::settle()
+{
+    if (viewEnd < 0)
+        return;
+    const int end = viewEnd;
+    viewEnd = -1;
+    consume(end);
 }
 
 int ReplyFramer::pendingSize() const
 {
-    return buffer.size() - head;
+    return buffer.size() - (viewEnd >= 0 ? viewEnd : head);
 }
 
 int ReplyFramer::capacity() const
@@ -31,6 +41,7 @@ int ReplyFramer::capacity() const
 
 QByteArray ReplyFramer::pending()
 {
+    settle();
     cleanNewBytes();
     return buffer.mid(head);
 }
@@ -107,16 +118,28 @@ void ReplyFramer::compact()
 
 bool ReplyFramer::takeFrame(QByteArray* frame)
 {
+    if (!takeFrameView(frame))
+        return false;
+    // A deep copy: the view's bytes go with the next use.
+    *frame = QByteArray(frame->constData(), frame->size());
+    settle();
+    return true;
+}
+
+bool ReplyFramer::takeFrameView(QByteArray* frame)
+{
+    settle();
     scan();
     if (close < 0)
         return false;
-    *frame = buffer.mid(firstOpen, close + 1 - firstOpen);
-    consume(close + 1);
+    *frame = QByteArray::fromRawData(buffer.constData() + firstOpen, close + 1 - firstOpen);
+    viewEnd = close + 1;
     return true;
 }
 
 bool ReplyFramer::enforceCapacity()
 {
+    settle();
     scan();
     const int held = buffer.size() - head;
     if (held <= limit || close >= 0)

@@ -17,6 +17,9 @@ public:
     // Cuts the next complete frame, together with every byte in front of it. Returns false and
     // leaves the buffer as it is when no frame is complete yet.
     bool takeFrame(QByteArray* frame);
+    // As takeFrame(), without copying: the frame refers to the buffer's bytes and stays valid
+    // until the framer is next used.
+    bool takeFrameView(QByteArray* frame);
 
     // Drops what can never become a frame when the buffer has outgrown its capacity; call it
     // when takeFrame() found nothing. Returns true when bytes were dropped.
@@ -33,6 +36,8 @@ private:
     void scan();
     void consume(int end);
     void compact();
+    // Consumes the frame last handed out as a view.
+    void settle();
 
     QByteArray buffer;
     int limit;
@@ -45,4 +50,6 @@ private:
     int firstOpen = -1;
     // Position of the "}" that closes the frame at firstOpen, or -1.
     int close = -1;
+    // End of the frame handed out as a view, consumed on the next use; -1 when none.
+    int viewEnd = -1;
 };

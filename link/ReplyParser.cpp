@@ -12,7 +12,7 @@
 bool ReplyParser::parseNext(ReplyFramer& buffer, Reply* reply)
 {
     QByteArray raw;
-    while (buffer.takeFrame(&raw)) {
+    while (buffer.takeFrameView(&raw)) {
         if (parseFrame(raw, reply))
             return true;
     }
@@ -42,7 +42,8 @@ QVector<ReplyParser::Kind> ReplyParser::dispatch(const QByteArray& frame)
 
 ReplyParser::Kind ReplyParser::replacingKind(const Reply& reply)
 {
-    if (reply.kinds.size() != 1)
+    const unsigned bits = reply.kinds.mask();
+    if (bits == 0 || (bits & (bits - 1)) != 0)
         return KindCount;
     switch (reply.kinds.first()) {
     case VideoMap:
@@ -60,12 +61,8 @@ ReplyParser::Kind ReplyParser::replacingKind(const Reply& reply)
     }
 }
 
-QVector<ReplyParser::Kind> ReplyParser::kindsOf(unsigned markers)
+ReplyParser::Kinds ReplyParser::kindsOf(unsigned markers)
 {
-    QVector<Kind> kinds;
-    for (int k = 0; k < KindCount; ++k) {
-        if (ReplyMarkers::has(markers, ReplyMarkers::Marker(k)))
-            kinds.append(Kind(k));
-    }
-    return kinds;
+    // Each kind has the value of its marker; the markers past the kinds only steer the repair.
+    return Kinds(markers);
 }

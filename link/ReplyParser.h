@@ -28,10 +28,56 @@ public:
         KindCount
     };
 
+    // The kinds of one reply, as a set of bits: a reply costs no list of its own.
+    class Kinds
+    {
+    public:
+        constexpr Kinds() = default;
+        constexpr explicit Kinds(unsigned bits) : bits(bits & ((1u << KindCount) - 1)) {}
+
+        bool isEmpty() const { return bits == 0; }
+        int size() const { return __builtin_popcount(bits); }
+        bool contains(Kind kind) const { return bits & (1u << kind); }
+        // The kind of the lowest value; KindCount when there is none.
+        Kind first() const { return bits ? Kind(__builtin_ctz(bits)) : KindCount; }
+        unsigned mask() const { return bits; }
+        bool operator==(const Kinds& other) const { return bits == other.bits; }
+        bool operator!=(const Kinds& other) const { return bits != other.bits; }
+        // In the order of their values, the order their signals are emitted in.
+        operator QVector<Kind>() const
+        {
+            QVector<Kind> list;
+            for (Kind kind : *this)
+                list.append(kind);
+            return list;
+        }
+
+        class const_iterator
+        {
+        public:
+            explicit const_iterator(unsigned rest) : rest(rest) {}
+            Kind operator*() const { return Kind(__builtin_ctz(rest)); }
+            const_iterator& operator++()
+            {
+                rest &= rest - 1;
+                return *this;
+            }
+            bool operator!=(const const_iterator& other) const { return rest != other.rest; }
+
+        private:
+            unsigned rest;
+        };
+        const_iterator begin() const { return const_iterator(bits); }
+        const_iterator end() const { return const_iterator(0); }
+
+    private:
+        unsigned bits = 0;
+    };
+
     struct Reply
     {
         QJsonObject object;
-        QVector<Kind> kinds;
+        Kinds kinds;
     };
 
     // Takes frames from the buffer until one parses: malformed ones are logged and dropped.
@@ -52,5 +98,5 @@ public:
     static Kind replacingKind(const Reply& reply);
 
 private:
-    static QVector<Kind> kindsOf(unsigned markers);
+    static Kinds kindsOf(unsigned markers);
 };

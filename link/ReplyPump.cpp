@@ -17,8 +17,14 @@ namespace {
 const int receiveLogBytes = 4096;
 // Past this size of the day's log, received blocks are no longer logged that day.
 const qint64 receiveLogDayLimit = qint64(256) * 1024 * 1024;
+// The log's size is looked at again once this many bytes of received blocks have been logged
+// since the last look, and on every new day: a block costs no look at the file of its own.
+const qint64 receiveLogSizeCheckBytes = 1024 * 1024;
 // Replies are emitted in slices of at most this long, so that a burst never stalls the window.
 const qint64 deliverySliceNs = 8 * 1000 * 1000;
+// The parse thread hands over its replies in batches of at most this many, so that the GUI thread
+// takes a burst in small steps and the parsed replies of a burst are never all held at once.
+const int batchReplies = 256;
 
 } // namespace
 
@@ -45,7 +51,8 @@ void ReplyPump::stop()
 void ReplyPump::clear()
 {
     QMutexLocker lock(&bufferLock);
-    rxBuffer.clear();
+    incoming.clear();
+    clearRequested = true;
     bufferChanged = true;
     bufferChangedCondition.wakeAll();
 }
@@ -56,7 +63,13 @@ void ReplyPump::receive(const QByteArray& array)
     QString line;
     const QDate today = LogHandler::currentDate();
     if (receiveLogStoppedOn != today) {
-        if (LogHandler::currentFileSize() > receiveLogDayLimit) {
+        const bool look =
+            today != receiveLogSizeCheckedOn || receiveLoggedSinceCheck >= receiveLogSizeCheckBytes;
+        if (look) {
+            receiveLogSizeCheckedOn = today;
+            receiveLoggedSinceCheck = 0;
+        }
+        if (look && LogHandler::currentFileSize() > receiveLogDayLimit) {
             receiveLogStoppedOn = today;
             line = QStringLiteral("receive  data: not logged for the rest of the day, the day's log has "
                                   "passed %1 MiB")
@@ -70,21 +83,27 @@ void ReplyPump::receive(const QByteArray& array)
                        .arg(array.size()) +
                    LogText::fromReceived(array.constData(), receiveLogBytes);
         }
+        receiveLoggedSinceCheck += line.size();
     }
     QMutexLocker lock(&bufferLock);
     if (!line.isEmpty())
         qDebug().noquote() << line;
-    rxBuffer.append(array);
+    incoming.append(array);
     bufferChanged = true;
     bufferChangedCondition.wakeAll();
 }
 
 void ReplyPump::run()
 {
+    QVector<ReplyParser::Reply> batch;
+    int lastOfBatch[ReplyParser::KindCount];
+    std::fill(std::begin(lastOfBatch), std::end(lastOfBatch), -1);
+    int supersededInBatch = 0;
     while (!stopRequested) {
-        // The lock is held only to cut the frames out of the buffer: the GUI thread appends what
-        // the socket delivers meanwhile instead of waiting for the whole burst to be parsed.
-        QByteArrayList frames;
+        // The lock is held only to take the new bytes: the GUI thread appends what the socket
+        // delivers meanwhile instead of waiting for the whole burst to be parsed.
+        QByteArray bytes;
+        bool cleared = false;
         {
             QMutexLocker lock(&bufferLock);
             while (!bufferChanged && !stopRequested)
@@ -92,24 +111,58 @@ void ReplyPump::run()
             if (stopRequested)
                 return;
             bufferChanged = false;
-            QByteArray frame;
-            while (rxBuffer.takeFrame(&frame))
-                frames.append(frame);
-            rxBuffer.enforceCapacity();
+            bytes.swap(incoming);
+            cleared = clearRequested;
+            clearRequested = false;
         }
-        // A pass takes every complete reply in the buffer and hands them to the GUI thread at
-        // once: the window pays for one wake-up per pass, not one per reply.
-        QVector<ReplyParser::Reply> replies;
+        if (cleared)
+            rxBuffer.clear();
+        rxBuffer.append(bytes);
+        bytes.clear();
+        // Each frame is parsed where it lies in the buffer, without a copy of its own.
+        QByteArray frame;
         ReplyParser::Reply reply;
-        for (const QByteArray& frame : frames) {
-            if (ReplyParser::parseFrame(frame, &reply))
-                replies.append(reply);
+        while (rxBuffer.takeFrameView(&frame)) {
+            if (!ReplyParser::parseFrame(frame, &reply))
+                continue;
+            // Of two replies of one replacing kind only the later matters: the earlier one is
+            // emptied here and never crosses to the GUI thread.
+            const ReplyParser::Kind kind = ReplyParser::replacingKind(reply);
+            if (kind != ReplyParser::KindCount) {
+                int& last = lastOfBatch[kind];
+                if (last >= 0) {
+                    batch[last] = ReplyParser::Reply();
+                    ++supersededInBatch;
+                }
+                last = batch.size();
+            }
+            batch.append(std::move(reply));
+            if (batch.size() - supersededInBatch >= batchReplies || batch.size() >= 4 * batchReplies) {
+                sendBatch(&batch);
+                std::fill(std::begin(lastOfBatch), std::end(lastOfBatch), -1);
+                supersededInBatch = 0;
+            }
         }
-        // Emitted from the GUI thread, so no receiver runs here, whatever its connection type.
-        if (!replies.isEmpty())
-            QMetaObject::invokeMethod(
-                this, [this, replies] { queueReplies(replies); }, Qt::QueuedConnection);
+        rxBuffer.enforceCapacity();
+        sendBatch(&batch);
+        std::fill(std::begin(lastOfBatch), std::end(lastOfBatch), -1);
+        supersededInBatch = 0;
     }
+}
+
+void ReplyPump::sendBatch(QVector<ReplyParser::Reply>* batch)
+{
+    // A reply of no kind emits nothing: the emptied ones go.
+    batch->erase(std::remove_if(batch->begin(), batch->end(),
+                                [](const ReplyParser::Reply& reply) { return reply.kinds.isEmpty(); }),
+                 batch->end());
+    if (batch->isEmpty())
+        return;
+    // Emitted from the GUI thread, so no receiver runs here, whatever its connection type. The
+    // window pays for one wake-up per batch, not one per reply.
+    QMetaObject::invokeMethod(
+        this, [this, replies = std::move(*batch)] { queueReplies(replies); }, Qt::QueuedConnection);
+    *batch = QVector<ReplyParser::Reply>();
 }
 
 void ReplyPump::queueReplies(const QVector<ReplyParser::Reply>& replies)
@@ -159,6 +212,9 @@ void ReplyPump::deliverReplies()
         return;
     }
     pendingReplies.clear();
+    // What a burst needed goes back to the allocator.
+    if (pendingReplies.capacity() > batchReplies)
+        pendingReplies.squeeze();
     nextPending = 0;
     std::fill(std::begin(lastOfKind), std::end(lastOfKind), -1);
 }

@@ -41,16 +41,26 @@ protected:
 private:
     void queueReplies(const QVector<ReplyParser::Reply>& replies);
     void deliverReplies();
+    // Hands the replies parsed in the parse thread to the GUI thread, the emptied ones (superseded
+    // by a later one of the batch) left out, and starts a new batch.
+    void sendBatch(QVector<ReplyParser::Reply>* batch);
 
-    // The control connection's bytes not yet consumed by the parse loop; guarded by bufferLock.
+    // The control connection's bytes not yet taken by the parse thread; guarded by bufferLock.
+    QByteArray incoming;
+    // The bytes taken and not yet consumed; the parse thread's own.
     ReplyFramer rxBuffer;
     QMutex bufferLock;
     std::atomic<bool> stopRequested{false};
-    // Set whenever rxBuffer changes, so the parse loop sleeps while there is nothing new.
+    // Set whenever incoming changes, so the parse loop sleeps while there is nothing new.
     bool bufferChanged = false;
+    // The parse thread drops what it holds before it takes the next bytes; guarded by bufferLock.
+    bool clearRequested = false;
     QWaitCondition bufferChangedCondition;
     // Received blocks are no longer logged on this day: its log grew too large.
     QDate receiveLogStoppedOn;
+    // The day the log's size was last looked at, and the bytes of received blocks logged since.
+    QDate receiveLogSizeCheckedOn;
+    qint64 receiveLoggedSinceCheck = 0;
 
     // Replies parsed and not yet emitted, in order (GUI thread only). A reply superseded by a later
     // one of the same replacing kind is dropped before it costs the window anything.

@@ -130,13 +130,13 @@ void ReplyWatch::noteArrival()
         lastArrivalMs = clock.elapsed();
 }
 
-void ReplyWatch::noteReply(const QVector<ReplyParser::Kind>& kinds)
+void ReplyWatch::noteReply(ReplyParser::Kinds kinds)
 {
     if (pending.isEmpty())
         return;
-    const auto answered = [&kinds](const Awaited& entry) {
-        return std::any_of(kinds.begin(), kinds.end(),
-                           [&entry](Kind kind) { return entry.kinds.contains(kind); });
+    const auto answered = [kinds](const Awaited& entry) {
+        return std::any_of(entry.kinds.begin(), entry.kinds.end(),
+                           [kinds](Kind kind) { return kinds.contains(kind); });
     };
     pending.erase(std::remove_if(pending.begin(), pending.end(), answered), pending.end());
     if (pending.isEmpty())

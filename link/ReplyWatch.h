@@ -53,7 +53,7 @@ public:
     // Bytes arrived on the connection.
     void noteArrival();
     // A parsed reply of these kinds was delivered.
-    void noteReply(const QVector<ReplyParser::Kind>& kinds);
+    void noteReply(ReplyParser::Kinds kinds);
     // While held (a paced routing sequence runs) no poll goes out.
     void setHeld(bool held);
     bool isHeld() const { return held; }

@@ -76,7 +76,23 @@ void LogHandler::setClock(Clock clock)
 
 QDate LogHandler::currentDate()
 {
-    return now().date();
+    if (clockOverride)
+        return now().date();
+    // The local date changes at midnight only: until the next one (and unless the clock is set
+    // back before the last one) it is answered without asking the time zone again.
+    thread_local QDate date;
+    thread_local qint64 fromMs = 0;
+    thread_local qint64 untilMs = 0;
+    const qint64 nowMs = QDateTime::currentMSecsSinceEpoch();
+    if (nowMs < fromMs || nowMs >= untilMs) {
+        date = QDateTime::fromMSecsSinceEpoch(nowMs).date();
+        fromMs = QDateTime(date, QTime(0, 0)).toMSecsSinceEpoch();
+        untilMs = QDateTime(date.addDays(1), QTime(0, 0)).toMSecsSinceEpoch();
+        // A midnight the time zone skips: no span to rely on, the next call asks again.
+        if (nowMs < fromMs || nowMs >= untilMs)
+            untilMs = fromMs;
+    }
+    return date;
 }
 
 qint64 LogHandler::currentFileSize()

@@ -95,6 +95,32 @@ DropOutcome dropOn(TableWidget& table, int row, int column, const QMimeData* dat
     return outcome;
 }
 
+// The outputs whose routed-source label received a paint event while it watched.
+class SourcePaintWatch : public QObject
+{
+public:
+    explicit SourcePaintWatch(TableWidget& table)
+    {
+        for (int output = 1; output <= table.rowCount() * table.columnCount(); ++output) {
+            const int row = (output - 1) / table.columnCount();
+            auto* label = table.itemWidget(row, (output - 1) % table.columnCount())
+                              ->findChild<QLabel*>(QStringLiteral("InputName"));
+            label->setProperty("output", output);
+            label->installEventFilter(this);
+        }
+    }
+    QList<int> painted;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const int output = watched->property("output").toInt();
+        if (event->type() == QEvent::Paint && !painted.contains(output))
+            painted.append(output);
+        return false;
+    }
+};
+
 QColor barColour(TableItemWidget* cell)
 {
     const auto* bar = cell->findChild<QWidget*>(QStringLiteral("outportWidget"));
@@ -195,6 +221,8 @@ private slots:
     void cellTextsKeepAaContrast();
     void renameRelabelsMatchingCells_data();
     void renameRelabelsMatchingCells();
+    void reportRepaintsOnlyChangedCells_data();
+    void reportRepaintsOnlyChangedCells();
 };
 
 void TestTableWidget::gridNumbersCells_data()
@@ -799,4 +827,36 @@ void TestTableWidget::renameRelabelsMatchingCells()
 }
 
 QTEST_MAIN(TestTableWidget)
+void TestTableWidget::reportRepaintsOnlyChangedCells_data()
+{
+    QTest::addColumn<int>("source");
+    QTest::addColumn<QList<int>>("repainted");
+    QTest::newRow("the same route") << 4 << QList<int>{};
+    QTest::newRow("another source on output 2") << 5 << QList<int>{2};
+}
+
+void TestTableWidget::reportRepaintsOnlyChangedCells()
+{
+    QFETCH(int, source);
+    QFETCH(QList<int>, repainted);
+    TableWidget table;
+    configure(table, true);
+    table.buildGrid(3, 3);
+    const auto label = [](int input) { return QStringLiteral("[%1] Input %1").arg(input); };
+    for (int output = 1; output <= 9; ++output)
+        table.setRoutedSource(output, 4, label(4));
+    table.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&table));
+    // Whatever the first show left to paint is painted before the watch begins.
+    QCoreApplication::sendPostedEvents();
+    SourcePaintWatch watch(table);
+
+    // A report names every output; only output 2 may have changed.
+    for (int output = 1; output <= 9; ++output)
+        table.setRoutedSource(output, output == 2 ? source : 4, label(output == 2 ? source : 4));
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(watch.painted, repainted);
+    QCOMPARE(table.itemWidget(0, 1)->inputText(), label(source));
+}
+
 #include "TestTableWidget.moc"

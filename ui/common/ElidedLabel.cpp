@@ -9,6 +9,8 @@ ElidedLabel::ElidedLabel(QWidget* parent) : QLabel(parent) {}
 
 void ElidedLabel::setText(const QString& text)
 {
+    if (text == QLabel::text())
+        return;
     QLabel::setText(text);
     updateToolTip();
 }
@@ -33,7 +35,15 @@ int ElidedLabel::availableWidth() const
 
 QString ElidedLabel::shownText() const
 {
-    return fontMetrics().elidedText(text(), Qt::ElideRight, availableWidth());
+    const int width = availableWidth();
+    const QString& whole = text();
+    if (width != shownCacheWidth || whole != shownCacheText || font() != shownCacheFont) {
+        shownCache = fontMetrics().elidedText(whole, Qt::ElideRight, width);
+        shownCacheText = whole;
+        shownCacheWidth = width;
+        shownCacheFont = font();
+    }
+    return shownCache;
 }
 
 void ElidedLabel::paintEvent(QPaintEvent*)

@@ -28,4 +28,11 @@ private:
     int availableWidth() const;
     QString shownText() const;
     void updateToolTip();
+
+    // The shortened text of the last text, width and font asked for: a label relabelled or
+    // repainted with the same ones measures its text again for nothing.
+    mutable QString shownCache;
+    mutable QString shownCacheText;
+    mutable int shownCacheWidth = -1;
+    mutable QFont shownCacheFont;
 };

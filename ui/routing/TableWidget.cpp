@@ -294,6 +294,10 @@ void TableWidget::setRoutedSource(int output, int source, const QString& label)
     QTableWidgetItem* cell = cellOf(output);
     if (!cell)
         return;
+    // A report that repeats the cell's route relabels and repaints nothing.
+    if (cell->data(SourceRole).toInt() == source && cell->data(SourceLabelRole).toString() == label &&
+        cell->data(SourceRole).isValid())
+        return;
     cell->setData(SourceRole, source);
     setSourceLabel(cell, label);
 }
