@@ -1,5 +1,6 @@
 # qvk_add_test(NAME name SOURCES ... LIBS ...): one QTest program, registered with CTest,
-# run on the offscreen platform.
+# run on the offscreen platform. A test that must wait on the kernel (a silent peer noticed by TCP's
+# own checks) carries the CTest label `slow` and runs with all the others.
 function(qvk_add_test)
     cmake_parse_arguments(ARG "" "NAME;TIMEOUT" "SOURCES;LIBS" ${ARGN})
     add_executable(${ARG_NAME} ${ARG_SOURCES})

@@ -1,6 +1,7 @@
 // Prints what an account check, a statement and a locked database cost: `name value unit` lines,
 // medians of alternated runs.
 #include "AccountsStore.h"
+#include "BenchWorkload.h"
 #include "Database.h"
 #include "DatabaseLock.h"
 #include "DatabasePath.h"
@@ -20,6 +21,8 @@
 namespace {
 
 const QString password = QStringLiteral("bench-pass");
+// A smoke run: one round of everything, of few iterations.
+bool smoke = false;
 
 double milliseconds(const std::function<void()>& step)
 {
@@ -39,7 +42,7 @@ double median(std::vector<double> values)
 std::vector<double> alternated(int rounds, const std::vector<std::function<void()>>& steps)
 {
     std::vector<std::vector<double>> times(steps.size());
-    for (int round = 0; round < rounds; ++round)
+    for (int round = 0; round < (smoke ? 1 : rounds); ++round)
         for (size_t i = 0; i < steps.size(); ++i)
             times[i].push_back(milliseconds(steps[i]));
     std::vector<double> medians;
@@ -82,10 +85,12 @@ void startUpStatements()
 
 int main(int argc, char** argv)
 {
+    const BenchWorkload workload(argc, argv);
+    smoke = workload.isSmoke();
     QCoreApplication app(argc, argv);
     TestEnvironment env;
-    constexpr int before = 100000;
-    constexpr int now = PasswordHash::DefaultIterations;
+    const int before = workload.size(100000, 1000);
+    const int now = workload.size(PasswordHash::DefaultIterations, 6000);
     const AccountsStore older(password, before);
     AccountsStore current(password, now);
     current.setActingAccount(AccountsStore::AdminName);
@@ -133,11 +138,11 @@ int main(int argc, char** argv)
 
     current.rememberLogin(QStringLiteral("current"), password);
     std::vector<double> remembered;
-    for (int i = 0; i < 50; ++i)
+    for (int i = 0; i < workload.size(50, 3); ++i)
         remembered.push_back(milliseconds([&] { current.checkRememberedLogin(QStringLiteral("current")); }));
     print("checkRememberedLogin", median(remembered), "ms");
     std::vector<double> statements;
-    for (int i = 0; i < 200; ++i)
+    for (int i = 0; i < workload.size(200, 3); ++i)
         statements.push_back(milliseconds([&] { current.isRemember(); }));
     print("isRemember_statement", median(statements), "ms");
 
