@@ -139,6 +139,9 @@ private:
 
 void TestMainWindowProtection::initTestCase()
 {
+    // A click routes once the double-click time is over; the test's clicks and double clicks are
+    // told apart by their time stamps, not by the clock.
+    QApplication::setDoubleClickInterval(100);
     QVERIFY(peer.listen(host, 0));
     env.writeConfig(host, peer.port(), 1);
     AccountsStore accounts;

@@ -11,6 +11,7 @@
 #include "TableItemWidget.h"
 #include "TableWidget.h"
 #include "TestEnvironment.h"
+#include "TestShard.h"
 #include "TestTimings.h"
 #include "Widget.h"
 
@@ -557,5 +558,5 @@ void TestMainWindowStartup::maximiseAndRestore()
     QTRY_COMPARE(window.size(), QSize(1110, 710));
 }
 
-QTEST_MAIN(TestMainWindowStartup)
+QVK_TEST_MAIN_SHARDED(TestMainWindowStartup)
 #include "TestMainWindowStartup.moc"
