@@ -2,7 +2,8 @@
 # registered with CTest, run on the offscreen platform. A test that must wait on the kernel (a
 # silent peer noticed by TCP's own checks) carries the CTest label `slow` and runs with all the
 # others. SHARDS registers a long program n times, as name-1 ... name-n, each running a share of its
-# functions (-shard k/n); its main is QVK_TEST_MAIN_SHARDED (tests/support/TestShard.h).
+# functions (-shard k/n); its main is QVK_TEST_MAIN_SHARDED (tests/support/TestShard.h). The shares
+# run at the same time: their peers must not listen on one address and port (a file port's 6666).
 function(qvk_add_test)
     cmake_parse_arguments(ARG "" "NAME;TIMEOUT;SHARDS" "SOURCES;LIBS" ${ARGN})
     add_executable(${ARG_NAME} ${ARG_SOURCES})

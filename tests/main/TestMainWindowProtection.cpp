@@ -17,6 +17,7 @@
 #include "TableItemWidget.h"
 #include "TableWidget.h"
 #include "TestEnvironment.h"
+#include "TestShard.h"
 #include "TestTimings.h"
 #include "Widget.h"
 
@@ -503,5 +504,5 @@ void TestMainWindowProtection::ctrlEnterNeverRoutesAnArmedSource()
     QTRY_COMPARE(peer.received(), QByteArray("{param=4VIDEO2}"));
 }
 
-QTEST_MAIN(TestMainWindowProtection)
+QVK_TEST_MAIN_SHARDED(TestMainWindowProtection)
 #include "TestMainWindowProtection.moc"
