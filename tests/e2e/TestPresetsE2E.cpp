@@ -286,7 +286,8 @@ void TestPresetsE2E::routeToAllOutputs()
     QTRY_COMPARE_WITH_TIMEOUT(sources(view), everywhere, waitMs);
     QTRY_VERIFY(!veiled(view));
     QCOMPARE(receivedCommands(simulator).first(), command);
-    QCOMPARE(receivedCommands(simulator).last(), QStringLiteral("{param=status}"));
+    // The closing status query may still be on its way through the simulator's output.
+    QTRY_COMPARE_WITH_TIMEOUT(receivedCommands(simulator).last(), QStringLiteral("{param=status}"), waitMs);
 }
 
 void TestPresetsE2E::importTakesTheFilesPortNames()
