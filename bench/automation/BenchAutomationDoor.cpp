@@ -5,6 +5,7 @@
 #include "AppPaths.h"
 #include "AutomationDoor.h"
 #include "BenchSwitcherPeer.h"
+#include "BenchWorkload.h"
 #include "DeviceSession.h"
 #include "LogHandler.h"
 #include "OutputLockStore.h"
@@ -35,11 +36,11 @@ namespace {
 const QString switcherAddress = QStringLiteral("127.0.0.84");
 constexpr quint16 controlPort = 5084;
 const QString doorAddress = QStringLiteral("127.0.0.85");
-constexpr int reports = 10000;
+int reports = 10000;
 // The most clients the door takes: a 33rd would be refused, so the asker is one of them.
-constexpr int watchers = AutomationDoor::MaxClients;
+int watchers = AutomationDoor::MaxClients;
 constexpr int asksPerSecond = 1000;
-constexpr int runsPerSide = 5;
+int runsPerSide = 5;
 constexpr int outputs = 9;
 constexpr double goalMs = 16.0;
 constexpr int waitMs = 120000;
@@ -294,6 +295,10 @@ void print(const char* name, double value, const char* unit)
 
 int main(int argc, char* argv[])
 {
+    const BenchWorkload workload(argc, argv);
+    reports = workload.size(reports, 20);
+    watchers = workload.size(watchers, 2);
+    runsPerSide = workload.size(runsPerSide, 1);
     QCoreApplication app(argc, argv);
     // Files of the benchmark's own: the stores' database, the token and the log.
     QTemporaryDir folder;

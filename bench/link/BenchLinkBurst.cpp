@@ -1,6 +1,7 @@
 // Benchmark: time until the last of N replies sent in one burst has reached its receiver, with the
 // program's own log handler writing every received block, against a plain QJsonDocument loop over
 // the same frames; medians of five alternated runs per size.
+#include "BenchWorkload.h"
 #include "LogHandler.h"
 #include "MessageDistance.h"
 
@@ -40,6 +41,10 @@ void runFor(int milliseconds)
 
 int main(int argc, char* argv[])
 {
+    const BenchWorkload workload(argc, argv);
+    const std::vector<int> sizes =
+        workload.isSmoke() ? std::vector<int>{10, 100} : std::vector<int>{1000, 10000, 100000};
+    const int runs = workload.size(5, 1);
     QCoreApplication app(argc, argv);
     // The log goes to a folder of the benchmark's own, as the program writes it.
     QTemporaryDir workDir;
@@ -108,9 +113,9 @@ int main(int argc, char* argv[])
     };
     double previous = 0;
     int round = 0;
-    for (int n : {1000, 10000, 100000}) {
+    for (int n : sizes) {
         std::vector<double> link, plain;
-        for (int run = 0; run < 5; ++run) {
+        for (int run = 0; run < runs; ++run) {
             ++round;
             const QByteArray burst = reply(9).repeated(n - 1) + reply(1000 + round);
             target = 1000 + round;

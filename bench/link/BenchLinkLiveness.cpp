@@ -1,6 +1,7 @@
 // Benchmark: how long the link takes to notice a switcher that stops answering at the TCP level,
 // idle and with a command outstanding, against the 12 s it must stay within. Needs a
 // loopback-only network namespace with nftables (scripts/loopback-only.sh).
+#include "BenchWorkload.h"
 #include "MessageDistance.h"
 #include "PacketDrop.h"
 
@@ -12,6 +13,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <iterator>
 
 namespace {
 
@@ -40,14 +42,17 @@ template <typename Done> bool waitFor(Done done, int timeoutMs)
 
 int main(int argc, char* argv[])
 {
+    const BenchWorkload workload(argc, argv);
     QCoreApplication app(argc, argv);
     qInstallMessageHandler(discard);
 
     PacketDrop packets(address);
     const QString unavailable = packets.unavailableReason();
     if (!unavailable.isEmpty()) {
-        std::printf("liveness_unavailable 1 flag\n");
         std::fprintf(stderr, "%s\n", qPrintable(unavailable));
+        if (workload.isSmoke())
+            return BenchWorkload::Unavailable;
+        std::printf("liveness_unavailable 1 flag\n");
         return 1;
     }
     QTcpServer control;
@@ -56,8 +61,12 @@ int main(int argc, char* argv[])
         std::printf("liveness_setup_failed 1 flag\n");
         return 1;
     }
-    // Production timings: their liveness checks are what is measured.
-    MessageDistance deviceLink;
+    // Production liveness checks: they are what is measured. No reply deadline and no poll: the
+    // peer answers nothing, and the deadline would close the link whether its packets go or not.
+    LinkTimings timings;
+    timings.replyDeadlineMs = 0;
+    timings.pollIntervalMs = 0;
+    MessageDistance deviceLink(timings);
     MessageDistance* link = &deviceLink;
     bool failed = false;
     bool connected = false;
@@ -74,7 +83,10 @@ int main(int argc, char* argv[])
     } cases[] = {{"dead_switcher_notice_idle", -1},
                  {"dead_switcher_notice_command_at_once", 0},
                  {"dead_switcher_notice_command_late", 4500}};
-    for (const auto& row : cases) {
+    // A smoke run waits out the idle case alone.
+    const int caseCount = workload.size(int(std::size(cases)), 1);
+    for (int i = 0; i < caseCount; ++i) {
+        const auto& row = cases[i];
         if (!waitFor([&] { return connected && link->isFileConnected(); }, 10000)) {
             std::printf("liveness_connect_failed 1 flag\n");
             return 1;

@@ -1,4 +1,5 @@
 // Benchmark: replies per second through framing, repairs and dispatch, against JSON parsing alone.
+#include "BenchWorkload.h"
 #include "ReplyFramer.h"
 #include "ReplyParser.h"
 #include "ReplyRepair.h"
@@ -15,8 +16,9 @@ void discard(QtMsgType, const QMessageLogContext&, const QString&) {}
 
 } // namespace
 
-int main()
+int main(int argc, char* argv[])
 {
+    const BenchWorkload workload(argc, argv);
     qInstallMessageHandler(discard);
 
     // The everyday replies of a refresh, with the switcher's doubled quotes where it uses them.
@@ -34,7 +36,7 @@ int main()
         "55\"}",
         "{\"Volume1\":40,\"Volume2\":50,\"Volume3\":60}",
     };
-    const int frames = 200000;
+    const int frames = workload.size(200000, 80);
     QByteArray stream;
     QByteArrayList repaired;
     for (int i = 0; i < frames; ++i) {
@@ -48,7 +50,7 @@ int main()
     double plainSeconds = 1e9;
     int parsed = 0;
     int plain = 0;
-    for (int round = 0; round < 5; ++round) {
+    for (int round = 0; round < workload.size(5, 1); ++round) {
         QElapsedTimer timer;
         timer.start();
         ReplyFramer framer(stream.size() + 1);

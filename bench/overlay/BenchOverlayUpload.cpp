@@ -2,6 +2,7 @@
 // simulator on loopback, from the press of its upload button to the outcome it shows, against the
 // same picture's conversion plus the link's upload of the same bytes on their own. Medians of
 // alternated runs; prints `name value unit` lines.
+#include "BenchWorkload.h"
 #include "CommandGate.h"
 #include "DeviceSession.h"
 #include "OverlayBitmap.h"
@@ -28,7 +29,7 @@ namespace {
 
 const QString address = QStringLiteral("127.0.0.252");
 constexpr quint16 controlPort = 5000;
-constexpr int runs = 5;
+int runs = 5;
 constexpr int waitMs = 60000;
 
 void discard(QtMsgType, const QMessageLogContext&, const QString&) {}
@@ -70,6 +71,7 @@ Upload* runningUpload(QObject* dialog)
 
 int main(int argc, char* argv[])
 {
+    runs = BenchWorkload(argc, argv).size(runs, 1);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

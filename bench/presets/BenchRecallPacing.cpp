@@ -3,6 +3,7 @@
 // a command, how many commands wait unanswered at most (what the switcher must buffer), and the
 // routes confirmed; the unpaced recall (0 ms) is the anchor. Medians of alternated runs.
 #include "AppPaths.h"
+#include "BenchWorkload.h"
 #include "DeviceSession.h"
 #include "LogHandler.h"
 #include "MessageDistance.h"
@@ -25,7 +26,7 @@ namespace {
 
 const QString address = QStringLiteral("127.0.0.230");
 constexpr int controlPort = 5230;
-constexpr int rounds = 7;
+int rounds = 7;
 
 void print(const QString& name, double value, const char* unit)
 {
@@ -70,6 +71,8 @@ struct Run
 
 int main(int argc, char* argv[])
 {
+    const BenchWorkload workload(argc, argv);
+    rounds = workload.size(rounds, 1);
     QCoreApplication app(argc, argv);
     QTemporaryDir folder;
     AppPaths::setApplicationDir(folder.path());
@@ -154,7 +157,7 @@ int main(int argc, char* argv[])
         return run;
     };
 
-    const QList<int> intervals{0, 10, 20, 50, 100};
+    const QList<int> intervals = workload.isSmoke() ? QList<int>{0, 10} : QList<int>{0, 10, 20, 50, 100};
     QMap<int, std::vector<double>> times;
     QMap<int, std::vector<double>> latencyMedians;
     QMap<int, std::vector<double>> latencyMaxima;

@@ -3,6 +3,7 @@
 // frames with QJsonDocument alone. Medians of alternated runs.
 #include "BenchSwitcherPeer.h"
 #include "BenchWindowFolder.h"
+#include "BenchWorkload.h"
 #include "DeviceSession.h"
 #include "LogHandler.h"
 #include "Widget.h"
@@ -19,8 +20,8 @@ namespace {
 
 const QString address = QStringLiteral("127.0.0.80");
 constexpr quint16 controlPort = 5080;
-constexpr int replies = 30000;
-constexpr int runs = 5;
+int replies = 30000;
+int runs = 5;
 
 // Volume reports, as small as the switcher's replies get; the last value tells the run apart.
 QList<QByteArray> frames(int run)
@@ -48,6 +49,9 @@ void print(const char* name, double value, const char* unit)
 
 int main(int argc, char* argv[])
 {
+    const BenchWorkload workload(argc, argv);
+    replies = workload.size(replies, 20);
+    runs = workload.size(runs, 1);
     BenchWindowFolder::useOffscreenPlatform();
     QApplication app(argc, argv);
     BenchWindowFolder folder(address, controlPort);

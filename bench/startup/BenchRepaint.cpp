@@ -1,5 +1,6 @@
 // Benchmark: the time the shown main window takes to bring one changed routing label to the screen.
 #include "BenchWindowFolder.h"
+#include "BenchWorkload.h"
 #include "DeviceSession.h"
 #include "TableItemWidget.h"
 #include "TableWidget.h"
@@ -14,7 +15,7 @@
 
 namespace {
 
-constexpr int updates = 200;
+int updates = 200;
 
 // Counts the paint events of every widget, so that a repaint pass can be waited for.
 class PaintCounter : public QObject
@@ -41,6 +42,7 @@ void print(const char* name, double value, const char* unit)
 
 int main(int argc, char* argv[])
 {
+    updates = BenchWorkload(argc, argv).size(updates, 5);
     BenchWindowFolder::useOffscreenPlatform();
     QApplication app(argc, argv);
     // Nothing listens there: the window stays unlinked and quiet while it is measured.

@@ -3,6 +3,7 @@
 // the GUI event loop meanwhile; and the size of the name caches after reports naming unknown ports.
 #include "BenchSwitcherPeer.h"
 #include "BenchWindowFolder.h"
+#include "BenchWorkload.h"
 #include "ConfigStore.h"
 #include "DeviceSession.h"
 #include "LogHandler.h"
@@ -21,8 +22,8 @@ namespace {
 
 const QString address = QStringLiteral("127.0.0.76");
 constexpr quint16 controlPort = 5076;
-constexpr int reports = 10000;
-constexpr int versionReplies = 1000;
+int reports = 10000;
+int versionReplies = 1000;
 
 QByteArray videoReport(int n)
 {
@@ -70,6 +71,9 @@ void print(const char* name, double value, const char* unit)
 
 int main(int argc, char* argv[])
 {
+    const BenchWorkload workload(argc, argv);
+    reports = workload.size(reports, 20);
+    versionReplies = workload.size(versionReplies, 5);
     BenchWindowFolder::useOffscreenPlatform();
     QApplication app(argc, argv);
     BenchWindowFolder folder(address, controlPort);
@@ -119,11 +123,11 @@ int main(int argc, char* argv[])
     const double appliedMs = clock.nsecsElapsed() / 1e6;
     const double longestStall = stalls.stop();
 
-    // The window's state is that of the last reports of each kind.
+    // The window's state is that of the last reports of each kind: the last video map, and the
+    // closing volume report, which names volume 2 alone (a report replaces the one before).
     const int lastVideo = reports - 2;
-    const int lastVolume = reports - 1;
     const bool stateMatches = session.state()->videoRoutes().value(1) == (lastVideo + 1) % 8 + 1 &&
-                              session.state()->volumes().value(1) == lastVolume % 101;
+                              session.state()->volumes() == QMap<int, int>{{2, 4242}};
 
     print("burst_reports", reports, "reports");
     print("burst_reports_delivered", videoApplied + volumesApplied, "reports");

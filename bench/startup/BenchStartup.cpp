@@ -2,9 +2,10 @@
 // loopback address), to its first painted frame, and peak resident memory, each against a bare
 // Qt Widgets window. The probes stamp each event themselves on the machine's monotonic clock, the
 // one this program reads just before it starts them; the pipe's delay is not measured.
-// Usage: BenchStartup [offscreen|xcb]   (xcb: under an X server such as Xvfb, DISPLAY set)
+// Usage: BenchStartup [--smoke] [offscreen|xcb]   (xcb: under an X server such as Xvfb, DISPLAY set)
 #include "AccountsStore.h"
 #include "AppPaths.h"
+#include "BenchWorkload.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -16,13 +17,14 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 namespace {
 
 const QString address = QStringLiteral("127.0.0.79");
 constexpr int controlPort = 5079;
-constexpr int runs = 7;
+int runs = 7;
 
 struct ProbeRun
 {
@@ -88,11 +90,15 @@ void print(const char* name, double value, const char* unit)
 
 int main(int argc, char* argv[])
 {
+    runs = BenchWorkload(argc, argv).size(runs, 1);
     QCoreApplication app(argc, argv);
-    if (argc > 1)
-        platform = QString::fromLocal8Bit(argv[1]);
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--smoke") != 0)
+            platform = QString::fromLocal8Bit(argv[i]);
+    }
     if (platform != QLatin1String("offscreen") && qEnvironmentVariableIsEmpty("DISPLAY")) {
-        std::fprintf(stderr, "the %s platform needs an X server (run under xvfb-run)\n", argv[1]);
+        std::fprintf(stderr, "the %s platform needs an X server (run under xvfb-run)\n",
+                     qPrintable(platform));
         return 2;
     }
 

@@ -1,6 +1,7 @@
 // Prints what an account check, a statement and a locked database cost: `name value unit` lines,
 // medians of alternated runs.
 #include "AccountsStore.h"
+#include "BenchWorkload.h"
 #include "Database.h"
 #include "DatabaseLock.h"
 #include "DatabasePath.h"
@@ -24,6 +25,8 @@
 namespace {
 
 const QString password = QStringLiteral("bench-pass");
+// A smoke run: one round of everything, of few iterations.
+bool smoke = false;
 
 double milliseconds(const std::function<void()>& step)
 {
@@ -43,7 +46,7 @@ double median(std::vector<double> values)
 std::vector<double> alternated(int rounds, const std::vector<std::function<void()>>& steps)
 {
     std::vector<std::vector<double>> times(steps.size());
-    for (int round = 0; round < rounds; ++round)
+    for (int round = 0; round < (smoke ? 1 : rounds); ++round)
         for (size_t i = 0; i < steps.size(); ++i)
             times[i].push_back(milliseconds(steps[i]));
     std::vector<double> medians;
@@ -86,10 +89,13 @@ void startUpStatements()
 
 int main(int argc, char** argv)
 {
+    const BenchWorkload workload(argc, argv);
+    smoke = workload.isSmoke();
     QCoreApplication app(argc, argv);
     TestEnvironment env;
-    constexpr int olderIterations = 600000;
-    AccountsStore current(password);
+    // A smoke run only shows that every step still works: a few rounds, the smallest costs.
+    const int olderIterations = workload.size(600000, 6000);
+    AccountsStore current(password, smoke ? PasswordHash::Cost{1, 8} : PasswordHash::DefaultCost);
     current.setActingAccount(AccountsStore::AdminName);
     current.addUser(QStringLiteral("current"), password);
     current.addUser(QStringLiteral("older"), password);
@@ -142,11 +148,11 @@ int main(int argc, char** argv)
 
     current.rememberLogin(QStringLiteral("current"), password);
     std::vector<double> remembered;
-    for (int i = 0; i < 50; ++i)
+    for (int i = 0; i < workload.size(50, 3); ++i)
         remembered.push_back(milliseconds([&] { current.checkRememberedLogin(QStringLiteral("current")); }));
     print("checkRememberedLogin", median(remembered), "ms");
     std::vector<double> statements;
-    for (int i = 0; i < 200; ++i)
+    for (int i = 0; i < workload.size(200, 3); ++i)
         statements.push_back(milliseconds([&] { current.isRemember(); }));
     print("isRemember_statement", median(statements), "ms");
 

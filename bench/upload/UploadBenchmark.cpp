@@ -1,6 +1,7 @@
 // Times a 64 KiB upload through the device link to the switcher simulator on loopback, against
 // the protocol's floor: a minimal client of the same protocol talking to a peer that answers every
 // chunk and the closing at once. Medians of alternated runs; prints `name value unit` lines.
+#include "BenchWorkload.h"
 #include "MessageDistance.h"
 #include "SimulatorProcess.h"
 
@@ -27,7 +28,7 @@ const QString floorAddress = "127.0.0.82";
 constexpr quint16 controlPort = 5000;
 constexpr int fileSize = 64 * 1024;
 constexpr int chunkSize = 500;
-constexpr int runs = 7;
+int runs = 7;
 constexpr int waitMs = 30000;
 
 void discard(QtMsgType, const QMessageLogContext&, const QString&) {}
@@ -139,6 +140,7 @@ double median(QVector<double> values)
 
 int main(int argc, char* argv[])
 {
+    runs = BenchWorkload(argc, argv).size(runs, 1);
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
     QTextStream err(stderr);

@@ -150,7 +150,10 @@ void TestLinkFaultsWithSimulator::queuedUploadsAreStoredWholeInTurn()
 
 void TestLinkFaultsWithSimulator::silentFilePortFailsTheUpload()
 {
-    const auto sim = startSimulator(address, {"--silent-file-port"});
+    // A short watchdog: it is what is waited out.
+    LinkTimings timings = TestTimings::link();
+    timings.uploadReplyTimeoutMs = 1000;
+    const auto sim = startSimulator(address, {"--silent-file-port"}, timings);
     QVERIFY(sim);
     const Upload* upload = track(link->uploadOsdLogo(1, pattern(1200, 3)));
     QTRY_VERIFY_WITH_TIMEOUT(outcomeArrived(upload), faultWaitMs);

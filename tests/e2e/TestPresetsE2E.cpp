@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QtTest>
@@ -112,6 +113,9 @@ void TestPresetsE2E::initTestCase()
 {
     QVERIFY2(simulator.start(), qPrintable(simulator.output()));
     env.writeConfig(address, controlPort, 1);
+    // The shortest pacing the program takes: the pacing itself is tested against the simulator
+    // elsewhere, here what a recall and its undo bring back.
+    QSettings(env.configPath(), QSettings::IniFormat).setValue(QStringLiteral("Presets/RecallInterval"), 10);
     AccountsStore accounts;
     accounts.loginMode();
     accounts.setActingAccount(AccountsStore::AdminName);
@@ -282,7 +286,8 @@ void TestPresetsE2E::routeToAllOutputs()
     QTRY_COMPARE_WITH_TIMEOUT(sources(view), everywhere, waitMs);
     QTRY_VERIFY(!veiled(view));
     QCOMPARE(receivedCommands(simulator).first(), command);
-    QCOMPARE(receivedCommands(simulator).last(), QStringLiteral("{param=status}"));
+    // The closing status query may still be on its way through the simulator's output.
+    QTRY_COMPARE_WITH_TIMEOUT(receivedCommands(simulator).last(), QStringLiteral("{param=status}"), waitMs);
 }
 
 void TestPresetsE2E::importTakesTheFilesPortNames()

@@ -25,6 +25,17 @@ const int retryWait = 10000;
 // Far longer than the upload watchdog of the test timings.
 const int watchdogWait = 30000;
 
+// The cases that wait the watchdog out wait for a shorter one; it still leaves the steps before
+// and after it time on a loaded machine.
+LinkTimings timingsFor(const char* testFunction)
+{
+    LinkTimings timings = TestTimings::link();
+    if (qstrcmp(testFunction, "verdictThatNeverEndsALineFails") == 0 ||
+        qstrcmp(testFunction, "unansweredChunkFails") == 0)
+        timings.uploadReplyTimeoutMs = 1000;
+    return timings;
+}
+
 QByteArray bytes(int size, char fill = 'a')
 {
     QByteArray data;
@@ -106,7 +117,7 @@ void TestMessageDistanceUpload::connectMain()
 
 void TestMessageDistanceUpload::init()
 {
-    link = std::make_unique<MessageDistance>(TestTimings::link());
+    link = std::make_unique<MessageDistance>(timingsFor(QTest::currentTestFunction()));
     connectMain();
     log = new LogCapture;
     switcher.clearReceived();

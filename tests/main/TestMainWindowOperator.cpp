@@ -25,6 +25,7 @@
 #include "TableItemWidget.h"
 #include "TableWidget.h"
 #include "TestEnvironment.h"
+#include "TestShard.h"
 #include "TestTimings.h"
 #include "VolumnSettingDialog.h"
 #include "Widget.h"
@@ -235,6 +236,9 @@ private:
 
 void TestMainWindowOperator::initTestCase()
 {
+    // A click routes once the double-click time is over; the test's clicks and double clicks are
+    // told apart by their time stamps, not by the clock.
+    QApplication::setDoubleClickInterval(100);
     // The fonts the program runs with.
     FontSubstitutes::install();
     QVERIFY(peer.listen(host, 0));
@@ -814,5 +818,5 @@ void TestMainWindowOperator::aboutPageShowsTheModelOnceReported()
     selector->setCurrentIndex(1);
 }
 
-QTEST_MAIN(TestMainWindowOperator)
+QVK_TEST_MAIN_SHARDED(TestMainWindowOperator)
 #include "TestMainWindowOperator.moc"

@@ -17,6 +17,7 @@
 #include "TableItemWidget.h"
 #include "TableWidget.h"
 #include "TestEnvironment.h"
+#include "TestShard.h"
 #include "TestTimings.h"
 #include "Widget.h"
 
@@ -139,6 +140,9 @@ private:
 
 void TestMainWindowProtection::initTestCase()
 {
+    // A click routes once the double-click time is over; the test's clicks and double clicks are
+    // told apart by their time stamps, not by the clock.
+    QApplication::setDoubleClickInterval(100);
     QVERIFY(peer.listen(host, 0));
     env.writeConfig(host, peer.port(), 1);
     AccountsStore accounts;
@@ -500,5 +504,5 @@ void TestMainWindowProtection::ctrlEnterNeverRoutesAnArmedSource()
     QTRY_COMPARE(peer.received(), QByteArray("{param=4VIDEO2}"));
 }
 
-QTEST_MAIN(TestMainWindowProtection)
+QVK_TEST_MAIN_SHARDED(TestMainWindowProtection)
 #include "TestMainWindowProtection.moc"

@@ -13,6 +13,7 @@
 #include "TableItemWidget.h"
 #include "TableWidget.h"
 #include "TestEnvironment.h"
+#include "TestShard.h"
 #include "TestTimings.h"
 #include "Widget.h"
 
@@ -476,5 +477,5 @@ void TestMainWindowRouting::layoutButtonSendsTheModeAndReportDoesNot()
     QVERIFY(peer.received().isEmpty());
 }
 
-QTEST_MAIN(TestMainWindowRouting)
+QVK_TEST_MAIN_SHARDED(TestMainWindowRouting)
 #include "TestMainWindowRouting.moc"

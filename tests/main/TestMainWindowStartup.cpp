@@ -13,6 +13,7 @@
 #include "TableItemWidget.h"
 #include "TableWidget.h"
 #include "TestEnvironment.h"
+#include "TestShard.h"
 #include "TestTimings.h"
 #include "Widget.h"
 
@@ -607,5 +608,5 @@ void TestMainWindowStartup::maximiseAndRestore()
     QCOMPARE(log.recordsStartingWith(QStringLiteral("QSize(")), QStringList());
 }
 
-QTEST_MAIN(TestMainWindowStartup)
+QVK_TEST_MAIN_SHARDED(TestMainWindowStartup)
 #include "TestMainWindowStartup.moc"

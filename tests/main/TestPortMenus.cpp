@@ -16,6 +16,7 @@
 #include "TableItemWidget.h"
 #include "TableWidget.h"
 #include "TestEnvironment.h"
+#include "TestShard.h"
 #include "TestTimings.h"
 #include "Widget.h"
 
@@ -796,5 +797,5 @@ void TestPortMenus::f2RenamesTheCurrentVisibleItem()
     QCOMPARE(seen, offered);
 }
 
-QTEST_MAIN(TestPortMenus)
+QVK_TEST_MAIN_SHARDED(TestPortMenus)
 #include "TestPortMenus.moc"

@@ -548,11 +548,13 @@ void TestSwitcherSim::dropAfterClosesTheConnection()
     QVERIFY(control.connectTo(controlPort));
     control.send("{param=version}{param=netInfo}{param=Get_Volume}");
     QTRY_COMPARE_WITH_TIMEOUT(control.socket.state(), QAbstractSocket::UnconnectedState, waitMs);
+    // Closed: everything the connection carried is here, and nothing follows the second reply.
     control.pending += control.socket.readAll();
-    const QList<QByteArray> replies = control.replies(3);
+    const QList<QByteArray> replies = control.replies(2);
     QCOMPARE(replies.size(), 2);
     QCOMPARE(kindNames(decode(replies.at(0)).kinds), QString("Version"));
     QCOMPARE(kindNames(decode(replies.at(1)).kinds), QString("NetworkInfo"));
+    QCOMPARE(control.pending, QByteArray());
 
     // The next connection gets its own count.
     Client again;
