@@ -42,6 +42,7 @@ class TestMsgDlg : public QObject
 private slots:
     void widening_data();
     void widening();
+    void longTextWrapsAndTheBoxGrowsDown();
     void buttonsEndTheBox_data();
     void buttonsEndTheBox();
     void buttonTextsAreTranslated_data();
@@ -96,6 +97,31 @@ void TestMsgDlg::widening()
     QCOMPARE(box.findChild<QPushButton*>("btnOk")->pos(), QPoint(okX, 90));
     QCOMPARE(box.findChild<QPushButton*>("btnClose")->pos(), QPoint(closeX, 0));
     QCOMPARE(box.size(), QSize(dialogWidth, 168));
+}
+
+void TestMsgDlg::longTextWrapsAndTheBoxGrowsDown()
+{
+    MsgDlg box;
+    auto* label = box.findChild<QLabel*>("label");
+    label->ensurePolished();
+    // A path and a reason, as the stores tell them: one line of it would run off the screen.
+    const QString text = QString("The settings file /home/operator/.config/QVKControl/config.ini holds no "
+                                 "settings the program can read; it was kept as %1 and the program uses "
+                                 "its default settings.")
+                             .arg(QString("/home/operator/.config/QVKControl/config.ini.bad"));
+    QVERIFY(QFontMetrics(label->font()).boundingRect(text).width() > 1000);
+    box.setContent("config.ini", text);
+    box.open();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+
+    QCOMPARE(box.findChild<QWidget*>("widget")->width(), 600);
+    QCOMPARE(label->width(), 580);
+    QVERIFY(label->heightForWidth(label->width()) <= label->height());
+    auto* ok = box.findChild<QPushButton*>("btnOk");
+    QVERIFY(ok->y() >= label->geometry().bottom());
+    QVERIFY(ok->geometry().bottom() < box.findChild<QWidget*>("widget")->height());
+    QCOMPARE(box.width(), 675);
+    QCOMPARE(box.height(), 168 + label->height() - 41);
 }
 
 void TestMsgDlg::buttonsEndTheBox_data()

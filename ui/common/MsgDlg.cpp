@@ -4,6 +4,8 @@
 
 #include "ui_MsgDlg.h"
 
+#include <algorithm>
+
 #include <QFontMetrics>
 
 namespace {
@@ -18,6 +20,8 @@ constexpr int NoFromRight = OkFromRight;
 constexpr int YesFromRight = 141;
 // The transparent margin that holds the shadow on both sides of the body together.
 constexpr int ShadowRoom = 75;
+// Beyond this the text wraps and the box grows downwards instead, so that it stays on a screen.
+constexpr int WidestBody = 600;
 } // namespace
 
 MsgDlg::MsgDlg(QWidget* parent) : FramelessDialog(parent), ui(std::make_unique<Ui::MsgDlg>())
@@ -38,18 +42,28 @@ void MsgDlg::setContent(const QString& title, const QString& text)
 
     // The bold 13 px font comes from the style sheet, which is only applied on polish.
     ui->label->ensurePolished();
-    const int textWidth = QFontMetrics(ui->label->font()).boundingRect(text).width();
-    const int bodyWidth = textWidth + TextPadding;
-    if (bodyWidth <= StandardBodyWidth)
+    const QFontMetrics metrics(ui->label->font());
+    int textWidth = 0;
+    for (const QString& line : text.split(QLatin1Char('\n')))
+        textWidth = std::max(textWidth, metrics.boundingRect(line).width());
+    const int bodyWidth = std::min(textWidth + TextPadding, WidestBody);
+    const int labelWidth = std::max(bodyWidth - TextPadding, ui->label->width());
+    ui->label->setWordWrap(true);
+    const int textHeight =
+        metrics.boundingRect(QRect(0, 0, labelWidth, 100000), Qt::TextWordWrap, text).height();
+    const int extraHeight = std::max(0, textHeight - ui->label->height());
+    if (bodyWidth <= StandardBodyWidth && extraHeight == 0)
         return;
-    ui->widget->setFixedWidth(bodyWidth);
-    ui->frame->setFixedWidth(bodyWidth);
-    ui->label->setFixedWidth(textWidth);
-    ui->btnClose->move(bodyWidth - CloseFromRight, ui->btnClose->y());
-    ui->btnOk->move(bodyWidth - OkFromRight, ui->btnOk->y());
-    ui->btnYes->move(bodyWidth - YesFromRight, ui->btnYes->y());
-    ui->btnNo->move(bodyWidth - NoFromRight, ui->btnNo->y());
-    setFixedWidth(bodyWidth + ShadowRoom);
+    const int shownWidth = std::max(bodyWidth, StandardBodyWidth);
+    ui->widget->setFixedSize(shownWidth, ui->widget->height() + extraHeight);
+    ui->frame->setFixedWidth(shownWidth);
+    ui->label->setFixedSize(labelWidth, ui->label->height() + extraHeight);
+    ui->btnClose->move(shownWidth - CloseFromRight, ui->btnClose->y());
+    ui->btnOk->move(shownWidth - OkFromRight, ui->btnOk->y() + extraHeight);
+    ui->btnYes->move(shownWidth - YesFromRight, ui->btnYes->y() + extraHeight);
+    ui->btnNo->move(shownWidth - NoFromRight, ui->btnNo->y() + extraHeight);
+    ui->dontAskCheck->move(ui->dontAskCheck->x(), ui->dontAskCheck->y() + extraHeight);
+    setFixedSize(shownWidth + ShadowRoom, height() + extraHeight);
 }
 
 void MsgDlg::setQuestion(const QString& title, const QString& text)

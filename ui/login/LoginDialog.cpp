@@ -12,12 +12,15 @@
 
 #include "ui_LoginDialog.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QTimer>
 
 namespace {
 
 constexpr int TipMilliseconds = 2000;
+// How often the login looks again whether the message in its way has been closed.
+constexpr int AskRetryMilliseconds = 100;
 constexpr qreal HeadingLetterSpacing = 3;
 
 // Stands in the password field for a remembered login; the password itself is never kept. A
@@ -85,7 +88,19 @@ LoginDialog::LoginDialog(DeviceSession* session, QWidget* parent)
     connect(ui->passwordEdit, &QLineEdit::textEdited, this, &LoginDialog::passwordEditedSlot);
     // The factory address is no guess for a switcher whose settings could not be read.
     if (ConfigStore::instance()->addressUnknown())
-        QTimer::singleShot(0, this, &LoginDialog::on_settingBtn_clicked);
+        QTimer::singleShot(0, this, &LoginDialog::askForAddress);
+}
+
+void LoginDialog::askForAddress()
+{
+    // After the message that says why, so that the operator reads it first and it does not end up
+    // behind the settings.
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!isVisible() || (modal && modal != this)) {
+        QTimer::singleShot(AskRetryMilliseconds, this, &LoginDialog::askForAddress);
+        return;
+    }
+    on_settingBtn_clicked();
 }
 
 LoginDialog::~LoginDialog() = default;

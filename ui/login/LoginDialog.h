@@ -59,6 +59,8 @@ private slots:
     void passwordEditedSlot(const QString& text);
 
 private:
+    // Opens the connection settings once no other modal window (the message saying why) is up.
+    void askForAddress();
     void startCheck(bool fromLoginButton);
     void checkFinished(const QString& name, const AccountsStore::LoginCheck& check);
     void showChecking(bool checking);
