@@ -1,5 +1,6 @@
 // Fuzz target: any line the automation door may be sent gives either a command whose numbers are in
-// range for the switcher or a refusal with a one-line reason, on both switcher models.
+// range for the switcher or a refusal with a one-line reason, on both switcher models, behind a
+// device prefix or none.
 #include "AutomationCommand.h"
 
 #include <QByteArray>
@@ -72,6 +73,36 @@ void checkLine(const QByteArray& line, int outputCount)
         check(c.isPrint());
 }
 
+// A prefix names a device as the door quotes it, or is refused with a one-line reason.
+QByteArray checkAddress(const QByteArray& line)
+{
+    const AutomationAddress address = AutomationCommand::address(line);
+    if (!address.device) {
+        check(address.error.isEmpty() == (address.code == 0));
+        if (!address.error.isEmpty()) {
+            check(address.code == 400);
+            for (const QChar c : address.error)
+                check(c.isPrint());
+        } else {
+            check(address.rest == line);
+        }
+        return address.rest;
+    }
+    check(address.code == 0 && address.error.isEmpty() && !address.device->isEmpty());
+    check(line.endsWith(address.rest));
+    const QString& name = *address.device;
+    bool quotable = true;
+    for (const QChar c : name)
+        quotable = quotable && c.category() != QChar::Other_Control && c != QChar::LineSeparator &&
+                   c != QChar::ParagraphSeparator;
+    if (quotable) {
+        const AutomationAddress again =
+            AutomationCommand::address('@' + AutomationCommand::quote(name).toUtf8() + " " + address.rest);
+        check(again.device && *again.device == name && again.rest == address.rest);
+    }
+    return address.rest;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -86,5 +117,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                           int(qMin<size_t>(size, 2 * AutomationCommand::MaxLineBytes)));
     checkLine(line, 8);
     checkLine(line, 9);
+    const QByteArray rest = checkAddress(line);
+    if (rest != line) {
+        checkLine(rest, 8);
+        checkLine(rest, 9);
+    }
     return 0;
 }
