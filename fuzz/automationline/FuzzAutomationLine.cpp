@@ -25,6 +25,17 @@ bool isSource(int source, RoutingLevel level)
     return (source >= 0 && source <= 8) || (hdmiInputs && source >= 101 && source <= 108);
 }
 
+// A name the door writes back as it came: quote() turns control characters into blanks.
+bool quotable(const QString& name)
+{
+    for (const QChar c : name) {
+        if (c.category() == QChar::Other_Control || c == QChar::LineSeparator ||
+            c == QChar::ParagraphSeparator)
+            return false;
+    }
+    return true;
+}
+
 void checkCommand(const AutomationCommand& command, int outputCount)
 {
     switch (command.verb) {
@@ -49,6 +60,8 @@ void checkCommand(const AutomationCommand& command, int outputCount)
     case AutomationVerb::Recall: {
         // What the door writes back of a name must read as the same name.
         check(!command.name.isEmpty());
+        if (!quotable(command.name))
+            break;
         const AutomationParse again = AutomationCommand::parse(
             "RECALL " + AutomationCommand::quote(command.name).toUtf8(), outputCount);
         check(again.command && again.command->name == command.name);
@@ -91,11 +104,7 @@ QByteArray checkAddress(const QByteArray& line)
     check(address.code == 0 && address.error.isEmpty() && !address.device->isEmpty());
     check(line.endsWith(address.rest));
     const QString& name = *address.device;
-    bool quotable = true;
-    for (const QChar c : name)
-        quotable = quotable && c.category() != QChar::Other_Control && c != QChar::LineSeparator &&
-                   c != QChar::ParagraphSeparator;
-    if (quotable) {
+    if (quotable(name)) {
         const AutomationAddress again =
             AutomationCommand::address('@' + AutomationCommand::quote(name).toUtf8() + " " + address.rest);
         check(again.device && *again.device == name && again.rest == address.rest);
