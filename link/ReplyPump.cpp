@@ -4,9 +4,11 @@
 #include "LogHandler.h"
 #include "LogText.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QElapsedTimer>
 #include <QMutexLocker>
+#include <QPointer>
 
 #include <algorithm>
 
@@ -19,6 +21,15 @@ const int receiveLogBytes = 4096;
 const qint64 receiveLogDayLimit = qint64(256) * 1024 * 1024;
 // Replies are emitted in slices of at most this long, so that a burst never stalls the window.
 const qint64 deliverySliceNs = 8 * 1000 * 1000;
+
+// The pumps with replies to deliver, in turn; the GUI thread's alone.
+QList<QPointer<ReplyPump>>& waitingPumps()
+{
+    static QList<QPointer<ReplyPump>> pumps;
+    return pumps;
+}
+bool deliveryScheduled = false;
+bool delivering = false;
 
 } // namespace
 
@@ -124,13 +135,22 @@ void ReplyPump::queueReplies(const QVector<ReplyParser::Reply>& replies)
         }
         pendingReplies.append({reply, false});
     }
-    if (!deliveryScheduled) {
-        deliveryScheduled = true;
-        QMetaObject::invokeMethod(this, &ReplyPump::deliverReplies, Qt::QueuedConnection);
+    if (!waiting) {
+        waiting = true;
+        waitingPumps().append(this);
     }
+    scheduleDelivery();
 }
 
-void ReplyPump::deliverReplies()
+void ReplyPump::scheduleDelivery()
+{
+    if (deliveryScheduled)
+        return;
+    deliveryScheduled = true;
+    QMetaObject::invokeMethod(QCoreApplication::instance(), &ReplyPump::deliverWaiting, Qt::QueuedConnection);
+}
+
+void ReplyPump::deliverWaiting()
 {
     deliveryScheduled = false;
     // A receiver that runs an event loop of its own must not start a second delivery; this one
@@ -140,6 +160,32 @@ void ReplyPump::deliverReplies()
     delivering = true;
     QElapsedTimer slice;
     slice.start();
+    QList<QPointer<ReplyPump>>& pumps = waitingPumps();
+    while (!pumps.isEmpty()) {
+        const QPointer<ReplyPump> pump = pumps.first();
+        if (!pump) {
+            pumps.removeFirst();
+            continue;
+        }
+        if (pump->deliverSome(slice)) {
+            // The receiver may have ended the pump meanwhile.
+            if (pump)
+                pump->waiting = false;
+            pumps.removeOne(pump);
+            continue;
+        }
+        // The next turn begins with the pump after this one, so that every switcher has its turn.
+        pumps.append(pumps.takeFirst());
+        break;
+    }
+    delivering = false;
+    // The rest after the window has had its turn; replies arriving meanwhile queue behind it.
+    if (!pumps.isEmpty())
+        scheduleDelivery();
+}
+
+bool ReplyPump::deliverSome(const QElapsedTimer& slice)
+{
     while (nextPending < pendingReplies.size()) {
         const int index = nextPending++;
         if (!pendingReplies[index].superseded) {
@@ -149,16 +195,10 @@ void ReplyPump::deliverReplies()
             emit replyReady(reply);
         }
         if (slice.nsecsElapsed() > deliverySliceNs && nextPending < pendingReplies.size())
-            break;
-    }
-    delivering = false;
-    if (nextPending < pendingReplies.size()) {
-        // The rest after the window has had its turn; replies arriving meanwhile queue behind it.
-        deliveryScheduled = true;
-        QMetaObject::invokeMethod(this, &ReplyPump::deliverReplies, Qt::QueuedConnection);
-        return;
+            return false;
     }
     pendingReplies.clear();
     nextPending = 0;
     std::fill(std::begin(lastOfKind), std::end(lastOfKind), -1);
+    return true;
 }

@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QDate>
+#include <QElapsedTimer>
 #include <QMutex>
 #include <QThread>
 #include <QVector>
@@ -40,7 +41,12 @@ protected:
 
 private:
     void queueReplies(const QVector<ReplyParser::Reply>& replies);
-    void deliverReplies();
+    // Every pump with replies waiting delivers in one shared slice per turn of the event loop, so
+    // that the bursts of many switchers at once stall the window no longer than one's.
+    static void scheduleDelivery();
+    static void deliverWaiting();
+    // Emits this pump's waiting replies until the slice is over; true once none waits.
+    bool deliverSome(const QElapsedTimer& slice);
 
     // The control connection's bytes not yet consumed by the parse loop; guarded by bufferLock.
     ReplyFramer rxBuffer;
@@ -62,6 +68,5 @@ private:
     QVector<PendingReply> pendingReplies;
     int nextPending = 0;
     int lastOfKind[ReplyParser::KindCount];
-    bool deliveryScheduled = false;
-    bool delivering = false;
+    bool waiting = false; // in the list of pumps with replies to deliver
 };
