@@ -3,6 +3,7 @@
 #include "AppPaths.h"
 #include "AutomationDoor.h"
 #include "ConfigStore.h"
+#include "DeviceDoors.h"
 #include "DeviceRoster.h"
 #include "DeviceSession.h"
 #include "DeviceStore.h"
@@ -23,6 +24,7 @@
 #include <QLocalSocket>
 #include <QScreen>
 #include <QTextStream>
+#include <QTimer>
 
 #include <cstring>
 #include <memory>
@@ -150,6 +152,15 @@ int main(int argc, char* argv[])
         QRect frame = window.frameGeometry();
         frame.moveCenter(QGuiApplication::primaryScreen()->availableGeometry().center());
         window.move(frame.topLeft());
+
+        // Every other device in the doors; destroyed before the window, whose door reaches its parts.
+        DeviceDoors doors;
+        doors.open(devices.devices(), roster, window.automationDoor());
+        const QStringList routerProblems = doors.startRouterDoors(devices.devices());
+        if (!routerProblems.isEmpty())
+            QTimer::singleShot(0, &window, [routerProblems] {
+                MsgDlg::showMessage(Widget::tr("Router protocol"), routerProblems.join(QLatin1Char('\n')));
+            });
 
         // Destroyed before the window, which its adopter reaches.
         LocalCommandServer localCommands;

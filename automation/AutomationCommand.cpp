@@ -442,10 +442,60 @@ AutomationParse AutomationCommand::parse(const QByteArray& line, int outputCount
             return parseLock(words, outputs, AutomationVerb::Unlock);
         if (text == QLatin1String("WATCH"))
             return parseBare(words, AutomationVerb::Watch, "WATCH");
+        if (text == QLatin1String("DEVICES"))
+            return parseBare(words, AutomationVerb::Devices, "DEVICES");
         if (text == QLatin1String("QUIT"))
             return parseBare(words, AutomationVerb::Quit, "QUIT");
     }
     return malformed(QStringLiteral("unknown command %1").arg(shown(verb)));
+}
+
+AutomationAddress AutomationCommand::address(const QByteArray& line)
+{
+    AutomationAddress result;
+    if (!line.startsWith('@')) {
+        result.rest = line;
+        return result;
+    }
+    const auto refused = [&result](const QString& error) {
+        result.code = MalformedCode;
+        result.error = error;
+        return result;
+    };
+    if (line.size() > MaxLineBytes + 1)
+        return refused(QStringLiteral("the line is longer than %1 bytes").arg(MaxLineBytes));
+    if (line.size() < 2 || line.at(1) != '"')
+        return refused(QStringLiteral("a device's name after @ must be in double quotes"));
+    // Byte by byte: the quote and the backslash never occur inside a UTF-8 sequence.
+    QByteArray name;
+    int at = 2;
+    bool closed = false;
+    while (at < line.size() && !closed) {
+        const char c = line.at(at++);
+        if (c == '"') {
+            closed = true;
+        } else if (c != '\\') {
+            name += c;
+        } else if (at < line.size()) {
+            const char escaped = line.at(at++);
+            if (escaped != '"' && escaped != '\\')
+                return refused(QStringLiteral("a backslash in a name may only come before \" or \\"));
+            name += escaped;
+        }
+    }
+    if (!closed)
+        return refused(QStringLiteral("a name's closing double quote is missing"));
+    if (name.isEmpty())
+        return refused(QStringLiteral("the device's name is empty"));
+    if (name.contains('\0') || !isValidUtf8(name))
+        return refused(QStringLiteral("the device's name is not valid UTF-8"));
+    if (at >= line.size() || (line.at(at) != ' ' && line.at(at) != '\t'))
+        return refused(QStringLiteral("a command must follow the device's name after a blank"));
+    while (at < line.size() && (line.at(at) == ' ' || line.at(at) == '\t'))
+        ++at;
+    result.device = QString::fromUtf8(name);
+    result.rest = line.mid(at);
+    return result;
 }
 
 QString AutomationCommand::quote(const QString& name)

@@ -23,9 +23,11 @@ enum class AutomationVerb
     Lock,
     Unlock,
     Watch,
+    Devices,
     Quit
 };
 
+struct AutomationAddress;
 struct AutomationParse;
 
 struct AutomationCommand
@@ -48,6 +50,9 @@ struct AutomationCommand
     // A line without its LF (a CR before it is ignored); the outputs run from 1 to outputCount.
     // A pure function of its input, fuzzed.
     static AutomationParse parse(const QByteArray& line, int outputCount);
+    // The device prefix of a line, @"<device name>" and a blank, taken off before parse(). A pure
+    // function of its input, fuzzed.
+    static AutomationAddress address(const QByteArray& line);
     // A name in double quotes, with " and \ escaped and control characters (a line break) as blanks.
     static QString quote(const QString& name);
 };
@@ -57,4 +62,12 @@ struct AutomationParse
     std::optional<AutomationCommand> command;
     int code = 0;  // 400 when there is no command
     QString error; // what is wrong, in plain words
+};
+
+struct AutomationAddress
+{
+    std::optional<QString> device; // none when the line has no prefix
+    QByteArray rest;               // the line after the prefix; the whole line without one
+    int code = 0;                  // 400 when the prefix is malformed
+    QString error;
 };

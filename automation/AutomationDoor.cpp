@@ -46,7 +46,7 @@ int portOf(RoutingLevel level, int output)
 } // namespace
 
 AutomationDoor::AutomationDoor(const Parts& parts, QObject* parent)
-    : QObject(parent), parts(parts), server(new QTcpServer(this))
+    : QObject(parent), server(new QTcpServer(this))
 {
     connect(server, &QTcpServer::newConnection, this, [this] {
         while (QTcpSocket* socket = server->nextPendingConnection()) {
@@ -62,36 +62,59 @@ AutomationDoor::AutomationDoor(const Parts& parts, QObject* parent)
             addClient(socket, peer, false);
         }
     });
-    RouteTally* tally = parts.session->tally();
-    connect(tally, &RouteTally::confirmedSig, this,
-            [this](const RoutingModel::ReportedRoute& route) { routeVerdict(route, true); });
-    connect(tally, &RouteTally::notTakenSig, this,
-            [this](const RoutingModel::ReportedRoute& route, int) { routeVerdict(route, false); });
-    connect(tally, &RouteTally::clearedSig, this,
-            [this] { failPendingRoutes(QStringLiteral("ERR 503 switcher not connected")); });
-    connect(parts.sequencer, &RecallSequencer::finishedSig, this, &AutomationDoor::pacedFinished);
+    add(parts.session->state()->deviceIp(), parts);
+}
 
-    DoviruState* state = parts.session->state();
-    connect(state, &DoviruState::linkStateChangedSig, this, [this](LinkState link) {
-        broadcast(QStringLiteral("EVENT LINK ") + linkName(int(link)));
+void AutomationDoor::addDevice(const QString& name, const Parts& parts)
+{
+    add(name, parts);
+}
+
+void AutomationDoor::setFirstDeviceName(const QString& name)
+{
+    devices.front()->name = name;
+}
+
+AutomationDoor::Device* AutomationDoor::add(const QString& name, const Parts& parts)
+{
+    devices.push_back(std::make_unique<Device>());
+    Device* device = devices.back().get();
+    device->name = name;
+    device->parts = parts;
+    RouteTally* tally = device->parts.session->tally();
+    connect(tally, &RouteTally::confirmedSig, this,
+            [this, device](const RoutingModel::ReportedRoute& route) { routeVerdict(*device, route, true); });
+    connect(tally, &RouteTally::notTakenSig, this,
+            [this, device](const RoutingModel::ReportedRoute& route, int) {
+                routeVerdict(*device, route, false);
+            });
+    connect(tally, &RouteTally::clearedSig, this,
+            [this, device] { failPendingRoutes(*device, QStringLiteral("ERR 503 switcher not connected")); });
+    connect(device->parts.sequencer, &RecallSequencer::finishedSig, this,
+            [this, device](const RecallOutcome& outcome) { pacedFinished(*device, outcome); });
+
+    DoviruState* state = device->parts.session->state();
+    connect(state, &DoviruState::linkStateChangedSig, this, [this, device](LinkState link) {
+        broadcast(*device, QStringLiteral("EVENT LINK ") + linkName(int(link)));
         if (link == LinkState::Disconnected || link == LinkState::NotAnswering)
-            failPendingRoutes(linkRefusal());
+            failPendingRoutes(*device, linkRefusal(*device));
     });
     connect(state, &DoviruState::videoRoutesChangedSig, this,
-            [this] { announceRoutes(RoutingModel::ReportedRoute::VideoMap); });
+            [this, device] { announceRoutes(*device, RoutingModel::ReportedRoute::VideoMap); });
     connect(state, &DoviruState::audioRoutesChangedSig, this,
-            [this] { announceRoutes(RoutingModel::ReportedRoute::AudioMap); });
+            [this, device] { announceRoutes(*device, RoutingModel::ReportedRoute::AudioMap); });
     connect(state, &DoviruState::irRoutesChangedSig, this,
-            [this] { announceRoutes(RoutingModel::ReportedRoute::InfraredMap); });
-    connect(parts.locks, &OutputLockStore::lockChangedSig, this, [this](const LevelOutput& output) {
-        const auto lock = this->parts.locks->lockOf(output);
-        broadcast(QStringLiteral("EVENT LOCK %1 %2 %3")
-                      .arg(levelName(output.level))
-                      .arg(output.output)
-                      .arg(lock ? lock->owner : QStringLiteral("-")));
-    });
-    connect(parts.portNames, &PortNameStore::portNameChangedSig, this,
-            [this](int kind, int port, const QString& name) {
+            [this, device] { announceRoutes(*device, RoutingModel::ReportedRoute::InfraredMap); });
+    connect(device->parts.locks, &OutputLockStore::lockChangedSig, this,
+            [this, device](const LevelOutput& output) {
+                const auto lock = device->parts.locks->lockOf(output);
+                broadcast(*device, QStringLiteral("EVENT LOCK %1 %2 %3")
+                                       .arg(levelName(output.level))
+                                       .arg(output.output)
+                                       .arg(lock ? lock->owner : QStringLiteral("-")));
+            });
+    connect(device->parts.portNames, &PortNameStore::portNameChangedSig, this,
+            [this, device](int kind, int port, const QString& name) {
                 QString where;
                 switch (kind) {
                 case VideoInputName:
@@ -110,14 +133,15 @@ AutomationDoor::AutomationDoor(const Parts& parts, QObject* parent)
                     where = QStringLiteral("video outputs");
                     break;
                 }
-                broadcast(QStringLiteral("EVENT NAME %1 %2 %3")
-                              .arg(where)
-                              .arg(port)
-                              .arg(AutomationCommand::quote(name)));
+                broadcast(*device, QStringLiteral("EVENT NAME %1 %2 %3")
+                                       .arg(where)
+                                       .arg(port)
+                                       .arg(AutomationCommand::quote(name)));
             });
     for (auto map : {RoutingModel::ReportedRoute::VideoMap, RoutingModel::ReportedRoute::AudioMap,
                      RoutingModel::ReportedRoute::InfraredMap})
-        announceRoutes(map);
+        announceRoutes(*device, map);
+    return device;
 }
 
 AutomationDoor::~AutomationDoor() = default;
@@ -156,7 +180,8 @@ bool AutomationDoor::listen(const QString& address, quint16 port, const QString&
 void AutomationDoor::stop()
 {
     server->close();
-    failPendingRoutes(QStringLiteral("ERR 503 the automation door closed"));
+    for (const auto& device : devices)
+        failPendingRoutes(*device, QStringLiteral("ERR 503 the automation door closed"));
     const QList<AutomationClient*> open = clients;
     clients.clear();
     for (AutomationClient* client : open)
@@ -202,41 +227,62 @@ void AutomationDoor::handle(AutomationClient* client, const QByteArray& line)
                        << (line.startsWith("HELLO")
                                ? QStringLiteral("HELLO ...")
                                : LogText::escaped(QString::fromUtf8(line.constData(), line.size())));
-    const AutomationParse parsed = AutomationCommand::parse(line, outputCount());
     if (!client->isAuthenticated()) {
+        // No prefix before the token.
+        const AutomationParse parsed = AutomationCommand::parse(line, outputCount(*devices.front()));
         if (!parsed.command || parsed.command->verb != AutomationVerb::Hello ||
             !AutomationToken::matches(parsed.command->token.toLatin1(), secret.toLatin1())) {
             client->replyAndClose(QStringLiteral("ERR 401 send HELLO with the token first"));
             return;
         }
         client->setAuthenticated();
-        client->reply(hello());
+        client->reply(hello(*devices.front()));
         return;
     }
+    const AutomationAddress address = AutomationCommand::address(line);
+    if (!address.error.isEmpty()) {
+        client->reply(QStringLiteral("ERR %1 %2").arg(address.code).arg(address.error));
+        return;
+    }
+    Device* device = devices.front().get();
+    if (address.device) {
+        device = nullptr;
+        for (const auto& candidate : devices) {
+            if (candidate->name == *address.device) {
+                device = candidate.get();
+                break;
+            }
+        }
+        if (!device) {
+            client->reply(QStringLiteral("ERR 404 no such device"));
+            return;
+        }
+    }
+    const AutomationParse parsed = AutomationCommand::parse(address.rest, outputCount(*device));
     if (!parsed.command) {
         client->reply(QStringLiteral("ERR %1 %2").arg(parsed.code).arg(parsed.error));
         return;
     }
-    execute(client, *parsed.command);
+    execute(client, *device, *parsed.command);
 }
 
-void AutomationDoor::execute(AutomationClient* client, const AutomationCommand& command)
+void AutomationDoor::execute(AutomationClient* client, Device& device, const AutomationCommand& command)
 {
     switch (command.verb) {
     case AutomationVerb::Hello:
-        client->reply(hello());
+        client->reply(hello(device));
         return;
     case AutomationVerb::GetLink:
-        client->reply(QStringLiteral("OK link=") + linkName(int(parts.session->state()->linkState())));
+        client->reply(QStringLiteral("OK link=") + linkName(int(device.parts.session->state()->linkState())));
         return;
     case AutomationVerb::GetRoutes:
-        client->reply(QStringLiteral("OK ") + routesOf(command.level));
+        client->reply(QStringLiteral("OK ") + routesOf(device, command.level));
         return;
     case AutomationVerb::GetNames:
-        client->reply(QStringLiteral("OK ") + namesOf(command.level, command.inputs));
+        client->reply(QStringLiteral("OK ") + namesOf(device, command.level, command.inputs));
         return;
     case AutomationVerb::Route:
-        route(client, command);
+        route(client, device, command);
         return;
     case AutomationVerb::Salvo: {
         QVector<RoutingModel::RoutingStep> steps;
@@ -245,7 +291,7 @@ void AutomationDoor::execute(AutomationClient* client, const AutomationCommand& 
             steps.append(stepOf(command.level, output, source));
             const RoutingModel::ReportedRoute route{mapOf(command.level), portOf(command.level, output),
                                                     source};
-            if (parts.locks->isLocked(LevelOutput::of(route)))
+            if (device.parts.locks->isLocked(LevelOutput::of(route)))
                 locked.append(route);
         }
         if (!locked.isEmpty()) {
@@ -253,41 +299,44 @@ void AutomationDoor::execute(AutomationClient* client, const AutomationCommand& 
                 QStringLiteral("ERR 423 %1 locked: %2").arg(locked.size()).arg(outputsText(locked, false)));
             return;
         }
-        startPaced(client, Paced::Salvo, steps, QString());
+        startPaced(client, device, Paced::Salvo, steps, QString());
         return;
     }
     case AutomationVerb::Presets: {
         QStringList names;
-        for (const PresetStore::Entry& entry : parts.presets->list())
+        for (const PresetStore::Entry& entry : device.parts.presets->list())
             names.append(AutomationCommand::quote(entry.name));
         client->reply(names.isEmpty() ? QStringLiteral("OK")
                                       : QStringLiteral("OK ") + names.join(QLatin1Char(' ')));
         return;
     }
     case AutomationVerb::Recall: {
-        if (!parts.presets->contains(command.name)) {
+        if (!device.parts.presets->contains(command.name)) {
             client->reply(QStringLiteral("ERR 404 no such preset"));
             return;
         }
         QString problem;
-        const auto preset = parts.presets->load(command.name, &problem);
+        const auto preset = device.parts.presets->load(command.name, &problem);
         if (!preset) {
             client->reply(QStringLiteral("ERR 404 ") + problem);
             return;
         }
-        startPaced(client, Paced::Recall,
-                   preset->recallPlan(parts.session->state()->nineOutputs() != 0).steps, command.name);
+        startPaced(client, device, Paced::Recall,
+                   preset->recallPlan(device.parts.session->state()->nineOutputs() != 0).steps, command.name);
         return;
     }
     case AutomationVerb::Lock:
-        lock(client, command, true);
+        lock(client, device, command, true);
         return;
     case AutomationVerb::Unlock:
-        lock(client, command, false);
+        lock(client, device, command, false);
         return;
     case AutomationVerb::Watch:
         client->setWatching();
         client->reply(QStringLiteral("OK"));
+        return;
+    case AutomationVerb::Devices:
+        client->reply(devicesText());
         return;
     case AutomationVerb::Quit:
         client->replyAndClose(QStringLiteral("OK"));
@@ -295,20 +344,29 @@ void AutomationDoor::execute(AutomationClient* client, const AutomationCommand& 
     }
 }
 
-QString AutomationDoor::hello() const
+QString AutomationDoor::hello(const Device& device) const
 {
-    const QString model = parts.session->state()->modelText();
+    const QString model = device.parts.session->state()->modelText();
     return QStringLiteral("OK QVKControl %1 model=%2 outputs=%3 link=%4")
         .arg(QCoreApplication::applicationVersion().isEmpty() ? QStringLiteral("-")
                                                               : QCoreApplication::applicationVersion())
         .arg(model.isEmpty() ? QStringLiteral("unknown") : model)
-        .arg(outputCount())
-        .arg(linkName(int(parts.session->state()->linkState())));
+        .arg(outputCount(device))
+        .arg(linkName(int(device.parts.session->state()->linkState())));
 }
 
-QString AutomationDoor::linkRefusal() const
+QString AutomationDoor::devicesText() const
 {
-    switch (parts.session->state()->linkState()) {
+    QStringList listed;
+    for (const auto& device : devices)
+        listed.append(AutomationCommand::quote(device->name) + QStringLiteral(" link=") +
+                      linkName(int(device->parts.session->state()->linkState())));
+    return QStringLiteral("OK ") + listed.join(QLatin1Char(' '));
+}
+
+QString AutomationDoor::linkRefusal(const Device& device)
+{
+    switch (device.parts.session->state()->linkState()) {
     case LinkState::Connected:
         return QString();
     case LinkState::NotAnswering:
@@ -318,31 +376,31 @@ QString AutomationDoor::linkRefusal() const
     }
 }
 
-int AutomationDoor::outputCount() const
+int AutomationDoor::outputCount(const Device& device)
 {
     // Nine until the switcher reports its model.
-    const DoviruState* state = parts.session->state();
+    const DoviruState* state = device.parts.session->state();
     return RoutingModel::outputCount(state->modelText().isEmpty() || state->nineOutputs() != 0);
 }
 
-QString AutomationDoor::routesOf(RoutingLevel level) const
+QString AutomationDoor::routesOf(const Device& device, RoutingLevel level)
 {
-    const DoviruState* state = parts.session->state();
+    const DoviruState* state = device.parts.session->state();
     const QMap<int, int> routes = level == RoutingLevel::Video      ? state->videoRoutes()
                                   : level == RoutingLevel::Infrared ? state->irRoutes()
                                                                     : state->audioRoutes();
     QStringList shown;
-    for (int output = 1; output <= outputCount(); ++output) {
+    for (int output = 1; output <= outputCount(device); ++output) {
         const auto found = routes.constFind(portOf(level, output));
         shown.append(found == routes.constEnd() ? QStringLiteral("-") : QString::number(*found));
     }
     return shown.join(QLatin1Char(' '));
 }
 
-QString AutomationDoor::namesOf(RoutingLevel level, bool inputs) const
+QString AutomationDoor::namesOf(const Device& device, RoutingLevel level, bool inputs)
 {
     int kind = OutputName;
-    int count = outputCount();
+    int count = outputCount(device);
     if (inputs) {
         kind = level == RoutingLevel::AnalogAudio ? AudioInputName : VideoInputName;
         count = RoutingModel::InputCount;
@@ -352,7 +410,7 @@ QString AutomationDoor::namesOf(RoutingLevel level, bool inputs) const
         kind = InfraredOutputName;
     }
     QStringList names;
-    const QMap<int, QString> inForce = parts.portNames->namesInForce(kind, count);
+    const QMap<int, QString> inForce = device.parts.portNames->namesInForce(kind, count);
     for (int port = 1; port <= count; ++port)
         names.append(AutomationCommand::quote(inForce.value(port)));
     return names.join(QLatin1Char(' '));
@@ -373,138 +431,143 @@ RoutingModel::RoutingStep AutomationDoor::stepOf(RoutingLevel level, int output,
     return RoutingModel::RoutingStep::switchStep(source, output, RoutingModel::SwitchInfrared);
 }
 
-void AutomationDoor::route(AutomationClient* client, const AutomationCommand& command)
+void AutomationDoor::route(AutomationClient* client, Device& device, const AutomationCommand& command)
 {
     if (command.allOutputs) {
         QVector<RoutingModel::RoutingStep> steps;
-        for (int output = 1; output <= outputCount(); ++output)
+        for (int output = 1; output <= outputCount(device); ++output)
             steps.append(stepOf(command.level, output, command.source));
-        startPaced(client, Paced::All, steps, QString());
+        startPaced(client, device, Paced::All, steps, QString());
         return;
     }
-    const QString refusal = linkRefusal();
+    const QString refusal = linkRefusal(device);
     if (!refusal.isEmpty()) {
         client->reply(refusal);
         return;
     }
     const RoutingModel::ReportedRoute route{mapOf(command.level), portOf(command.level, command.output),
                                             command.source};
-    if (const auto lock = parts.locks->lockOf(LevelOutput::of(route))) {
+    if (const auto lock = device.parts.locks->lockOf(LevelOutput::of(route))) {
         client->reply(QStringLiteral("ERR 423 locked by ") + lock->owner);
         return;
     }
-    if (parts.sequencer->isRunning()) {
+    if (device.parts.sequencer->isRunning()) {
         client->reply(QStringLiteral("ERR 503 routes are being sent; try again once they are out"));
         return;
     }
     const RoutingModel::RoutingStep step = stepOf(command.level, command.output, command.source);
-    pendingRoutes.append({client, route});
-    parts.session->link()->switchRoute(step.command.input, step.command.output, step.command.kind);
-    parts.session->tally()->expect({route});
+    device.pendingRoutes.append({client, route});
+    device.parts.session->link()->switchRoute(step.command.input, step.command.output, step.command.kind);
+    device.parts.session->tally()->expect({route});
 }
 
-void AutomationDoor::routeVerdict(const RoutingModel::ReportedRoute& route, bool taken)
+void AutomationDoor::routeVerdict(Device& device, const RoutingModel::ReportedRoute& route, bool taken)
 {
-    for (int i = 0; i < pendingRoutes.size();) {
-        const PendingRoute& pending = pendingRoutes.at(i);
+    for (int i = 0; i < device.pendingRoutes.size();) {
+        const PendingRoute& pending = device.pendingRoutes.at(i);
         if (pending.route.map == route.map && pending.route.port == route.port) {
             if (pending.client)
                 pending.client->reply(taken && pending.route.source == route.source
                                           ? QStringLiteral("OK")
                                           : QStringLiteral("ERR 409 not taken by the switcher"));
-            pendingRoutes.removeAt(i);
+            device.pendingRoutes.removeAt(i);
             continue;
         }
         ++i;
     }
 }
 
-void AutomationDoor::failPendingRoutes(const QString& reply)
+void AutomationDoor::failPendingRoutes(Device& device, const QString& reply)
 {
-    const QList<PendingRoute> failing = pendingRoutes;
-    pendingRoutes.clear();
+    const QList<PendingRoute> failing = device.pendingRoutes;
+    device.pendingRoutes.clear();
     for (const PendingRoute& pending : failing) {
         if (pending.client)
             pending.client->reply(reply.isEmpty() ? QStringLiteral("ERR 503 switcher not connected") : reply);
     }
 }
 
-void AutomationDoor::startPaced(AutomationClient* client, Paced kind,
+void AutomationDoor::startPaced(AutomationClient* client, Device& device, Paced kind,
                                 const QVector<RoutingModel::RoutingStep>& steps, const QString& name)
 {
-    const QString refusal = linkRefusal();
+    const QString refusal = linkRefusal(device);
     if (!refusal.isEmpty()) {
         client->reply(refusal);
         return;
     }
-    if (parts.sequencer->isRunning()) {
+    if (device.parts.sequencer->isRunning()) {
         client->reply(QStringLiteral("ERR 503 routes are being sent; try again once they are out"));
         return;
     }
-    const DoviruState* state = parts.session->state();
+    const DoviruState* state = device.parts.session->state();
     QString problem;
-    parts.sequencer->setOrigin(LockOwner);
-    if (!parts.sequencer->start(steps, ConfigStore::instance()->recallInterval(), state->nineOutputs() != 0,
-                                state->spliceLayout(), QString(), &problem)) {
-        parts.sequencer->setOrigin(QString());
+    device.parts.sequencer->setOrigin(LockOwner);
+    if (!device.parts.sequencer->start(steps, ConfigStore::instance()->recallInterval(),
+                                       state->nineOutputs() != 0, state->spliceLayout(), QString(),
+                                       &problem)) {
+        device.parts.sequencer->setOrigin(QString());
         // Only locks leave nothing to send once connected and idle.
         QVector<RoutingModel::ReportedRoute> skipped;
-        parts.sequencer->stepsToSend(steps, state->nineOutputs() != 0, state->spliceLayout(), &skipped);
+        device.parts.sequencer->stepsToSend(steps, state->nineOutputs() != 0, state->spliceLayout(),
+                                            &skipped);
         client->reply(skipped.isEmpty() ? QStringLiteral("ERR 400 ") + problem
                                         : QStringLiteral("ERR 423 %1 locked: %2")
                                               .arg(skipped.size())
                                               .arg(outputsText(skipped, kind == Paced::Recall)));
         return;
     }
-    pacedClient = client;
-    paced = kind;
-    pacedName = name;
+    device.pacedClient = client;
+    device.paced = kind;
+    device.pacedName = name;
 }
 
-void AutomationDoor::pacedFinished(const RecallOutcome& outcome)
+void AutomationDoor::pacedFinished(Device& device, const RecallOutcome& outcome)
 {
-    if (outcome.origin != LockOwner || paced == Paced::None)
+    if (outcome.origin != LockOwner || device.paced == Paced::None)
         return;
-    const Paced kind = paced;
-    paced = Paced::None;
+    const Paced kind = device.paced;
+    device.paced = Paced::None;
     const QString counts = QStringLiteral("%1/%2").arg(outcome.confirmed.size()).arg(outcome.routeCount());
     if (kind == Paced::Recall)
-        broadcast(QStringLiteral("EVENT RECALL %1 %2").arg(AutomationCommand::quote(pacedName), counts));
-    if (!pacedClient)
+        broadcast(
+            device,
+            QStringLiteral("EVENT RECALL %1 %2").arg(AutomationCommand::quote(device.pacedName), counts));
+    if (!device.pacedClient)
         return;
     if (outcome.end == RecallOutcome::ConnectionLost) {
-        pacedClient->reply(QStringLiteral("ERR 503 switcher not connected"));
+        device.pacedClient->reply(QStringLiteral("ERR 503 switcher not connected"));
         return;
     }
     if (!outcome.unconfirmed.isEmpty()) {
         QVector<RoutingModel::ReportedRoute> missed;
         for (const RecallOutcome::Miss& miss : outcome.unconfirmed)
             missed.append(miss.expected);
-        pacedClient->reply(QStringLiteral("ERR 409 %1 of %2 not taken: %3")
-                               .arg(missed.size())
-                               .arg(outcome.routeCount())
-                               .arg(outputsText(missed, kind == Paced::Recall)));
+        device.pacedClient->reply(QStringLiteral("ERR 409 %1 of %2 not taken: %3")
+                                      .arg(missed.size())
+                                      .arg(outcome.routeCount())
+                                      .arg(outputsText(missed, kind == Paced::Recall)));
         return;
     }
     if (kind == Paced::Salvo) {
-        pacedClient->reply(QStringLiteral("OK ") + counts);
+        device.pacedClient->reply(QStringLiteral("OK ") + counts);
         return;
     }
     const QString skipped =
         outcome.skipped.isEmpty() ? QStringLiteral("-") : outputsText(outcome.skipped, kind == Paced::Recall);
-    pacedClient->reply(QStringLiteral("OK %1 skipped=%2").arg(counts, skipped));
+    device.pacedClient->reply(QStringLiteral("OK %1 skipped=%2").arg(counts, skipped));
 }
 
-void AutomationDoor::lock(AutomationClient* client, const AutomationCommand& command, bool locking)
+void AutomationDoor::lock(AutomationClient* client, Device& device, const AutomationCommand& command,
+                          bool locking)
 {
     const LevelOutput output{command.level, command.output};
-    const auto held = parts.locks->lockOf(output);
+    const auto held = device.parts.locks->lockOf(output);
     if (locking) {
         if (held && held->owner != LockOwner) {
             client->reply(QStringLiteral("ERR 423 locked by ") + held->owner);
             return;
         }
-        if (!held && parts.locks->lock(output, LockOwner) != OutputLockStore::Result::Done) {
+        if (!held && device.parts.locks->lock(output, LockOwner) != OutputLockStore::Result::Done) {
             client->reply(QStringLiteral("ERR 500 the lock could not be stored"));
             return;
         }
@@ -516,38 +579,43 @@ void AutomationDoor::lock(AutomationClient* client, const AutomationCommand& com
         return;
     }
     // An operator's rights: only the door's own locks.
-    if (parts.locks->unlock(output, LockOwner, false) == OutputLockStore::Result::NotOwner) {
+    if (device.parts.locks->unlock(output, LockOwner, false) == OutputLockStore::Result::NotOwner) {
         client->reply(QStringLiteral("ERR 423 locked by ") + held->owner);
         return;
     }
-    client->reply(parts.locks->isLocked(output) ? QStringLiteral("ERR 500 the unlock could not be stored")
-                                                : QStringLiteral("OK"));
+    client->reply(device.parts.locks->isLocked(output)
+                      ? QStringLiteral("ERR 500 the unlock could not be stored")
+                      : QStringLiteral("OK"));
 }
 
 // ---- Events
 
-void AutomationDoor::broadcast(const QString& line)
+void AutomationDoor::broadcast(const Device& device, const QString& line)
 {
+    const QString event =
+        &device == devices.front().get()
+            ? line
+            : QLatin1Char('@') + AutomationCommand::quote(device.name) + QLatin1Char(' ') + line;
     for (AutomationClient* client : clients)
-        client->event(line);
+        client->event(event);
 }
 
-void AutomationDoor::announceRoutes(RoutingModel::ReportedRoute::Map map)
+void AutomationDoor::announceRoutes(Device& device, RoutingModel::ReportedRoute::Map map)
 {
-    const DoviruState* state = parts.session->state();
+    const DoviruState* state = device.parts.session->state();
     const QMap<int, int> now = map == RoutingModel::ReportedRoute::VideoMap   ? state->videoRoutes()
                                : map == RoutingModel::ReportedRoute::AudioMap ? state->audioRoutes()
                                                                               : state->irRoutes();
-    QMap<int, int>& before = announced[map];
+    QMap<int, int>& before = device.announced[map];
     for (auto route = now.constBegin(); route != now.constEnd(); ++route) {
         // Port 0 of the video map is the splice layout, not an output.
         if (route.key() < 1 || before.value(route.key(), -1) == route.value())
             continue;
         const LevelOutput output = LevelOutput::of({map, route.key(), route.value()});
-        broadcast(QStringLiteral("EVENT ROUTE %1 %2 %3")
-                      .arg(levelName(output.level))
-                      .arg(output.output)
-                      .arg(route.value()));
+        broadcast(device, QStringLiteral("EVENT ROUTE %1 %2 %3")
+                              .arg(levelName(output.level))
+                              .arg(output.output)
+                              .arg(route.value()));
     }
     before = now;
 }

@@ -1,5 +1,5 @@
 // The automation door: a plain-text line protocol over TCP (and the local socket) through which
-// other software drives and watches the switcher of one device session.
+// other software drives and watches the switchers of the program's device sessions.
 #pragma once
 
 #include "RecallOutcome.h"
@@ -11,6 +11,9 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+
+#include <memory>
+#include <vector>
 
 class AutomationClient;
 class DeviceSession;
@@ -41,8 +44,15 @@ public:
     static constexpr int MaxClients = 32;
     static const QString LockOwner; // "automation"
 
+    // parts: the first device's, which a line without a device prefix acts on.
     AutomationDoor(const Parts& parts, QObject* parent = nullptr);
     ~AutomationDoor() override;
+
+    // Another device, which lines prefixed @"<name>" act on and whose events carry that prefix;
+    // DEVICES lists the devices in the order added, the first one first.
+    void addDevice(const QString& name, const Parts& parts);
+    // The first device's name in DEVICES and in a prefix; its address until set.
+    void setFirstDeviceName(const QString& name);
 
     // Listens as config.ini says, with the token file in tokenDir (created when missing). False
     // with the reason when the door is off (empty reason) or cannot listen.
@@ -72,37 +82,48 @@ private:
         Recall
     };
 
+    // One device the door acts on, with what is under way on it.
+    struct Device
+    {
+        QString name;
+        Parts parts;
+        QList<PendingRoute> pendingRoutes;
+        QPointer<AutomationClient> pacedClient;
+        Paced paced = Paced::None;
+        QString pacedName;
+        // The routes of each map as last announced, to tell watchers what changed.
+        QMap<int, QMap<int, int>> announced;
+    };
+
+    Device* add(const QString& name, const Parts& parts);
     AutomationClient* addClient(QIODevice* device, const QString& peer, bool trusted);
     void handle(AutomationClient* client, const QByteArray& line);
-    void execute(AutomationClient* client, const AutomationCommand& command);
-    QString hello() const;
-    QString linkRefusal() const;
-    int outputCount() const;
-    QString routesOf(RoutingLevel level) const;
-    QString namesOf(RoutingLevel level, bool inputs) const;
-    void route(AutomationClient* client, const AutomationCommand& command);
-    void startPaced(AutomationClient* client, Paced kind, const QVector<RoutingModel::RoutingStep>& steps,
-                    const QString& name);
-    void pacedFinished(const RecallOutcome& outcome);
-    void lock(AutomationClient* client, const AutomationCommand& command, bool locking);
-    void routeVerdict(const RoutingModel::ReportedRoute& route, bool taken);
-    void failPendingRoutes(const QString& reply);
-    void broadcast(const QString& line);
-    void announceRoutes(RoutingModel::ReportedRoute::Map map);
+    void execute(AutomationClient* client, Device& device, const AutomationCommand& command);
+    QString hello(const Device& device) const;
+    QString devicesText() const;
+    static QString linkRefusal(const Device& device);
+    static int outputCount(const Device& device);
+    static QString routesOf(const Device& device, RoutingLevel level);
+    static QString namesOf(const Device& device, RoutingLevel level, bool inputs);
+    void route(AutomationClient* client, Device& device, const AutomationCommand& command);
+    void startPaced(AutomationClient* client, Device& device, Paced kind,
+                    const QVector<RoutingModel::RoutingStep>& steps, const QString& name);
+    void pacedFinished(Device& device, const RecallOutcome& outcome);
+    void lock(AutomationClient* client, Device& device, const AutomationCommand& command, bool locking);
+    static void routeVerdict(Device& device, const RoutingModel::ReportedRoute& route, bool taken);
+    static void failPendingRoutes(Device& device, const QString& reply);
+    // To every watcher; an event of a device but the first carries its prefix.
+    void broadcast(const Device& device, const QString& line);
+    void announceRoutes(Device& device, RoutingModel::ReportedRoute::Map map);
 
     static RoutingModel::RoutingStep stepOf(RoutingLevel level, int output, int source);
     static QString levelName(RoutingLevel level);
     static QString linkName(int state);
     static QString outputsText(const QVector<RoutingModel::ReportedRoute>& routes, bool withLevel);
 
-    Parts parts;
     QTcpServer* server;
     QString secret;
     QList<AutomationClient*> clients;
-    QList<PendingRoute> pendingRoutes;
-    QPointer<AutomationClient> pacedClient;
-    Paced paced = Paced::None;
-    QString pacedName;
-    // The routes of each map as last announced, to tell watchers what changed.
-    QMap<int, QMap<int, int>> announced;
+    // The first device first.
+    std::vector<std::unique_ptr<Device>> devices;
 };

@@ -4,9 +4,11 @@
 #include "LogHandler.h"
 #include "LogText.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QElapsedTimer>
 #include <QMutexLocker>
+#include <QPointer>
 
 #include <algorithm>
 
@@ -25,6 +27,15 @@ const qint64 deliverySliceNs = 8 * 1000 * 1000;
 // The parse thread hands over its replies in batches of at most this many, so that the GUI thread
 // takes a burst in small steps and the parsed replies of a burst are never all held at once.
 const int batchReplies = 256;
+
+// The pumps with replies to deliver, in turn; the GUI thread's alone.
+QList<QPointer<ReplyPump>>& waitingPumps()
+{
+    static QList<QPointer<ReplyPump>> pumps;
+    return pumps;
+}
+bool deliveryScheduled = false;
+bool delivering = false;
 
 } // namespace
 
@@ -177,13 +188,22 @@ void ReplyPump::queueReplies(const QVector<ReplyParser::Reply>& replies)
         }
         pendingReplies.append({reply, false});
     }
-    if (!deliveryScheduled) {
-        deliveryScheduled = true;
-        QMetaObject::invokeMethod(this, &ReplyPump::deliverReplies, Qt::QueuedConnection);
+    if (!waiting) {
+        waiting = true;
+        waitingPumps().append(this);
     }
+    scheduleDelivery();
 }
 
-void ReplyPump::deliverReplies()
+void ReplyPump::scheduleDelivery()
+{
+    if (deliveryScheduled)
+        return;
+    deliveryScheduled = true;
+    QMetaObject::invokeMethod(QCoreApplication::instance(), &ReplyPump::deliverWaiting, Qt::QueuedConnection);
+}
+
+void ReplyPump::deliverWaiting()
 {
     deliveryScheduled = false;
     // A receiver that runs an event loop of its own must not start a second delivery; this one
@@ -193,6 +213,32 @@ void ReplyPump::deliverReplies()
     delivering = true;
     QElapsedTimer slice;
     slice.start();
+    QList<QPointer<ReplyPump>>& pumps = waitingPumps();
+    while (!pumps.isEmpty()) {
+        const QPointer<ReplyPump> pump = pumps.first();
+        if (!pump) {
+            pumps.removeFirst();
+            continue;
+        }
+        if (pump->deliverSome(slice)) {
+            // The receiver may have ended the pump meanwhile.
+            if (pump)
+                pump->waiting = false;
+            pumps.removeOne(pump);
+            continue;
+        }
+        // The next turn begins with the pump after this one, so that every switcher has its turn.
+        pumps.append(pumps.takeFirst());
+        break;
+    }
+    delivering = false;
+    // The rest after the window has had its turn; replies arriving meanwhile queue behind it.
+    if (!pumps.isEmpty())
+        scheduleDelivery();
+}
+
+bool ReplyPump::deliverSome(const QElapsedTimer& slice)
+{
     while (nextPending < pendingReplies.size()) {
         const int index = nextPending++;
         if (!pendingReplies[index].superseded) {
@@ -202,14 +248,7 @@ void ReplyPump::deliverReplies()
             emit replyReady(reply);
         }
         if (slice.nsecsElapsed() > deliverySliceNs && nextPending < pendingReplies.size())
-            break;
-    }
-    delivering = false;
-    if (nextPending < pendingReplies.size()) {
-        // The rest after the window has had its turn; replies arriving meanwhile queue behind it.
-        deliveryScheduled = true;
-        QMetaObject::invokeMethod(this, &ReplyPump::deliverReplies, Qt::QueuedConnection);
-        return;
+            return false;
     }
     pendingReplies.clear();
     // What a burst needed goes back to the allocator.
@@ -217,4 +256,5 @@ void ReplyPump::deliverReplies()
         pendingReplies.squeeze();
     nextPending = 0;
     std::fill(std::begin(lastOfKind), std::end(lastOfKind), -1);
+    return true;
 }

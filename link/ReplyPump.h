@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QDate>
+#include <QElapsedTimer>
 #include <QMutex>
 #include <QThread>
 #include <QVector>
@@ -40,10 +41,15 @@ protected:
 
 private:
     void queueReplies(const QVector<ReplyParser::Reply>& replies);
-    void deliverReplies();
     // Hands the replies parsed in the parse thread to the GUI thread, the emptied ones (superseded
     // by a later one of the batch) left out, and starts a new batch.
     void sendBatch(QVector<ReplyParser::Reply>* batch);
+    // Every pump with replies waiting delivers in one shared slice per turn of the event loop, so
+    // that the bursts of many switchers at once stall the window no longer than one's.
+    static void scheduleDelivery();
+    static void deliverWaiting();
+    // Emits this pump's waiting replies until the slice is over; true once none waits.
+    bool deliverSome(const QElapsedTimer& slice);
 
     // The control connection's bytes not yet taken by the parse thread; guarded by bufferLock.
     QByteArray incoming;
@@ -72,6 +78,5 @@ private:
     QVector<PendingReply> pendingReplies;
     int nextPending = 0;
     int lastOfKind[ReplyParser::KindCount];
-    bool deliveryScheduled = false;
-    bool delivering = false;
+    bool waiting = false; // in the list of pumps with replies to deliver
 };

@@ -10,6 +10,9 @@ for target in "$fuzzbuild"/fuzz/*/fuzz_*; do
     [ -f "$target" ] && [ -x "$target" ] || continue
     found=1
     corpus=$(mktemp -d)
+    # A target's seeds, where its source folder has some, start the corpus.
+    seeds="$(dirname "$0")/../fuzz/$(basename "$(dirname "$target")")/seeds"
+    if [ -d "$seeds" ]; then cp "$seeds"/* "$corpus"/; fi
     echo "fuzz smoke: $(basename "$target") for ${seconds}s"
     if "$target" -max_total_time="$seconds" -timeout=5 -rss_limit_mb=1024 -print_final_stats=1 "$corpus" \
         > "$corpus.log" 2>&1; then

@@ -329,6 +329,21 @@ QList<ConfigStore::ListedDevice> ConfigStore::listedDevices()
             if (why.isEmpty() && before.address == entry.address)
                 why = QStringLiteral("entry %1 lists the address already").arg(before.index);
         }
+        const QString routerPortText =
+            settings.value(QStringLiteral("RouterProtocolPort")).toString().trimmed();
+        if (why.isEmpty() && !routerPortText.isEmpty()) {
+            bool routerNumeric = false;
+            const int routerPort = routerPortText.toInt(&routerNumeric, 10);
+            if (routerNumeric && routerPort >= 1 && routerPort <= 65535)
+                entry.routerProtocolPort = routerPort;
+            else
+                qDebug().noquote() << QStringLiteral(
+                                          "%1: Devices entry %2: RouterProtocolPort \"%3\" is not a "
+                                          "port (1 to 65535); the endpoint takes its place's port")
+                                          .arg(QDir::toNativeSeparators(settings.fileName()))
+                                          .arg(entry.index)
+                                          .arg(routerPortText);
+        }
         if (why.isEmpty())
             listed.append(entry);
         else

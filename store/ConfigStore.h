@@ -59,6 +59,9 @@ public:
         QString name;  // empty: none given
         QString address;
         int port = 80;
+        // Its router-protocol endpoint's port from RouterProtocolPort; 0 when unset or not a port
+        // (logged), and then RouterProtocol/Port + its place in the device list - 1.
+        int routerProtocolPort = 0;
     };
     QList<ListedDevice> listedDevices();
     QString fileName() const { return settings.fileName(); }

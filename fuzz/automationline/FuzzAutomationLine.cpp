@@ -1,5 +1,6 @@
 // Fuzz target: any line the automation door may be sent gives either a command whose numbers are in
-// range for the switcher or a refusal with a one-line reason, on both switcher models.
+// range for the switcher or a refusal with a one-line reason, on both switcher models, behind a
+// device prefix or none.
 #include "AutomationCommand.h"
 
 #include <QByteArray>
@@ -22,6 +23,17 @@ bool isSource(int source, RoutingLevel level)
 {
     const bool hdmiInputs = level == RoutingLevel::AnalogAudio || level == RoutingLevel::HdmiAudio;
     return (source >= 0 && source <= 8) || (hdmiInputs && source >= 101 && source <= 108);
+}
+
+// A name the door writes back as it came: quote() turns control characters into blanks.
+bool quotable(const QString& name)
+{
+    for (const QChar c : name) {
+        if (c.category() == QChar::Other_Control || c == QChar::LineSeparator ||
+            c == QChar::ParagraphSeparator)
+            return false;
+    }
+    return true;
 }
 
 void checkCommand(const AutomationCommand& command, int outputCount)
@@ -48,6 +60,8 @@ void checkCommand(const AutomationCommand& command, int outputCount)
     case AutomationVerb::Recall: {
         // What the door writes back of a name must read as the same name.
         check(!command.name.isEmpty());
+        if (!quotable(command.name))
+            break;
         const AutomationParse again = AutomationCommand::parse(
             "RECALL " + AutomationCommand::quote(command.name).toUtf8(), outputCount);
         check(again.command && again.command->name == command.name);
@@ -72,6 +86,32 @@ void checkLine(const QByteArray& line, int outputCount)
         check(c.isPrint());
 }
 
+// A prefix names a device as the door quotes it, or is refused with a one-line reason.
+QByteArray checkAddress(const QByteArray& line)
+{
+    const AutomationAddress address = AutomationCommand::address(line);
+    if (!address.device) {
+        check(address.error.isEmpty() == (address.code == 0));
+        if (!address.error.isEmpty()) {
+            check(address.code == 400);
+            for (const QChar c : address.error)
+                check(c.isPrint());
+        } else {
+            check(address.rest == line);
+        }
+        return address.rest;
+    }
+    check(address.code == 0 && address.error.isEmpty() && !address.device->isEmpty());
+    check(line.endsWith(address.rest));
+    const QString& name = *address.device;
+    if (quotable(name)) {
+        const AutomationAddress again =
+            AutomationCommand::address('@' + AutomationCommand::quote(name).toUtf8() + " " + address.rest);
+        check(again.device && *again.device == name && again.rest == address.rest);
+    }
+    return address.rest;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -86,5 +126,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                           int(qMin<size_t>(size, 2 * AutomationCommand::MaxLineBytes)));
     checkLine(line, 8);
     checkLine(line, 9);
+    const QByteArray rest = checkAddress(line);
+    if (rest != line) {
+        checkLine(rest, 8);
+        checkLine(rest, 9);
+    }
     return 0;
 }

@@ -96,6 +96,8 @@ private slots:
     void quotedNamesRoundTrip_data();
     void quotedNamesRoundTrip();
     void lineBreaksInNamesStayInTheirLine();
+    void devicePrefixes_data();
+    void devicePrefixes();
 };
 
 void TestAutomationCommand::validLines_data()
@@ -135,6 +137,7 @@ void TestAutomationCommand::validLines_data()
     QTest::newRow("UNLOCK") << QByteArray("UNLOCK video 1") << lock(V::Unlock, L::Video, 1);
     QTest::newRow("WATCH") << QByteArray("WATCH") << command(V::Watch);
     QTest::newRow("QUIT") << QByteArray("QUIT") << command(V::Quit);
+    QTest::newRow("DEVICES") << QByteArray("DEVICES") << command(V::Devices);
     QTest::newRow("blanks around and between words")
         << QByteArray(" \tROUTE  video\t\t3   5 \t") << route(L::Video, 3, 5);
     QTest::newRow("a trailing CR") << QByteArray("ROUTE video 3 5\r") << route(L::Video, 3, 5);
@@ -270,6 +273,9 @@ void TestAutomationCommand::malformedLines_data()
     QTest::newRow("UNLOCK on an unknown level") << QByteArray("UNLOCK 1 video") << level;
     QTest::newRow("WATCH with more") << QByteArray("WATCH routes") << "too many words; the form is WATCH";
     QTest::newRow("QUIT with more") << QByteArray("QUIT now") << "too many words; the form is QUIT";
+    QTest::newRow("DEVICES with more") << QByteArray("DEVICES all") << "too many words; the form is DEVICES";
+    QTest::newRow("a prefix is no command")
+        << QByteArray(R"(@"Hall" GET LINK)") << "a double quote may only begin a name";
 }
 
 void TestAutomationCommand::malformedLines()
@@ -342,6 +348,55 @@ void TestAutomationCommand::quotedNamesRoundTrip()
     QVERIFY2(parsed.command, qPrintable(parsed.error));
     QCOMPARE(parsed.command->verb, AutomationVerb::Recall);
     QCOMPARE(parsed.command->name, name);
+}
+
+void TestAutomationCommand::devicePrefixes_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QVariant>("device"); // none: no prefix
+    QTest::addColumn<QByteArray>("rest");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("none") << QByteArray("ROUTE video 3 1") << QVariant() << QByteArray("ROUTE video 3 1")
+                          << QString();
+    QTest::newRow("a name") << QByteArray(R"(@"Hall" ROUTE video 3 1)") << QVariant("Hall")
+                            << QByteArray("ROUTE video 3 1") << QString();
+    QTest::newRow("escapes and blanks")
+        << QByteArray("@\"Room \\\"A\\\" \\\\ 2\" \t GET LINK\r") << QVariant(R"(Room "A" \ 2)")
+        << QByteArray("GET LINK\r") << QString();
+    QTest::newRow("UTF-8") << QByteArray("@\"S\xc3\xa4"
+                                         "al\" DEVICES")
+                           << QVariant(QStringLiteral("S\u00e4al")) << QByteArray("DEVICES") << QString();
+    QTest::newRow("a quote not first")
+        << QByteArray("ROUTE @\"x\"") << QVariant() << QByteArray("ROUTE @\"x\"") << QString();
+    QTest::newRow("unquoted") << QByteArray("@Hall GET LINK") << QVariant() << QByteArray()
+                              << "a device's name after @ must be in double quotes";
+    QTest::newRow("unterminated") << QByteArray(R"(@"Hall GET LINK)") << QVariant() << QByteArray()
+                                  << "a name's closing double quote is missing";
+    QTest::newRow("an unknown escape") << QByteArray(R"(@"a\nb" GET LINK)") << QVariant() << QByteArray()
+                                       << R"(a backslash in a name may only come before " or \)";
+    QTest::newRow("empty") << QByteArray(R"(@"" GET LINK)") << QVariant() << QByteArray()
+                           << "the device's name is empty";
+    QTest::newRow("no command") << QByteArray(R"(@"Hall")") << QVariant() << QByteArray()
+                                << "a command must follow the device's name after a blank";
+    QTest::newRow("glued") << QByteArray(R"(@"Hall"GET LINK)") << QVariant() << QByteArray()
+                           << "a command must follow the device's name after a blank";
+    QTest::newRow("not UTF-8") << QByteArray("@\"\xc0\xaf\" GET LINK") << QVariant() << QByteArray()
+                               << "the device's name is not valid UTF-8";
+}
+
+void TestAutomationCommand::devicePrefixes()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(QVariant, device);
+    QFETCH(QByteArray, rest);
+    QFETCH(QString, error);
+    const AutomationAddress address = AutomationCommand::address(line);
+    QCOMPARE(address.error, error);
+    QCOMPARE(address.code, error.isEmpty() ? 0 : 400);
+    QCOMPARE(address.device.has_value(), device.isValid());
+    if (address.device)
+        QCOMPARE(*address.device, device.toString());
+    QCOMPARE(address.rest, rest);
 }
 
 QTEST_GUILESS_MAIN(TestAutomationCommand)
