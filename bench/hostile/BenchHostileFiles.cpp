@@ -161,7 +161,8 @@ bool writePng(const QString& path, int width, int height, Pixels pixels)
     return file.error() == QFileDevice::NoError;
 }
 
-bool writeJpeg(const QString& path, int width, int height)
+// A picture in a format of Qt's own writers (JPEG, BMP).
+bool writeWithQt(const QString& path, int width, int height, const char* format)
 {
     QImage picture(width, height, QImage::Format_RGB32);
     for (int y = 0; y < height; ++y) {
@@ -169,7 +170,7 @@ bool writeJpeg(const QString& path, int width, int height)
         for (int x = 0; x < width; ++x)
             line[x] = gradient(x, y);
     }
-    QImageWriter writer(path, "jpeg");
+    QImageWriter writer(path, format);
     writer.setQuality(85);
     return writer.write(picture);
 }
@@ -433,6 +434,8 @@ int main(int argc, char* argv[])
     const QString anchorPicture = dir.filePath(QStringLiteral("caption-1920x1080.png"));
     const QString largePng = dir.filePath(largeName + QStringLiteral(".png"));
     const QString largeJpeg = dir.filePath(largeName + QStringLiteral(".jpg"));
+    // BMP has no reader that scales while reading: the whole picture is decoded first.
+    const QString largeBmp = dir.filePath(largeName + QStringLiteral(".bmp"));
     const QString bomb = dir.filePath(QStringLiteral("bomb-30000x30000.png"));
     const QString anchorEdid = dir.filePath(QStringLiteral("monitor-256.bin"));
     const QString sparseEdid = dir.filePath(QStringLiteral("edid-1GiB.bin"));
@@ -444,7 +447,8 @@ int main(int argc, char* argv[])
     QString saveError;
     const bool madeAll =
         writePng(anchorPicture, 1920, 1080, Pixels::ColourGradient) &&
-        writePng(largePng, large, large, Pixels::ColourGradient) && writeJpeg(largeJpeg, large, large) &&
+        writePng(largePng, large, large, Pixels::ColourGradient) &&
+        writeWithQt(largeJpeg, large, large, "jpeg") && writeWithQt(largeBmp, large, large, "bmp") &&
         writePng(bomb, 30000, 30000, smoke ? Pixels::OneBitBlack : Pixels::GreyBlack) &&
         writeFile(anchorEdid, EdidFile::wellFormed(2)) && writeSparse(sparseEdid, qint64(1) << 30) &&
         PresetFile::save(anchorPreset, samplePreset(), QStringLiteral("Lecture"), &saveError) &&
@@ -464,6 +468,7 @@ int main(int argc, char* argv[])
         {QStringLiteral("picture_anchor"), Reader::Picture, anchorPicture, true},
         {QStringLiteral("picture_large_png"), Reader::Picture, largePng},
         {QStringLiteral("picture_large_jpeg"), Reader::Picture, largeJpeg},
+        {QStringLiteral("picture_large_bmp"), Reader::Picture, largeBmp},
         {QStringLiteral("picture_bomb"), Reader::Picture, bomb},
         {QStringLiteral("picture_dev_zero"), Reader::Picture, QStringLiteral("/dev/zero")},
         {QStringLiteral("picture_named_pipe"), Reader::Picture, picturePipe, false, true},
