@@ -2,14 +2,14 @@
 # Installs every Debian package that building, testing, packaging and running QVKControl needs
 # (the Debian package: CPack's generator wants file and dpkg-shlibdeps, the test of the package
 # desktop-file-validate and lintian; libsodium for the password hashes, OpenSSL only for a
-# benchmark's anchor; the MQTT bridge its client library and the secret store, its tests the
-# broker and openssl for their certificates).
+# benchmark's anchor, zlib for a benchmark's crafted pictures; the MQTT bridge its client library
+# and the secret store, its tests the broker and openssl for their certificates).
 set -euo pipefail
 
 packages=(
     build-essential cmake ninja-build pkg-config
     qtbase5-dev qttools5-dev qttools5-dev-tools libqt5sql5-sqlite qttranslations5-l10n
-    libsodium-dev libssl-dev
+    libsodium-dev libssl-dev zlib1g-dev
     fonts-noto-cjk fonts-liberation2
     clang libclang-rt-14-dev
     iproute2 util-linux procps nftables

@@ -7,6 +7,7 @@
 #include "AutomationDoor.h"
 #include "BenchSwitcherPeer.h"
 #include "BenchWindowFolder.h"
+#include "BenchWorkload.h"
 #include "DeviceDoors.h"
 #include "DeviceParts.h"
 #include "DeviceRoster.h"
@@ -32,16 +33,17 @@
 
 namespace {
 
-constexpr int switcherCount = 16;
-constexpr int deadCount = 4;
-constexpr int liveCount = switcherCount - deadCount;
+// A smoke run (--smoke) takes four switchers, one dead and one silent, and a few reports.
+int switcherCount = 16;
+int deadCount = 4;
+int liveCount = switcherCount - deadCount;
 constexpr quint16 controlPort = 5000;
 constexpr quint16 peerPort = 5001;
-constexpr int reports = 10000;
-constexpr int idleRounds = 3;
-constexpr int idleWindowMs = 10000;
-constexpr int routeRounds = 5;
-constexpr int burstRounds = 3;
+int reports = 10000;
+int idleRounds = 3;
+int idleWindowMs = 10000;
+int routeRounds = 5;
+int burstRounds = 3;
 constexpr int waitMs = 60000;
 
 // Switcher k (from 1) of the simulators, and of the peers that send the bursts.
@@ -190,6 +192,15 @@ QByteArray videoReport(int n)
 
 int main(int argc, char* argv[])
 {
+    const BenchWorkload workload(argc, argv);
+    switcherCount = workload.size(16, 4);
+    deadCount = workload.size(4, 2);
+    liveCount = switcherCount - deadCount;
+    reports = workload.size(10000, 100);
+    idleRounds = workload.size(3, 1);
+    idleWindowMs = workload.size(10000, 200);
+    routeRounds = workload.size(5, 1);
+    burstRounds = workload.size(3, 1);
     QCoreApplication app(argc, argv);
     BenchWindowFolder folder(simulatorAddress(1), controlPort);
     // The program's own log handler, writing every block as in the field.
