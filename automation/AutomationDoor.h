@@ -90,7 +90,6 @@ private:
     void broadcast(const QString& line);
     void announceRoutes(RoutingModel::ReportedRoute::Map map);
 
-    static RoutingModel::RoutingStep stepOf(RoutingLevel level, int output, int source);
     static QString levelName(RoutingLevel level);
     static QString linkName(int state);
     static QString outputsText(const QVector<RoutingModel::ReportedRoute>& routes, bool withLevel);
