@@ -407,7 +407,8 @@ void AutomationDoor::startPaced(AutomationClient* client, Paced kind,
     QString problem;
     parts.sequencer->setOrigin(LockOwner);
     if (!parts.sequencer->start(steps, ConfigStore::instance()->recallInterval(), state->nineOutputs() != 0,
-                                state->spliceLayout(), QString(), &problem)) {
+                                state->spliceLayout(), QString(), &problem,
+                                kind == Paced::Recall ? name : QString())) {
         parts.sequencer->setOrigin(QString());
         // Only locks leave nothing to send once connected and idle.
         QVector<RoutingModel::ReportedRoute> skipped;

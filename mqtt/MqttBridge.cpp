@@ -263,18 +263,18 @@ void MqttBridge::recall(const QString& name)
     parts.sequencer->setOrigin(Origin);
     if (!parts.sequencer->start(preset->recallPlan(state->nineOutputs() != 0).steps,
                                 ConfigStore::instance()->recallInterval(), state->nineOutputs() != 0,
-                                state->spliceLayout(), QString(), &problem)) {
+                                state->spliceLayout(), QString(), &problem, name)) {
         parts.sequencer->setOrigin(QString());
         qDebug().noquote() << "mqtt: recall of" << name << "not started:" << problem;
         return;
     }
     qDebug().noquote() << "mqtt: recall of" << name;
-    recallName = name;
 }
 
 void MqttBridge::recallFinished(const RecallOutcome& outcome)
 {
-    if (outcome.origin != Origin)
+    // Every recall of a preset, whoever asked for it; other routing is no recall.
+    if (outcome.presetName.isEmpty())
         return;
     QJsonArray skipped;
     for (const RoutingModel::ReportedRoute& route : outcome.skipped) {
@@ -284,7 +284,7 @@ void MqttBridge::recallFinished(const RecallOutcome& outcome)
         if (!skipped.contains(text))
             skipped.append(text);
     }
-    const QJsonObject last{{"name", recallName},
+    const QJsonObject last{{"name", outcome.presetName},
                            {"confirmed", outcome.confirmed.size()},
                            {"total", outcome.routeCount()},
                            {"skipped", skipped},
