@@ -2,24 +2,29 @@
 // door and MQTT alike, while paced routing that recalls no preset leaves it alone.
 #include "AutomationDoor.h"
 #include "BrokerProcess.h"
+#include "CommandGate.h"
 #include "ConfigStore.h"
 #include "DeviceSession.h"
+#include "DialogDriver.h"
 #include "LevelPorts.h"
 #include "MqttBridge.h"
 #include "MqttClient.h"
 #include "OutputLockStore.h"
 #include "PortNameStore.h"
 #include "PresetStore.h"
+#include "PresetsPage.h"
 #include "RecallSequencer.h"
 #include "RoutingPreset.h"
 #include "SimulatorProcess.h"
 #include "TestEnvironment.h"
 #include "TestTimings.h"
 
+#include <QDialog>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSettings>
+#include <QTableWidget>
 #include <QTcpSocket>
 #include <QtTest>
 
@@ -178,16 +183,19 @@ void TestMqttPresetLast::everyRecallOfAPresetIsPublished()
     routeAllFromTheWindow(5);
 
     QSignalSpy finished(sequencer.get(), &RecallSequencer::finishedSig);
+    std::unique_ptr<PresetsPage> page;
     if (asker == "window") {
-        // As the presets page starts it.
-        QString problem;
-        const auto preset = presets->load(presetName, &problem);
-        QVERIFY2(preset, qPrintable(problem));
-        const RoutingPreset::RecallPlan plan = preset->recallPlan(session->state()->nineOutputs() != 0);
-        QVERIFY2(sequencer->start(plan.steps, ConfigStore::instance()->recallInterval(),
-                                  session->state()->nineOutputs() != 0, session->state()->spliceLayout(),
-                                  plan.note, &problem, presetName),
-                 qPrintable(problem));
+        CommandGate::instance()->follow(session->state());
+        page = std::make_unique<PresetsPage>(session.get(), presets.get(), portNames.get(), sequencer.get());
+        page->resize(900, 600);
+        page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+        page->findChild<QTableWidget*>(QStringLiteral("presetTable"))->selectRow(0);
+        DialogDriver::whenModal(QStringLiteral("MsgDlg"),
+                                [](QDialog* d) { DialogDriver::click(d, QStringLiteral("btnYes")); });
+        DialogDriver::whenModal(QStringLiteral("RecallOutcomeDialog"),
+                                [](QDialog* d) { DialogDriver::click(d, QStringLiteral("btnOk")); });
+        DialogDriver::click(page.get(), QStringLiteral("recallBtn"));
     } else if (asker == "automation") {
         doorClient->write("RECALL \"" + presetName.toUtf8() + "\"\n");
     } else {
