@@ -6,6 +6,7 @@
 #include "AutomationToken.h"
 #include "ConfigStore.h"
 #include "DeviceSession.h"
+#include "LevelPorts.h"
 #include "LogText.h"
 #include "MessageDistance.h"
 #include "OutputLockStore.h"
@@ -21,29 +22,6 @@
 #include <QTcpSocket>
 
 const QString AutomationDoor::LockOwner = QStringLiteral("automation");
-
-namespace {
-
-RoutingModel::ReportedRoute::Map mapOf(RoutingLevel level)
-{
-    switch (level) {
-    case RoutingLevel::Video:
-        return RoutingModel::ReportedRoute::VideoMap;
-    case RoutingLevel::AnalogAudio:
-    case RoutingLevel::HdmiAudio:
-        return RoutingModel::ReportedRoute::AudioMap;
-    case RoutingLevel::Infrared:
-        break;
-    }
-    return RoutingModel::ReportedRoute::InfraredMap;
-}
-
-int portOf(RoutingLevel level, int output)
-{
-    return level == RoutingLevel::HdmiAudio ? RoutingModel::HdmiOffset + output : output;
-}
-
-} // namespace
 
 AutomationDoor::AutomationDoor(const Parts& parts, QObject* parent)
     : QObject(parent), server(new QTcpServer(this))
@@ -288,9 +266,8 @@ void AutomationDoor::execute(AutomationClient* client, Device& device, const Aut
         QVector<RoutingModel::RoutingStep> steps;
         QVector<RoutingModel::ReportedRoute> locked;
         for (const auto& [output, source] : command.salvo) {
-            steps.append(stepOf(command.level, output, source));
-            const RoutingModel::ReportedRoute route{mapOf(command.level), portOf(command.level, output),
-                                                    source};
+            steps.append(LevelPorts::stepOf(command.level, output, source));
+            const RoutingModel::ReportedRoute route = LevelPorts::routeOf(command.level, output, source);
             if (device.parts.locks->isLocked(LevelOutput::of(route)))
                 locked.append(route);
         }
@@ -391,7 +368,7 @@ QString AutomationDoor::routesOf(const Device& device, RoutingLevel level)
                                                                     : state->audioRoutes();
     QStringList shown;
     for (int output = 1; output <= outputCount(device); ++output) {
-        const auto found = routes.constFind(portOf(level, output));
+        const auto found = routes.constFind(LevelPorts::portOf(level, output));
         shown.append(found == routes.constEnd() ? QStringLiteral("-") : QString::number(*found));
     }
     return shown.join(QLatin1Char(' '));
@@ -416,27 +393,12 @@ QString AutomationDoor::namesOf(const Device& device, RoutingLevel level, bool i
     return names.join(QLatin1Char(' '));
 }
 
-RoutingModel::RoutingStep AutomationDoor::stepOf(RoutingLevel level, int output, int source)
-{
-    switch (level) {
-    case RoutingLevel::Video:
-        return RoutingModel::RoutingStep::switchStep(source, output, RoutingModel::SwitchVideo);
-    case RoutingLevel::AnalogAudio:
-    case RoutingLevel::HdmiAudio:
-        return RoutingModel::RoutingStep::switchStep(source, portOf(level, output),
-                                                     RoutingModel::SwitchAudio);
-    case RoutingLevel::Infrared:
-        break;
-    }
-    return RoutingModel::RoutingStep::switchStep(source, output, RoutingModel::SwitchInfrared);
-}
-
 void AutomationDoor::route(AutomationClient* client, Device& device, const AutomationCommand& command)
 {
     if (command.allOutputs) {
         QVector<RoutingModel::RoutingStep> steps;
         for (int output = 1; output <= outputCount(device); ++output)
-            steps.append(stepOf(command.level, output, command.source));
+            steps.append(LevelPorts::stepOf(command.level, output, command.source));
         startPaced(client, device, Paced::All, steps, QString());
         return;
     }
@@ -445,8 +407,8 @@ void AutomationDoor::route(AutomationClient* client, Device& device, const Autom
         client->reply(refusal);
         return;
     }
-    const RoutingModel::ReportedRoute route{mapOf(command.level), portOf(command.level, command.output),
-                                            command.source};
+    const RoutingModel::ReportedRoute route =
+        LevelPorts::routeOf(command.level, command.output, command.source);
     if (const auto lock = device.parts.locks->lockOf(LevelOutput::of(route))) {
         client->reply(QStringLiteral("ERR 423 locked by ") + lock->owner);
         return;
@@ -455,7 +417,7 @@ void AutomationDoor::route(AutomationClient* client, Device& device, const Autom
         client->reply(QStringLiteral("ERR 503 routes are being sent; try again once they are out"));
         return;
     }
-    const RoutingModel::RoutingStep step = stepOf(command.level, command.output, command.source);
+    const RoutingModel::RoutingStep step = LevelPorts::stepOf(command.level, command.output, command.source);
     device.pendingRoutes.append({client, route});
     device.parts.session->link()->switchRoute(step.command.input, step.command.output, step.command.kind);
     device.parts.session->tally()->expect({route});
@@ -503,8 +465,8 @@ void AutomationDoor::startPaced(AutomationClient* client, Device& device, Paced 
     QString problem;
     device.parts.sequencer->setOrigin(LockOwner);
     if (!device.parts.sequencer->start(steps, ConfigStore::instance()->recallInterval(),
-                                       state->nineOutputs() != 0, state->spliceLayout(), QString(),
-                                       &problem)) {
+                                       state->nineOutputs() != 0, state->spliceLayout(), QString(), &problem,
+                                       kind == Paced::Recall ? name : QString())) {
         device.parts.sequencer->setOrigin(QString());
         // Only locks leave nothing to send once connected and idle.
         QVector<RoutingModel::ReportedRoute> skipped;

@@ -116,7 +116,6 @@ private:
     void broadcast(const Device& device, const QString& line);
     void announceRoutes(Device& device, RoutingModel::ReportedRoute::Map map);
 
-    static RoutingModel::RoutingStep stepOf(RoutingLevel level, int output, int source);
     static QString levelName(RoutingLevel level);
     static QString linkName(int state);
     static QString outputsText(const QVector<RoutingModel::ReportedRoute>& routes, bool withLevel);

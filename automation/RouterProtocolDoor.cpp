@@ -4,6 +4,7 @@
 #include "ConfigStore.h"
 #include "DeviceSession.h"
 #include "DisplayName.h"
+#include "LevelPorts.h"
 #include "MessageDistance.h"
 #include "OutputLockStore.h"
 #include "PortNameStore.h"
@@ -280,14 +281,14 @@ bool RouterProtocolDoor::routes(const Client& client, const RouterProtocolBlock&
     QVector<RoutingModel::RoutingStep> steps;
     for (auto route = wanted.constBegin(); route != wanted.constEnd(); ++route) {
         pendingRoutes.append({client.socket,
-                              {RoutingModel::ReportedRoute::VideoMap, route.key(), route.value()},
+                              LevelPorts::routeOf(RoutingLevel::Video, route.key(), route.value()),
                               before.value(route.key(), -1)});
-        steps.append(
-            RoutingModel::RoutingStep::switchStep(route.value(), route.key(), RoutingModel::SwitchVideo));
+        steps.append(LevelPorts::stepOf(RoutingLevel::Video, route.key(), route.value()));
     }
     if (wanted.size() == 1) {
         // One route goes at once, as a drop in the window does.
-        parts.session->link()->switchRoute(wanted.first(), wanted.firstKey(), RoutingModel::SwitchVideo);
+        const RoutingModel::RoutingStep step = steps.first();
+        parts.session->link()->switchRoute(step.command.input, step.command.output, step.command.kind);
         parts.session->tally()->expect({pendingRoutes.last().route});
         return true;
     }

@@ -58,7 +58,8 @@ bool RecallSequencer::canStart(QString* refusal) const
 }
 
 bool RecallSequencer::start(const QVector<RoutingModel::RoutingStep>& sequence, int intervalMs,
-                            bool nineOutputs, int layoutInForce, const QString& note, QString* refusal)
+                            bool nineOutputs, int layoutInForce, const QString& note, QString* refusal,
+                            const QString& presetName)
 {
     if (!canStart(refusal))
         return false;
@@ -79,6 +80,7 @@ bool RecallSequencer::start(const QVector<RoutingModel::RoutingStep>& sequence, 
     outcome.skipped = skipped;
     outcome.commandsTotal = int(steps.size());
     outcome.note = note;
+    outcome.presetName = presetName;
     awaitVideo = awaitAudio = awaitInfrared = false;
     for (const RoutingModel::RoutingStep& step : steps) {
         if (step.kind == RoutingModel::RoutingStep::Layout) {

@@ -36,11 +36,13 @@ public:
     // Starts sending the steps: the first at once, each further one an interval after the one
     // before; once the switcher has been quiet for an interval (at least MinimumQuietMs) after
     // the last command and its last answer, the status request, whose answer is the report. A splice switch
-    // feeds the screens of layoutInForce unless a step sets another layout first. note goes into the outcome
-    // as it is. Returns false, with the operator's tip in *refusal and nothing sent, while the control
-    // connection is down, while another sequence runs, or when there is nothing to send.
+    // feeds the screens of layoutInForce unless a step sets another layout first. note and presetName (the
+    // preset the steps recall, if they recall one) go into the outcome as they are. Returns false, with the
+    // operator's tip in *refusal and nothing sent, while the control connection is down, while another
+    // sequence runs, or when there is nothing to send.
     bool start(const QVector<RoutingModel::RoutingStep>& steps, int intervalMs, bool nineOutputs,
-               int layoutInForce, const QString& note, QString* refusal);
+               int layoutInForce, const QString& note, QString* refusal,
+               const QString& presetName = QString());
     // Who starts the next sequence ("automation" for the door; empty for the window): it goes
     // into the outcome, and startedSig tells it, so that the window records only its own.
     void setOrigin(const QString& who) { nextOrigin = who; }

@@ -2,6 +2,7 @@
 #include "MqttBridge.h"
 
 #include "DeviceSession.h"
+#include "LevelPorts.h"
 #include "MessageDistance.h"
 #include "MqttClient.h"
 #include "MqttCommand.h"
@@ -29,39 +30,6 @@ constexpr RoutingLevel levels[] = {RoutingLevel::Video, RoutingLevel::AnalogAudi
                                    RoutingLevel::Infrared};
 // Every output a model can have, so that the ports of a larger model are cleared on a smaller one.
 const int mostOutputs = RoutingModel::outputCount(true);
-
-RoutingModel::ReportedRoute::Map mapOf(RoutingLevel level)
-{
-    switch (level) {
-    case RoutingLevel::Video:
-        return RoutingModel::ReportedRoute::VideoMap;
-    case RoutingLevel::AnalogAudio:
-    case RoutingLevel::HdmiAudio:
-        return RoutingModel::ReportedRoute::AudioMap;
-    case RoutingLevel::Infrared:
-        break;
-    }
-    return RoutingModel::ReportedRoute::InfraredMap;
-}
-
-// The port of the switcher's map: the HDMI audio of output n is audio port 100 + n.
-int portOf(RoutingLevel level, int output)
-{
-    return level == RoutingLevel::HdmiAudio ? RoutingModel::HdmiOffset + output : output;
-}
-
-int switchKindOf(RoutingLevel level)
-{
-    switch (mapOf(level)) {
-    case RoutingModel::ReportedRoute::VideoMap:
-        return RoutingModel::SwitchVideo;
-    case RoutingModel::ReportedRoute::AudioMap:
-        return RoutingModel::SwitchAudio;
-    case RoutingModel::ReportedRoute::InfraredMap:
-        break;
-    }
-    return RoutingModel::SwitchInfrared;
-}
 
 int outputNameKind(RoutingLevel level)
 {
@@ -264,8 +232,8 @@ void MqttBridge::route(const MqttCommand& command)
                              .arg(MqttCommand::levelName(command.level))
                              .arg(command.output)
                              .arg(command.source);
-    const RoutingModel::ReportedRoute route{mapOf(command.level), portOf(command.level, command.output),
-                                            command.source};
+    const RoutingModel::ReportedRoute route =
+        LevelPorts::routeOf(command.level, command.output, command.source);
     QString refusal;
     if (!parts.session->isConnected())
         refusal = QStringLiteral("the switcher is not connected");
@@ -278,7 +246,7 @@ void MqttBridge::route(const MqttCommand& command)
         return;
     }
     qDebug().noquote() << "mqtt: route" << what;
-    parts.session->link()->switchRoute(command.source, route.port, switchKindOf(command.level));
+    parts.session->link()->switchRoute(command.source, route.port, LevelPorts::switchKindOf(command.level));
     parts.session->tally()->expect({route});
 }
 
@@ -295,18 +263,18 @@ void MqttBridge::recall(const QString& name)
     parts.sequencer->setOrigin(Origin);
     if (!parts.sequencer->start(preset->recallPlan(state->nineOutputs() != 0).steps,
                                 ConfigStore::instance()->recallInterval(), state->nineOutputs() != 0,
-                                state->spliceLayout(), QString(), &problem)) {
+                                state->spliceLayout(), QString(), &problem, name)) {
         parts.sequencer->setOrigin(QString());
         qDebug().noquote() << "mqtt: recall of" << name << "not started:" << problem;
         return;
     }
     qDebug().noquote() << "mqtt: recall of" << name;
-    recallName = name;
 }
 
 void MqttBridge::recallFinished(const RecallOutcome& outcome)
 {
-    if (outcome.origin != Origin)
+    // Every recall of a preset, whoever asked for it; other routing is no recall.
+    if (outcome.presetName.isEmpty())
         return;
     QJsonArray skipped;
     for (const RoutingModel::ReportedRoute& route : outcome.skipped) {
@@ -316,7 +284,7 @@ void MqttBridge::recallFinished(const RecallOutcome& outcome)
         if (!skipped.contains(text))
             skipped.append(text);
     }
-    const QJsonObject last{{"name", recallName},
+    const QJsonObject last{{"name", outcome.presetName},
                            {"confirmed", outcome.confirmed.size()},
                            {"total", outcome.routeCount()},
                            {"skipped", skipped},
@@ -361,7 +329,7 @@ void MqttBridge::publishRoutes(RoutingLevel level)
                                   : level == RoutingLevel::Infrared ? state->irRoutes()
                                                                     : state->audioRoutes();
     for (int output = 1; output <= mostOutputs; ++output) {
-        const auto found = routes.constFind(portOf(level, output));
+        const auto found = routes.constFind(LevelPorts::portOf(level, output));
         const bool shown = output <= outputCount() && found != routes.constEnd();
         publishState(outputTopic(level, output), shown ? QByteArray::number(*found) : QByteArray());
     }

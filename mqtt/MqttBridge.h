@@ -99,7 +99,6 @@ private:
     QString topicPrefix;
     // What this connection published on each topic, so that only changes go out.
     QHash<QString, QByteArray> published;
-    // The recall asked for over MQTT, and its outcome as last published.
-    QString recallName;
+    // The outcome of the last recall of a preset, as last published.
     QByteArray lastRecall;
 };

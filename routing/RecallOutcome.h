@@ -40,8 +40,9 @@ public:
     QVector<RoutingModel::ReportedRoute> skipped;
     std::optional<int> layout; // the splice layout the sequence set, if it set one
     std::optional<int> reportedLayout;
-    QString note; // about the recall as planned, for example a preset of the other model
-    QString origin; // who asked for the sequence: empty for the window, "automation" for the door
+    QString note;       // about the recall as planned, for example a preset of the other model
+    QString origin;     // who asked for the sequence: empty for the window, "automation" for the door
+    QString presetName; // the preset recalled; empty for other routing (a route to all, an undo)
 
     int routeCount() const { return int(confirmed.size() + unconfirmed.size()); }
     bool layoutConfirmed() const { return !layout || layout == reportedLayout; }

@@ -201,7 +201,7 @@ void PresetsPage::on_recallBtn_clicked()
         return;
     recalling = name;
     if (!sequencer->start(plan.steps, ConfigStore::instance()->recallInterval(), nine, state->spliceLayout(),
-                          plan.note, &refusal)) {
+                          plan.note, &refusal, name)) {
         recalling.clear();
         MsgDlg::showMessage(title, refusal);
         return;
