@@ -586,17 +586,7 @@ void AutomationDoor::announceRoutes(Device& device, RoutingModel::ReportedRoute:
 
 QString AutomationDoor::levelName(RoutingLevel level)
 {
-    switch (level) {
-    case RoutingLevel::Video:
-        return QStringLiteral("video");
-    case RoutingLevel::AnalogAudio:
-        return QStringLiteral("analog");
-    case RoutingLevel::HdmiAudio:
-        return QStringLiteral("hdmi");
-    case RoutingLevel::Infrared:
-        break;
-    }
-    return QStringLiteral("ir");
+    return LevelPorts::nameOf(level);
 }
 
 QString AutomationDoor::linkName(int state)

@@ -1,6 +1,8 @@
 // One message received over MQTT, and the parser that turns it into a command for the switcher.
 #include "MqttCommand.h"
 
+#include "LevelPorts.h"
+
 #include <QStringList>
 #include <QTextCodec>
 
@@ -67,17 +69,7 @@ std::optional<MqttCommand> MqttCommand::parse(const QString& prefix, const QStri
 
 QString MqttCommand::levelName(RoutingLevel level)
 {
-    switch (level) {
-    case RoutingLevel::Video:
-        return QStringLiteral("video");
-    case RoutingLevel::AnalogAudio:
-        return QStringLiteral("analog");
-    case RoutingLevel::HdmiAudio:
-        return QStringLiteral("hdmi");
-    case RoutingLevel::Infrared:
-        break;
-    }
-    return QStringLiteral("ir");
+    return LevelPorts::nameOf(level);
 }
 
 std::optional<RoutingLevel> MqttCommand::levelOf(const QString& name)

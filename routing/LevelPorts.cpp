@@ -1,6 +1,21 @@
 // Where a routing level lives on the switcher.
 #include "LevelPorts.h"
 
+QString LevelPorts::nameOf(RoutingLevel level)
+{
+    switch (level) {
+    case RoutingLevel::Video:
+        return QStringLiteral("video");
+    case RoutingLevel::AnalogAudio:
+        return QStringLiteral("analog");
+    case RoutingLevel::HdmiAudio:
+        return QStringLiteral("hdmi");
+    case RoutingLevel::Infrared:
+        break;
+    }
+    return QStringLiteral("ir");
+}
+
 RoutingModel::ReportedRoute::Map LevelPorts::mapOf(RoutingLevel level)
 {
     switch (level) {

@@ -5,9 +5,13 @@
 #include "RoutingLevel.h"
 #include "RoutingModel.h"
 
+#include <QString>
+
 class LevelPorts
 {
 public:
+    // The level's word in the doors' lines and topics: "video", "analog", "hdmi", "ir".
+    static QString nameOf(RoutingLevel level);
     static RoutingModel::ReportedRoute::Map mapOf(RoutingLevel level);
     // The port of the switcher's map: the HDMI audio of output n is audio port 100 + n.
     static int portOf(RoutingLevel level, int output);

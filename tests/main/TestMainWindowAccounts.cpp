@@ -4,6 +4,7 @@
 #include "ConfigStore.h"
 #include "DeviceSession.h"
 #include "MainWindowDriver.h"
+#include "MessageBoxes.h"
 #include "ScriptedPeer.h"
 #include "StoreConfig.h"
 #include "TestEnvironment.h"
@@ -31,29 +32,6 @@ void setLoginMode(int mode)
     accounts.setActingAccount(AccountsStore::AdminName);
     accounts.setLoginMode(mode);
 }
-
-// Closes every message box that comes up while it exists and keeps their texts.
-class MessageBoxes : public QObject
-{
-public:
-    MessageBoxes()
-    {
-        poll.setInterval(10);
-        connect(&poll, &QTimer::timeout, this, [this] {
-            QWidget* box = QApplication::activeModalWidget();
-            if (!box || !box->inherits("MsgDlg"))
-                return;
-            texts.append(box->findChild<QLabel*>(QStringLiteral("label"))->text());
-            MainWindowDriver::clickChild(box, QStringLiteral("btnOk"));
-        });
-        poll.start();
-    }
-
-    QStringList texts;
-
-private:
-    QTimer poll;
-};
 
 } // namespace
 

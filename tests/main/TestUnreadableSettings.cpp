@@ -5,6 +5,7 @@
 #include "DeviceSession.h"
 #include "DoviruState.h"
 #include "MainWindowDriver.h"
+#include "MessageBoxes.h"
 #include "MsgDlg.h"
 #include "ScriptedPeer.h"
 #include "StoreProblems.h"
@@ -30,29 +31,6 @@ void setLoginMode(int mode)
     accounts.setActingAccount(AccountsStore::AdminName);
     accounts.setLoginMode(mode);
 }
-
-// Closes every message box that comes up while it exists and keeps their texts.
-class MessageBoxes : public QObject
-{
-public:
-    MessageBoxes()
-    {
-        poll.setInterval(10);
-        connect(&poll, &QTimer::timeout, this, [this] {
-            QWidget* box = QApplication::activeModalWidget();
-            if (!box || !box->inherits("MsgDlg"))
-                return;
-            texts.append(box->findChild<QLabel*>(QStringLiteral("label"))->text());
-            MainWindowDriver::clickChild(box, QStringLiteral("btnOk"));
-        });
-        poll.start();
-    }
-
-    QStringList texts;
-
-private:
-    QTimer poll;
-};
 
 } // namespace
 
