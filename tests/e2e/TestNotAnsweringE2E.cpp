@@ -9,6 +9,7 @@
 #include "LogCapture.h"
 #include "OfflineVeil.h"
 #include "SimulatorProcess.h"
+#include "TabPages.h"
 #include "TestEnvironment.h"
 #include "TestTimings.h"
 #include "Widget.h"
@@ -66,6 +67,8 @@ private:
 
 void TestNotAnsweringE2E::initTestCase()
 {
+    // The pages' parts are looked up on the window, whichever tab is shown.
+    TabPages::setPlacedAtOnce(true);
     QVERIFY2(simulator.start(), qPrintable(simulator.output()));
     env.writeConfig(silentAddress, controlPort, 1);
     AccountsStore accounts;

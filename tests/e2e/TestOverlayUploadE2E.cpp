@@ -8,6 +8,7 @@
 #include "MessageBoxRecorder.h"
 #include "OverlayBitmap.h"
 #include "SimulatorProcess.h"
+#include "TabPages.h"
 #include "TestEnvironment.h"
 #include "TestTimings.h"
 #include "TitleOrOsdDialog.h"
@@ -63,6 +64,8 @@ private:
 
 void TestOverlayUploadE2E::initTestCase()
 {
+    // The pages' parts are looked up on the window, whichever tab is shown.
+    TabPages::setPlacedAtOnce(true);
     QVERIFY2(simulator.start(), qPrintable(simulator.output()));
     env.writeConfig(address, controlPort, 1);
     AccountsStore accounts;

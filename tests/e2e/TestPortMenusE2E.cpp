@@ -6,6 +6,7 @@
 #include "EdidFile.h"
 #include "ListWidget.h"
 #include "SimulatorProcess.h"
+#include "TabPages.h"
 #include "TableItemWidget.h"
 #include "TableWidget.h"
 #include "TestEnvironment.h"
@@ -62,6 +63,8 @@ private:
 
 void TestPortMenusE2E::initTestCase()
 {
+    // The pages' parts are looked up on the window, whichever tab is shown.
+    TabPages::setPlacedAtOnce(true);
     QVERIFY2(simulator.start(), qPrintable(simulator.output()));
     env.writeConfig(address, controlPort, 1);
     AccountsStore accounts;

@@ -12,6 +12,7 @@
 #include "PresetFile.h"
 #include "PresetsPage.h"
 #include "SimulatorProcess.h"
+#include "TabPages.h"
 #include "TableItemWidget.h"
 #include "TableWidget.h"
 #include "TestEnvironment.h"
@@ -111,6 +112,8 @@ private:
 
 void TestPresetsE2E::initTestCase()
 {
+    // The pages' parts are looked up on the window, whichever tab is shown.
+    TabPages::setPlacedAtOnce(true);
     QVERIFY2(simulator.start(), qPrintable(simulator.output()));
     env.writeConfig(address, controlPort, 1);
     // The shortest pacing the program takes: the pacing itself is tested against the simulator

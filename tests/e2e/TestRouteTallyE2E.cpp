@@ -6,6 +6,7 @@
 #include "ListWidget.h"
 #include "RouteTally.h"
 #include "SimulatorProcess.h"
+#include "TabPages.h"
 #include "TableItemWidget.h"
 #include "TableWidget.h"
 #include "TestEnvironment.h"
@@ -81,6 +82,8 @@ private:
 
 void TestRouteTallyE2E::initTestCase()
 {
+    // The pages' parts are looked up on the window, whichever tab is shown.
+    TabPages::setPlacedAtOnce(true);
     QVERIFY2(simulator.start(), qPrintable(simulator.output()));
     QVERIFY2(other.start(), qPrintable(other.output()));
     env.writeConfig(address, controlPort, 1);

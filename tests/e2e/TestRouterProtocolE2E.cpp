@@ -4,6 +4,7 @@
 #include "DeviceSession.h"
 #include "ListWidget.h"
 #include "SimulatorProcess.h"
+#include "TabPages.h"
 #include "TableItemWidget.h"
 #include "TableWidget.h"
 #include "TestEnvironment.h"
@@ -83,6 +84,8 @@ private:
 
 void TestRouterProtocolE2E::initTestCase()
 {
+    // The pages' parts are looked up on the window, whichever tab is shown.
+    TabPages::setPlacedAtOnce(true);
     QVERIFY2(simulator.start(), qPrintable(simulator.output()));
     env.writeConfig(address, controlPort, 1);
     QSettings config(env.configPath(), QSettings::IniFormat);

@@ -7,6 +7,7 @@
 #include "MessageBoxes.h"
 #include "ScriptedPeer.h"
 #include "StoreConfig.h"
+#include "TabPages.h"
 #include "TestEnvironment.h"
 #include "TestTimings.h"
 #include "Usermanagerdialog.h"
@@ -51,6 +52,8 @@ private:
 
 void TestMainWindowAccounts::initTestCase()
 {
+    // The pages' parts are looked up on the window, whichever tab is shown.
+    TabPages::setPlacedAtOnce(true);
     QVERIFY(peer.listen(host, 0));
     env.writeConfig(host, peer.port(), 1, QStringLiteral("ADMIN"));
 }

@@ -22,6 +22,7 @@
 #include "ResolutionSetDialog.h"
 #include "ScriptedPeer.h"
 #include "Styles.h"
+#include "TabPages.h"
 #include "TableItemWidget.h"
 #include "TableWidget.h"
 #include "TestEnvironment.h"
@@ -236,6 +237,8 @@ private:
 
 void TestMainWindowOperator::initTestCase()
 {
+    // The pages' parts are looked up on the window, whichever tab is shown.
+    TabPages::setPlacedAtOnce(true);
     // A click routes once the double-click time is over; the test's clicks and double clicks are
     // told apart by their time stamps, not by the clock.
     QApplication::setDoubleClickInterval(100);

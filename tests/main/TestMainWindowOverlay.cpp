@@ -4,6 +4,7 @@
 #include "DialogDriver.h"
 #include "MainWindowDriver.h"
 #include "ScriptedPeer.h"
+#include "TabPages.h"
 #include "TestEnvironment.h"
 #include "TestTimings.h"
 #include "TitleOrOsdDialog.h"
@@ -65,6 +66,8 @@ private:
 
 void TestMainWindowOverlay::initTestCase()
 {
+    // The pages' parts are looked up on the window, whichever tab is shown.
+    TabPages::setPlacedAtOnce(true);
     QVERIFY(peer.listen(host, 0));
     setLoginMode(1);
     connect(&peer, &ScriptedPeer::bytesReceived, this, [this](const QByteArray& bytes) {

@@ -14,6 +14,7 @@
 #include "RecallOutcomeDialog.h"
 #include "RecallSequencer.h"
 #include "ScriptedPeer.h"
+#include "TabPages.h"
 #include "TableItemWidget.h"
 #include "TableWidget.h"
 #include "TestEnvironment.h"
@@ -140,6 +141,8 @@ private:
 
 void TestMainWindowProtection::initTestCase()
 {
+    // The pages' parts are looked up on the window, whichever tab is shown.
+    TabPages::setPlacedAtOnce(true);
     // A click routes once the double-click time is over; the test's clicks and double clicks are
     // told apart by their time stamps, not by the clock.
     QApplication::setDoubleClickInterval(100);

@@ -10,6 +10,7 @@
 #include "MainWindowDriver.h"
 #include "PortNameStore.h"
 #include "ScriptedPeer.h"
+#include "TabPages.h"
 #include "TableItemWidget.h"
 #include "TableWidget.h"
 #include "TestEnvironment.h"
@@ -83,6 +84,8 @@ private:
 
 void TestMainWindowRouting::initTestCase()
 {
+    // The pages' parts are looked up on the window, whichever tab is shown.
+    TabPages::setPlacedAtOnce(true);
     QVERIFY(peer.listen(host, 0));
     env.writeConfig(host, peer.port(), 1);
     AccountsStore accounts;

@@ -10,6 +10,7 @@
 #include "MessageBoxRecorder.h"
 #include "MessageDistance.h"
 #include "ScriptedPeer.h"
+#include "TabPages.h"
 #include "TableItemWidget.h"
 #include "TableWidget.h"
 #include "TestEnvironment.h"
@@ -85,6 +86,13 @@ QString englishStatus(const char* source, const QString& user, quint16 port)
         .arg(host, QString::number(port), user);
 }
 
+// While it lives, windows place their pages as the program does: each when its tab is first shown.
+struct PagesPlacedWhenShown
+{
+    PagesPlacedWhenShown() { TabPages::setPlacedAtOnce(false); }
+    ~PagesPlacedWhenShown() { TabPages::setPlacedAtOnce(true); }
+};
+
 } // namespace
 
 class TestMainWindowStartup : public QObject
@@ -104,6 +112,7 @@ private slots:
     void lostLinkShowsTheDisconnectedTitle();
     void tabHandlers_data();
     void tabHandlers();
+    void reportReachesAPageBeforeItsTabIsShown();
     void languageSwitch_data();
     void languageSwitch();
     void reLoginShowsTheWindowAgain();
@@ -129,6 +138,8 @@ private:
 
 void TestMainWindowStartup::initTestCase()
 {
+    // The pages' parts are looked up on the window, whichever tab is shown.
+    TabPages::setPlacedAtOnce(true);
     QVERIFY(peer.listen(host, 0));
     env.writeConfig(host, peer.port(), 1, QStringLiteral("operator7"));
     // The account the window signs in without a login may change the switcher's settings.
@@ -296,10 +307,13 @@ void TestMainWindowStartup::tabHandlers()
     QFETCH(int, tabBarOffset);
     QFETCH(bool, audioEntriesShown);
 
+    // Every page but the first joins the window here, when its tab is first shown.
+    PagesPlacedWhenShown placedWhenShown;
     Widget window(session.get());
     auto* tabs = child<QTabWidget>(&window, "tabWidget");
     // Through Setting first, so that every row also shows what leaving it restores.
-    tabs->tabBar()->setCurrentIndex(tabs->indexOf(child<QWidget>(&window, "SettingTabWidget")));
+    tabs->tabBar()->setCurrentIndex(5);
+    QVERIFY(tabs->currentWidget()->isAncestorOf(child<QWidget>(&window, "SettingTabWidget")));
     tabs->tabBar()->setCurrentIndex(tab);
     MainWindowDriver::settle();
 
@@ -422,6 +436,25 @@ void TestMainWindowStartup::cancelledReLoginKeepsTheAccount()
     QVERIFY(!quitAsked);
     QCOMPARE(ConfigStore::instance()->currentUser(), QStringLiteral("operator7"));
     QTRY_COMPARE(statusOf(*window), englishStatus(connectedSource, QStringLiteral("operator7"), peer.port()));
+}
+
+void TestMainWindowStartup::reportReachesAPageBeforeItsTabIsShown()
+{
+    PagesPlacedWhenShown placedWhenShown;
+    auto window = startConnected();
+    QVERIFY(window);
+    QVERIFY(!window->findChild<QWidget*>(QStringLiteral("SettingTabWidget")));
+    QSignalSpy reported(session->state(), &DoviruState::networkChangedSig);
+    peer.send(
+        R"({"ip":"127.0.9.9","gateway":"127.0.1.1","subnet":"255.255.255.0","mac":"00-11-22-33-44-55"})");
+    QVERIFY(reported.wait());
+    child<QTabWidget>(window.get(), "tabWidget")->setCurrentIndex(5);
+
+    auto* ip = child<QLineEdit>(window.get(), "IpEdit");
+    QVERIFY(ip);
+    QVERIFY(ip->isVisible());
+    QCOMPARE(ip->text(), QStringLiteral("127.0.9.9"));
+    QCOMPARE(child<QLineEdit>(window.get(), "MacEdit")->text(), QStringLiteral("00-11-22-33-44-55"));
 }
 
 void TestMainWindowStartup::networkConfirmSendsTheTypedSettings_data()

@@ -13,6 +13,7 @@
 #include "MainWindowDriver.h"
 #include "PortNameStore.h"
 #include "ScriptedPeer.h"
+#include "TabPages.h"
 #include "TableItemWidget.h"
 #include "TableWidget.h"
 #include "TestEnvironment.h"
@@ -133,6 +134,8 @@ private:
 
 void TestPortMenus::initTestCase()
 {
+    // The pages' parts are looked up on the window, whichever tab is shown.
+    TabPages::setPlacedAtOnce(true);
     QVERIFY(peer.listen(host, 0));
     // Language 1: the menus and dialogs show the English catalogue's texts.
     env.writeConfig(host, peer.port(), 1);

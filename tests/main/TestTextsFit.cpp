@@ -19,6 +19,7 @@
 #include "ResolutionSetDialog.h"
 #include "RoutingPreset.h"
 #include "SimulatorProcess.h"
+#include "TabPages.h"
 #include "TestEnvironment.h"
 #include "TestTimings.h"
 #include "TitleOrOsdDialog.h"
@@ -341,6 +342,8 @@ private:
 
 void TestTextsFit::initTestCase()
 {
+    // The pages' parts are looked up on the window, whichever tab is shown.
+    TabPages::setPlacedAtOnce(true);
     FontSubstitutes::install();
     QVERIFY2(simulator.start(), qPrintable(simulator.output()));
     env.writeConfig(address, controlPort);

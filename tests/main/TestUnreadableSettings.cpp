@@ -9,6 +9,7 @@
 #include "MsgDlg.h"
 #include "ScriptedPeer.h"
 #include "StoreProblems.h"
+#include "TabPages.h"
 #include "TestEnvironment.h"
 #include "TestTimings.h"
 #include "Widget.h"
@@ -51,6 +52,8 @@ private:
 
 void TestUnreadableSettings::initTestCase()
 {
+    // The pages' parts are looked up on the window, whichever tab is shown.
+    TabPages::setPlacedAtOnce(true);
     // As the application does before anything reads the settings.
     StoreProblems::setPresenter(&MsgDlg::showMessage);
     QVERIFY(peer.listen(host, 0));

@@ -54,6 +54,9 @@ QString outputDir;
 QString tallyHost;
 QString silentHost;
 QString suffix;
+// The tabs of the Presets and the Setting page.
+constexpr int PresetsTab = 4;
+constexpr int SettingTab = 5;
 
 void wait(int milliseconds)
 {
@@ -392,12 +395,12 @@ void nameWith(const QString& name, const QString& picture = QString())
 void picturePresets(Widget& window)
 {
     auto* tabs = window.findChild<QTabWidget*>(QStringLiteral("tabWidget"));
-    QWidget* page = window.findChild<QWidget*>(QStringLiteral("PresetsTabWidget"));
+    const int page = PresetsTab;
     auto* presets = window.findChild<QTableWidget*>(QStringLiteral("presetTable"));
     const bool chinese = suffix == QLatin1String("zh");
     const QString lecture = chinese ? QStringLiteral("报告厅讲座") : QStringLiteral("Lecture hall");
     const QString evening = chinese ? QStringLiteral("晚间活动") : QStringLiteral("Evening event");
-    tabs->setCurrentWidget(page);
+    tabs->setCurrentIndex(page);
     wait(300);
     nameWith(lecture, QStringLiteral("preset-name"));
     click(&window, "saveBtn");
@@ -428,7 +431,7 @@ void picturePresets(Widget& window)
     whenModal("RecallOutcomeDialog", [tabs, page, &recalled](QDialog* outcome) {
         save(outcome, QStringLiteral("preset-recall-outcome"));
         click(outcome, "btnOk");
-        tabs->setCurrentWidget(page);
+        tabs->setCurrentIndex(page);
         recalled = true;
     });
     click(&window, "recallBtn");
@@ -540,8 +543,7 @@ void pictureProtection(Widget& window)
     wait(1000);
 
     // Take mode: two routes staged beside what is live.
-    QWidget* settingPage = window.findChild<QWidget*>(QStringLiteral("SettingTabWidget"));
-    tabs->setCurrentWidget(settingPage);
+    tabs->setCurrentIndex(SettingTab);
     wait(300);
     auto* takeMode = window.findChild<QCheckBox*>(QStringLiteral("takeModeCheck"));
     takeMode->setChecked(true);
@@ -552,13 +554,13 @@ void pictureProtection(Widget& window)
     wait(300);
     save(&window, QStringLiteral("take-staged"));
     click(&window, "cancelTakeBtn");
-    tabs->setCurrentWidget(settingPage);
+    tabs->setCurrentIndex(SettingTab);
     takeMode->setChecked(false);
     wait(300);
 
     // An operator's Setting page: what only administrators may do is greyed.
     logInAgain(window, QStringLiteral("operator"), QStringLiteral("operator-pass"));
-    tabs->setCurrentWidget(settingPage);
+    tabs->setCurrentIndex(SettingTab);
     wait(300);
     save(&window, QStringLiteral("setting-operator"));
     logInAgain(window, AccountsStore::AdminName, QStringLiteral(QVK_INITIAL_ADMIN_PASSWORD));
@@ -651,14 +653,14 @@ int main(int argc, char* argv[])
             click(users, "btnClose");
         });
     });
-    QWidget* settingPage = window.findChild<QWidget*>(QStringLiteral("SettingTabWidget"));
-    tabs->setCurrentWidget(settingPage);
+    // The tabs hold their pages inside holders of their own: a tab is chosen by its index.
+    tabs->setCurrentIndex(SettingTab);
     wait(300);
     click(&window, "usermanageBtn");
     pictureMenus(window);
     picturePresets(window);
 
-    tabs->setCurrentWidget(settingPage);
+    tabs->setCurrentIndex(SettingTab);
     wait(300);
     whenModal("MsgDlg", [](QDialog* question) {
         save(question, QStringLiteral("factory-reset-question"));

@@ -239,16 +239,22 @@ TableWidget* RoutingPages::infraredTable() const
     return pages.infrared->table();
 }
 
+bool RoutingPages::isShown(const QWidget* page) const
+{
+    // A tab may hold its page inside a holder of its own.
+    const QWidget* current = pages.tabs->currentWidget();
+    return current && current->isAncestorOf(page);
+}
+
 int RoutingPages::currentViewKind() const
 {
-    const QWidget* current = pages.tabs->currentWidget();
-    if (current == pages.video)
+    if (isShown(pages.video))
         return RoutingModel::VideoView;
-    if (current == pages.splice)
+    if (isShown(pages.splice))
         return RoutingModel::SpliceView;
-    if (current == pages.audio)
+    if (isShown(pages.audio))
         return RoutingModel::AnalogAudioView;
-    if (current == pages.infrared)
+    if (isShown(pages.infrared))
         return RoutingModel::InfraredView;
     return -1;
 }
@@ -362,8 +368,7 @@ void RoutingPages::applySourceNames()
 void RoutingPages::applyListPresentation()
 {
     pages.list->setInputSignals(state->inputSignals());
-    pages.list->setMode(pages.tabs->currentWidget() == pages.audio ? ListWidget::AudioMode
-                                                                   : ListWidget::VideoMode);
+    pages.list->setMode(isShown(pages.audio) ? ListWidget::AudioMode : ListWidget::VideoMode);
 }
 
 void RoutingPages::highlightCurrentEntry(QListWidgetItem* entry)

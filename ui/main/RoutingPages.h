@@ -23,6 +23,7 @@ class QTabWidget;
 class SplicePage;
 class TableWidget;
 class VideoPage;
+class QWidget;
 
 class RoutingPages : public QObject
 {
@@ -83,6 +84,8 @@ public:
     void applySourceNames();
 
 private:
+    // Whether page is the one in the current tab.
+    bool isShown(const QWidget* page) const;
     // Every change of the state reaches the views it shows in.
     void followState();
     // The tally's verdicts as marks on the cells of the routes.

@@ -37,6 +37,7 @@
 #include "SplicePage.h"
 #include "StatusLine.h"
 #include "Styles.h"
+#include "TabPages.h"
 #include "TableWidget.h"
 #include "VideoPage.h"
 
@@ -174,9 +175,10 @@ void Widget::buildTabs()
     presetsLayout->setContentsMargins(0, 0, 0, 0);
     settingPage = new SettingPage(session, accounts.get(), access, accountSettings.get());
     aboutPage = new AboutPage(session->state());
+    tabPages = new TabPages(ui->tabWidget);
     for (QWidget* page :
          std::initializer_list<QWidget*>{video, splice, audio, infrared, presetsTab, settingPage, aboutPage})
-        ui->tabWidget->addTab(page, QString());
+        tabPages->addPage(page);
     titleTabs();
     // Before the routing pages' own filters, as F2 and the frame's size are the window's.
     for (QObject* watched :
@@ -319,7 +321,7 @@ void Widget::on_refrenshBtn_clicked()
         session->requestStatus();
 }
 
-void Widget::applyLeftColumn(int index)
+void Widget::applyLeftColumn()
 {
     ui->leftContentWidget->show();
     // Every sheet set on the tab widget restyles all the tabs hold; an unchanged one is left.
@@ -331,8 +333,7 @@ void Widget::applyLeftColumn(int index)
         logoLabel->hide();
         setTabSheet(QString());
     }
-    const QWidget* page = ui->tabWidget->widget(index);
-    if (page == settingPage || page == aboutPage) {
+    if (tabPages->isCurrent(settingPage) || tabPages->isCurrent(aboutPage)) {
         // The pages use the whole width; the logo label takes the logo's place and the tabs
         // keep their screen position.
         setTabSheet(Styles::tabBarOffset(200));

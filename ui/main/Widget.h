@@ -28,6 +28,7 @@ class QLabel;
 class RoutingPages;
 class SettingPage;
 class StatusLine;
+class TabPages;
 
 namespace Ui {
 class Widget;
@@ -80,7 +81,7 @@ private:
     void openMqtt();
     bool passLoginGate();
 
-    void applyLeftColumn(int index);
+    void applyLeftColumn();
     void reLogin();
 
     DeviceSession* session;
@@ -102,6 +103,7 @@ private:
     QTranslator qtTranslator;
     QLabel* logoLabel = nullptr;
 
+    TabPages* tabPages = nullptr;
     RoutingPages* routing = nullptr;
     StatusLine* statusLine = nullptr;
     SettingPage* settingPage = nullptr;
