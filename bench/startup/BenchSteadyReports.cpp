@@ -19,12 +19,14 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <functional>
 
 namespace {
 
-const QString address = QStringLiteral("127.0.4.20");
+// Another loopback address with --host ADDRESS, so that runs beside the suite's keep apart.
+QString address = QStringLiteral("127.0.4.20");
 constexpr quint16 controlPort = 5420;
 constexpr int ratePerSecond = 100;
 constexpr int seconds = 5;
@@ -138,6 +140,10 @@ void print(const char* name, double value, const char* unit)
 
 int main(int argc, char* argv[])
 {
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::strcmp(argv[i], "--host") == 0)
+            address = QString::fromLatin1(argv[i + 1]);
+    }
     BenchWindowFolder::useOffscreenPlatform();
     QApplication app(argc, argv);
     BenchWindowFolder folder(address, controlPort);

@@ -58,6 +58,8 @@ private slots:
     void threadsNeverInterleave();
     void nonAsciiReadsBackInLocalEncoding();
     void folderChosenByEntryPointTakesTheFiles();
+    void fileMovedAwayWhileOpenIsStartedAgain_data();
+    void fileMovedAwayWhileOpenIsStartedAgain();
 
 private:
     std::unique_ptr<TestEnvironment> env;
@@ -253,6 +255,33 @@ void TestLogHandler::folderChosenByEntryPointTakesTheFiles()
     QCOMPARE(file.readAll(), QByteArray("[2024-03-05 07:08:09][File:  Line:0]:first line\r\n"));
     QCOMPARE(LogHandler::currentFileSize(), file.size());
     QVERIFY(readLog("2024-03-05").isEmpty());
+}
+
+void TestLogHandler::fileMovedAwayWhileOpenIsStartedAgain_data()
+{
+    QTest::addColumn<QString>("keptAs");
+    QTest::newRow("removed") << QString();
+    QTest::newRow("rotated") << "log/2024-03-05.log.1";
+}
+
+void TestLogHandler::fileMovedAwayWhileOpenIsStartedAgain()
+{
+    // Log rotation or a user clearing the folder while the program runs: the next line goes to a
+    // new file under the day's name, the user's alone, not to the one moved away.
+    QFETCH(QString, keptAs);
+    log("before");
+    const QString path = QStringLiteral("log/2024-03-05.log");
+    QVERIFY(keptAs.isEmpty() ? QFile::remove(path) : QFile::rename(path, keptAs));
+    log("after");
+    QCOMPARE(readLog("2024-03-05"), QByteArray("[2024-03-05 07:08:09][File:  Line:0]:after\r\n"));
+    const QFileDevice::Permissions others =
+        QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther;
+    QCOMPARE(QFileInfo(path).permissions() & others, QFileDevice::Permissions());
+    if (!keptAs.isEmpty()) {
+        QFile rotated(keptAs);
+        QVERIFY(rotated.open(QIODevice::ReadOnly));
+        QCOMPARE(rotated.readAll(), QByteArray("[2024-03-05 07:08:09][File:  Line:0]:before\r\n"));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestLogHandler)
