@@ -3,8 +3,8 @@
 // process's CPU time as a share of one core and the paint events per report, beside a plain loop
 // that parses the same reports with QJsonDocument (its CPU time as a share of one core at the
 // same rate). The benchmark's own share is taken off in the net figures: the switcher's thread
-// (writing the reports is the switcher's work, not the program's), and the pacing timer, measured
-// by the same pacing with nothing sent.
+// (writing the reports is the switcher's work, not the program's), and the pacing timer and the
+// hand-over to that thread, measured by the same pacing with empty reports.
 #include "BenchSwitcherPeer.h"
 #include "BenchWindowFolder.h"
 #include "DeviceSession.h"
@@ -99,11 +99,9 @@ Phase runPhase(BenchSwitcherPeer& peer, PaintCounter& counter, const QList<QByte
     pace.setTimerType(Qt::PreciseTimer);
     pace.setInterval(1000 / ratePerSecond);
     QObject::connect(&pace, &QTimer::timeout, [&] {
-        if (sent < frames.size()) {
-            const QByteArray& frame = frames.at(sent++);
-            if (!frame.isEmpty())
-                peer.send(frame);
-        }
+        // An empty frame is handed to the peer all the same: the hand-over is the benchmark's.
+        if (sent < frames.size())
+            peer.send(frames.at(sent++));
     });
     counter.paints = 0;
     QElapsedTimer wall;

@@ -54,6 +54,9 @@ double BenchSwitcherPeer::cpuMs() const
 void BenchSwitcherPeer::send(const QByteArray& bytes)
 {
     QMetaObject::invokeMethod(peer, [this, bytes] {
+        // Nothing to write: the same hand-over, so that a benchmark can measure its own share.
+        if (bytes.isEmpty())
+            return;
         if (QTcpSocket* socket = switcher.load()) {
             socket->write(bytes);
             socket->flush();
