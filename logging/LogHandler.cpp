@@ -51,27 +51,31 @@ Stamp stampNow()
         const QDateTime time = clock();
         return {time.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")), time.date()};
     }
-    // Guarded by the log mutex.
-    static QString minutePrefix;
-    static QDate minuteDate;
-    static qint64 minuteStartMs = 0;
-    static qint64 minuteEndMs = 0;
+    // Guarded by the log mutex; never destroyed, as the open file.
+    struct Minute
+    {
+        QString prefix;
+        QDate date;
+        qint64 startMs = 0;
+        qint64 endMs = 0;
+    };
+    static Minute* const minute = new Minute;
     const qint64 nowMs = QDateTime::currentMSecsSinceEpoch();
-    if (nowMs < minuteStartMs || nowMs >= minuteEndMs) {
+    if (nowMs < minute->startMs || nowMs >= minute->endMs) {
         const QDateTime local = QDateTime::fromMSecsSinceEpoch(nowMs);
         const QTime time = local.time();
-        minutePrefix = local.toString(QStringLiteral("yyyy-MM-dd hh:mm:"));
-        minuteDate = local.date();
-        minuteStartMs = nowMs - time.second() * 1000 - time.msec();
-        minuteEndMs = minuteStartMs + 60 * 1000;
+        minute->prefix = local.toString(QStringLiteral("yyyy-MM-dd hh:mm:"));
+        minute->date = local.date();
+        minute->startMs = nowMs - time.second() * 1000 - time.msec();
+        minute->endMs = minute->startMs + 60 * 1000;
     }
-    const int second = int((nowMs - minuteStartMs) / 1000);
+    const int second = int((nowMs - minute->startMs) / 1000);
     QString text;
-    text.reserve(minutePrefix.size() + 2);
-    text += minutePrefix;
+    text.reserve(minute->prefix.size() + 2);
+    text += minute->prefix;
     text += QLatin1Char(char('0' + second / 10));
     text += QLatin1Char(char('0' + second % 10));
-    return {text, minuteDate};
+    return {text, minute->date};
 }
 
 // Set while this thread is inside the handler: a message provoked by the handler itself
@@ -103,8 +107,10 @@ struct OpenFile
 
 OpenFile& openFile()
 {
-    static OpenFile open;
-    return open;
+    // Never destroyed: a message logged by another static's destructor at exit still finds it.
+    // Every line is already written; the system closes the file.
+    static OpenFile* const open = new OpenFile;
+    return *open;
 }
 
 bool stillNamesOpenFile(const OpenFile& open)
