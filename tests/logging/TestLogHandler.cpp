@@ -59,6 +59,7 @@ private slots:
     void nonAsciiReadsBackInLocalEncoding();
     void folderChosenByEntryPointTakesTheFiles();
     void fileMovedAwayWhileOpenIsStartedAgain_data();
+    void systemClockStampsLocalTime();
     void fileMovedAwayWhileOpenIsStartedAgain();
 
 private:
@@ -281,6 +282,29 @@ void TestLogHandler::fileMovedAwayWhileOpenIsStartedAgain()
         QFile rotated(keptAs);
         QVERIFY(rotated.open(QIODevice::ReadOnly));
         QCOMPARE(rotated.readAll(), QByteArray("[2024-03-05 07:08:09][File:  Line:0]:before\r\n"));
+    }
+}
+
+void TestLogHandler::systemClockStampsLocalTime()
+{
+    // Two lines, the second (unless a minute begins between them) stamped from the minute the
+    // first asked the time zone for: both carry the local time, between the times read before and
+    // after them.
+    LogHandler::setClock(nullptr);
+    const QDateTime before = QDateTime::currentDateTime();
+    log("first");
+    log("second");
+    const QDateTime after = QDateTime::currentDateTime();
+    QByteArray written = readLog(LogHandler::currentDate().toString("yyyy-MM-dd"));
+    if (written.isEmpty()) // midnight passed between the lines
+        written = readLog(before.date().toString("yyyy-MM-dd"));
+    const QList<QByteArray> lines = written.split('\n');
+    QVERIFY2(lines.size() >= 2, written.constData());
+    for (const QByteArray& line : lines.mid(0, lines.size() - 1)) {
+        const QDateTime stamp =
+            QDateTime::fromString(QString::fromLatin1(line.mid(1, 19)), "yyyy-MM-dd hh:mm:ss");
+        QVERIFY2(stamp.isValid(), line.constData());
+        QVERIFY2(stamp >= before.addMSecs(-before.time().msec()) && stamp <= after, line.constData());
     }
 }
 
