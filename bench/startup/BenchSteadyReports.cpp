@@ -2,8 +2,9 @@
 // main window. For reports equal to the state and for reports that change one output each, the
 // process's CPU time as a share of one core and the paint events per report, beside a plain loop
 // that parses the same reports with QJsonDocument (its CPU time as a share of one core at the
-// same rate). The benchmark's own share (the pacing timer, the peer's thread) is measured by the
-// same pacing with nothing sent, and taken off in the net figures.
+// same rate). The benchmark's own share is taken off in the net figures: the switcher's thread
+// (writing the reports is the switcher's work, not the program's), and the pacing timer and the
+// hand-over to that thread, measured by the same pacing with empty reports.
 #include "BenchSwitcherPeer.h"
 #include "BenchWindowFolder.h"
 #include "DeviceSession.h"
@@ -19,12 +20,14 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <functional>
 
 namespace {
 
-const QString address = QStringLiteral("127.0.4.20");
+// Another loopback address with --host ADDRESS, so that runs beside the suite's keep apart.
+QString address = QStringLiteral("127.0.4.20");
 constexpr quint16 controlPort = 5420;
 constexpr int ratePerSecond = 100;
 constexpr int seconds = 5;
@@ -81,6 +84,8 @@ public:
 struct Phase
 {
     double cpuShare = 0;
+    // The share of the peer's thread, inside cpuShare.
+    double peerShare = 0;
     double paintsPerReport = 0;
     bool applied = false;
 };
@@ -94,22 +99,23 @@ Phase runPhase(BenchSwitcherPeer& peer, PaintCounter& counter, const QList<QByte
     pace.setTimerType(Qt::PreciseTimer);
     pace.setInterval(1000 / ratePerSecond);
     QObject::connect(&pace, &QTimer::timeout, [&] {
-        if (sent < frames.size()) {
-            const QByteArray& frame = frames.at(sent++);
-            if (!frame.isEmpty())
-                peer.send(frame);
-        }
+        // An empty frame is handed to the peer all the same: the hand-over is the benchmark's.
+        if (sent < frames.size())
+            peer.send(frames.at(sent++));
     });
     counter.paints = 0;
     QElapsedTimer wall;
     wall.start();
     const double cpuBefore = processCpuMs();
+    const double peerBefore = peer.cpuMs();
     pace.start();
     Phase phase;
     phase.applied = idleUntil([&] { return sent == frames.size() && lastApplied(); }, seconds * 1000 * 4);
     const double cpu = processCpuMs() - cpuBefore;
+    const double peerCpu = peer.cpuMs() - peerBefore;
     const double wallMs = wall.nsecsElapsed() / 1e6;
     phase.cpuShare = 100.0 * cpu / wallMs;
+    phase.peerShare = 100.0 * peerCpu / wallMs;
     phase.paintsPerReport = double(counter.paints) / frames.size();
     return phase;
 }
@@ -138,6 +144,10 @@ void print(const char* name, double value, const char* unit)
 
 int main(int argc, char* argv[])
 {
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::strcmp(argv[i], "--host") == 0)
+            address = QString::fromLatin1(argv[i + 1]);
+    }
     BenchWindowFolder::useOffscreenPlatform();
     QApplication app(argc, argv);
     BenchWindowFolder folder(address, controlPort);
@@ -192,16 +202,22 @@ int main(int argc, char* argv[])
     const double plainSame = plainShare(same);
     const double plainChanging = plainShare(changing);
 
+    // The program's own share: without the switcher's thread and the pacing.
+    const auto net = [&](const Phase& phase) {
+        return (phase.cpuShare - phase.peerShare) - (harness.cpuShare - harness.peerShare);
+    };
     print("steady_report_rate", ratePerSecond, "reports/s");
     print("steady_reports_all_applied", unchanged.applied && oneChange.applied ? 1 : 0, "bool");
     print("steady_harness_cpu_share", harness.cpuShare, "%core");
     print("steady_unchanged_cpu_share", unchanged.cpuShare, "%core");
-    print("steady_unchanged_net_cpu_share", unchanged.cpuShare - harness.cpuShare, "%core");
+    print("steady_unchanged_switcher_cpu_share", unchanged.peerShare, "%core");
+    print("steady_unchanged_net_cpu_share", net(unchanged), "%core");
     print("steady_unchanged_paints_per_report", unchanged.paintsPerReport, "paints");
     print("plain_parse_unchanged_cpu_share", plainSame, "%core");
     print("steady_unchanged_ratio", plainSame > 0 ? unchanged.cpuShare / plainSame : -1, "x");
     print("steady_one_change_cpu_share", oneChange.cpuShare, "%core");
-    print("steady_one_change_net_cpu_share", oneChange.cpuShare - harness.cpuShare, "%core");
+    print("steady_one_change_switcher_cpu_share", oneChange.peerShare, "%core");
+    print("steady_one_change_net_cpu_share", net(oneChange), "%core");
     print("steady_one_change_paints_per_report", oneChange.paintsPerReport, "paints");
     print("plain_parse_one_change_cpu_share", plainChanging, "%core");
     print("steady_one_change_ratio", plainChanging > 0 ? oneChange.cpuShare / plainChanging : -1, "x");

@@ -5,10 +5,14 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
+#include <pthread.h>
+
 BenchSwitcherPeer::BenchSwitcherPeer() : peer(new QObject)
 {
     thread.start();
     peer->moveToThread(&thread);
+    QMetaObject::invokeMethod(
+        peer, [this] { pthread_getcpuclockid(pthread_self(), &cpuClock); }, Qt::BlockingQueuedConnection);
 }
 
 BenchSwitcherPeer::~BenchSwitcherPeer()
@@ -40,9 +44,19 @@ bool BenchSwitcherPeer::listen(const QString& address, quint16 controlPort)
     return listening;
 }
 
+double BenchSwitcherPeer::cpuMs() const
+{
+    timespec now{};
+    clock_gettime(cpuClock, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
 void BenchSwitcherPeer::send(const QByteArray& bytes)
 {
     QMetaObject::invokeMethod(peer, [this, bytes] {
+        // Nothing to write: the same hand-over, so that a benchmark can measure its own share.
+        if (bytes.isEmpty())
+            return;
         if (QTcpSocket* socket = switcher.load()) {
             socket->write(bytes);
             socket->flush();

@@ -9,6 +9,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <ctime>
 
 class QTcpSocket;
 
@@ -23,10 +24,13 @@ public:
     int receivedBytes() const { return received; }
     // Writes bytes to the program's control connection from the peer's thread.
     void send(const QByteArray& bytes);
+    // The CPU time the peer's thread has taken so far: the switcher's share, not the program's.
+    double cpuMs() const;
 
 private:
     QThread thread;
     QObject* peer;
     std::atomic<QTcpSocket*> switcher{nullptr};
     std::atomic<int> received{0};
+    clockid_t cpuClock = CLOCK_THREAD_CPUTIME_ID;
 };

@@ -58,6 +58,9 @@ private slots:
     void threadsNeverInterleave();
     void nonAsciiReadsBackInLocalEncoding();
     void folderChosenByEntryPointTakesTheFiles();
+    void fileMovedAwayWhileOpenIsStartedAgain_data();
+    void systemClockStampsLocalTime();
+    void fileMovedAwayWhileOpenIsStartedAgain();
 
 private:
     std::unique_ptr<TestEnvironment> env;
@@ -253,6 +256,56 @@ void TestLogHandler::folderChosenByEntryPointTakesTheFiles()
     QCOMPARE(file.readAll(), QByteArray("[2024-03-05 07:08:09][File:  Line:0]:first line\r\n"));
     QCOMPARE(LogHandler::currentFileSize(), file.size());
     QVERIFY(readLog("2024-03-05").isEmpty());
+}
+
+void TestLogHandler::fileMovedAwayWhileOpenIsStartedAgain_data()
+{
+    QTest::addColumn<QString>("keptAs");
+    QTest::newRow("removed") << QString();
+    QTest::newRow("rotated") << "log/2024-03-05.log.1";
+}
+
+void TestLogHandler::fileMovedAwayWhileOpenIsStartedAgain()
+{
+    // Log rotation or a user clearing the folder while the program runs: the next line goes to a
+    // new file under the day's name, the user's alone, not to the one moved away.
+    QFETCH(QString, keptAs);
+    log("before");
+    const QString path = QStringLiteral("log/2024-03-05.log");
+    QVERIFY(keptAs.isEmpty() ? QFile::remove(path) : QFile::rename(path, keptAs));
+    log("after");
+    QCOMPARE(readLog("2024-03-05"), QByteArray("[2024-03-05 07:08:09][File:  Line:0]:after\r\n"));
+    const QFileDevice::Permissions others =
+        QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther;
+    QCOMPARE(QFileInfo(path).permissions() & others, QFileDevice::Permissions());
+    if (!keptAs.isEmpty()) {
+        QFile rotated(keptAs);
+        QVERIFY(rotated.open(QIODevice::ReadOnly));
+        QCOMPARE(rotated.readAll(), QByteArray("[2024-03-05 07:08:09][File:  Line:0]:before\r\n"));
+    }
+}
+
+void TestLogHandler::systemClockStampsLocalTime()
+{
+    // Two lines, the second (unless a minute begins between them) stamped from the minute the
+    // first asked the time zone for: both carry the local time, between the times read before and
+    // after them.
+    LogHandler::setClock(nullptr);
+    const QDateTime before = QDateTime::currentDateTime();
+    log("first");
+    log("second");
+    const QDateTime after = QDateTime::currentDateTime();
+    QByteArray written = readLog(LogHandler::currentDate().toString("yyyy-MM-dd"));
+    if (written.isEmpty()) // midnight passed between the lines
+        written = readLog(before.date().toString("yyyy-MM-dd"));
+    const QList<QByteArray> lines = written.split('\n');
+    QVERIFY2(lines.size() >= 2, written.constData());
+    for (const QByteArray& line : lines.mid(0, lines.size() - 1)) {
+        const QDateTime stamp =
+            QDateTime::fromString(QString::fromLatin1(line.mid(1, 19)), "yyyy-MM-dd hh:mm:ss");
+        QVERIFY2(stamp.isValid(), line.constData());
+        QVERIFY2(stamp >= before.addMSecs(-before.time().msec()) && stamp <= after, line.constData());
+    }
 }
 
 QTEST_GUILESS_MAIN(TestLogHandler)

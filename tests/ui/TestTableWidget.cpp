@@ -95,7 +95,8 @@ DropOutcome dropOn(TableWidget& table, int row, int column, const QMimeData* dat
     return outcome;
 }
 
-// The outputs whose routed-source label received a paint event while it watched.
+// The outputs whose routed-source label, and those whose output bar, received a paint event
+// while it watched.
 class SourcePaintWatch : public QObject
 {
 public:
@@ -103,20 +104,26 @@ public:
     {
         for (int output = 1; output <= table.rowCount() * table.columnCount(); ++output) {
             const int row = (output - 1) / table.columnCount();
-            auto* label = table.itemWidget(row, (output - 1) % table.columnCount())
-                              ->findChild<QLabel*>(QStringLiteral("InputName"));
+            TableItemWidget* cell = table.itemWidget(row, (output - 1) % table.columnCount());
+            auto* label = cell->findChild<QLabel*>(QStringLiteral("InputName"));
             label->setProperty("output", output);
             label->installEventFilter(this);
+            auto* bar = cell->findChild<QWidget*>(QStringLiteral("outportWidget"));
+            bar->setProperty("output", output);
+            bar->setProperty("bar", true);
+            bar->installEventFilter(this);
         }
     }
     QList<int> painted;
+    QList<int> barsPainted;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         const int output = watched->property("output").toInt();
-        if (event->type() == QEvent::Paint && !painted.contains(output))
-            painted.append(output);
+        QList<int>& list = watched->property("bar").toBool() ? barsPainted : painted;
+        if (event->type() == QEvent::Paint && !list.contains(output))
+            list.append(output);
         return false;
     }
 };
@@ -856,6 +863,8 @@ void TestTableWidget::reportRepaintsOnlyChangedCells()
         table.setRoutedSource(output, output == 2 ? source : 4, label(output == 2 ? source : 4));
     QCoreApplication::sendPostedEvents();
     QCOMPARE(watch.painted, repainted);
+    // A new source relabels its cell: the output's bar below shows nothing that changed.
+    QCOMPARE(watch.barsPainted, QList<int>{});
     QCOMPARE(table.itemWidget(0, 1)->inputText(), label(source));
 }
 

@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmap>
+#include <QPixmapCache>
 
 namespace {
 // Either colour sits inside a white ring, which keeps it apart from the light grey cells and
@@ -117,7 +119,26 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override
     {
-        QPainter painter(this);
+        // Drawn once per pixel ratio and kept: every cell shows the same arrow, and a cell
+        // repainted for a new route would otherwise stroke it again.
+        const qreal ratio = devicePixelRatioF();
+        const QString key = QStringLiteral("qvk-output-glyph-%1").arg(ratio);
+        QPixmap drawn;
+        if (!QPixmapCache::find(key, &drawn)) {
+            drawn = QPixmap(QSize(BadgeSize, BadgeSize) * ratio);
+            drawn.setDevicePixelRatio(ratio);
+            drawn.fill(Qt::transparent);
+            QPainter painter(&drawn);
+            drawArrow(painter);
+            painter.end();
+            QPixmapCache::insert(key, drawn);
+        }
+        QPainter(this).drawPixmap(0, 0, drawn);
+    }
+
+private:
+    static void drawArrow(QPainter& painter)
+    {
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(QPen(ringColour, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         const qreal middle = BadgeSize / 2.0;

@@ -8,6 +8,7 @@
 #include <QDropEvent>
 #include <QHeaderView>
 #include <QMimeData>
+#include <QSignalBlocker>
 
 namespace {
 RouteMark markOf(const QTableWidgetItem* cell)
@@ -165,9 +166,15 @@ void TableWidget::showEvent(QShowEvent* event)
     QTableWidget::showEvent(event);
 }
 
+void TableWidget::keepData(QTableWidgetItem* cell, int role, const QVariant& value)
+{
+    const QSignalBlocker quiet(model());
+    cell->setData(role, value);
+}
+
 void TableWidget::setSourceLabel(QTableWidgetItem* cell, const QString& label)
 {
-    cell->setData(SourceLabelRole, label);
+    keepData(cell, SourceLabelRole, label);
     if (!cellWidgetsBuilt)
         return;
     if (auto* content = qobject_cast<TableItemWidget*>(cellWidget(cell->row(), cell->column())))
@@ -298,7 +305,7 @@ void TableWidget::setRoutedSource(int output, int source, const QString& label)
     if (cell->data(SourceRole).toInt() == source && cell->data(SourceLabelRole).toString() == label &&
         cell->data(SourceRole).isValid())
         return;
-    cell->setData(SourceRole, source);
+    keepData(cell, SourceRole, source);
     setSourceLabel(cell, label);
 }
 

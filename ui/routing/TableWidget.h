@@ -112,6 +112,10 @@ protected:
 private:
     static void acceptAsCopy(QDropEvent* event);
     void buildCellWidgets();
+    // A value of a role only the table reads, stored without telling the view: the view would
+    // repaint the whole cell (its bar, arrow and badges) where the cell widget repaints only what
+    // changed.
+    void keepData(QTableWidgetItem* cell, int role, const QVariant& value);
     // The cell's label texts, in its item and, once built, in its widget.
     void setSourceLabel(QTableWidgetItem* cell, const QString& label);
     void setOutputLabel(QTableWidgetItem* cell, const QString& label);
