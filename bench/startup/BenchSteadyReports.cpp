@@ -7,6 +7,7 @@
 // hand-over to that thread, measured by the same pacing with empty reports.
 #include "BenchSwitcherPeer.h"
 #include "BenchWindowFolder.h"
+#include "BenchWorkload.h"
 #include "DeviceSession.h"
 #include "LogHandler.h"
 #include "Widget.h"
@@ -30,8 +31,8 @@ namespace {
 QString address = QStringLiteral("127.0.4.20");
 constexpr quint16 controlPort = 5420;
 constexpr int ratePerSecond = 100;
-constexpr int seconds = 5;
-constexpr int reports = ratePerSecond * seconds;
+// Five seconds of each kind; a smoke run (--smoke) takes a fifth of a second.
+int reports = ratePerSecond * 5;
 
 // Nine outputs and the layout, as the switcher reports its routing.
 QByteArray videoReport(const int (&sources)[9])
@@ -110,7 +111,7 @@ Phase runPhase(BenchSwitcherPeer& peer, PaintCounter& counter, const QList<QByte
     const double peerBefore = peer.cpuMs();
     pace.start();
     Phase phase;
-    phase.applied = idleUntil([&] { return sent == frames.size() && lastApplied(); }, seconds * 1000 * 4);
+    phase.applied = idleUntil([&] { return sent == frames.size() && lastApplied(); }, reports * 1000 / ratePerSecond * 4 + 1000);
     const double cpu = processCpuMs() - cpuBefore;
     const double peerCpu = peer.cpuMs() - peerBefore;
     const double wallMs = wall.nsecsElapsed() / 1e6;
@@ -144,6 +145,8 @@ void print(const char* name, double value, const char* unit)
 
 int main(int argc, char* argv[])
 {
+    const BenchWorkload workload(argc, argv);
+    reports = workload.size(reports, ratePerSecond / 5);
     for (int i = 1; i + 1 < argc; ++i) {
         if (std::strcmp(argv[i], "--host") == 0)
             address = QString::fromLatin1(argv[i + 1]);
