@@ -14,7 +14,6 @@
 #include <QHostAddress>
 #include <QMutexLocker>
 #include <QRegularExpression>
-#include <QTextCodec>
 
 namespace {
 
@@ -35,6 +34,7 @@ constexpr qint64 largestSettingsFile = 4 * 1024 * 1024;
 
 // Why the bytes of a settings file are not text the program could have written or an operator
 // typed: the settings object would read keys out of them and write those back in their place.
+// Bytes above 127 pass: an editor may have saved a name in a local 8-bit encoding.
 QString unparsable(const QByteArray& bytes)
 {
     for (const char c : bytes) {
@@ -42,10 +42,6 @@ QString unparsable(const QByteArray& bytes)
         if ((byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r') || byte == 0x7f)
             return QStringLiteral("holds control character 0x%1").arg(int(byte), 2, 16, QLatin1Char('0'));
     }
-    QTextCodec::ConverterState state;
-    QTextCodec::codecForName("UTF-8")->toUnicode(bytes.constData(), bytes.size(), &state);
-    if (state.invalidChars > 0)
-        return QStringLiteral("is not UTF-8 text");
     return QString();
 }
 

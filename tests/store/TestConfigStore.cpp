@@ -416,10 +416,11 @@ void TestConfigStore::unreadableFileIsKeptToldAndAsksForTheAddress_data()
     QTest::newRow("binary noise") << noise << "holds no settings";
     QTest::newRow("a NUL in an otherwise fine file")
         << QByteArray("[NetWork]\nIp=127.0.3.9\n\0\nPort=23\n", 30) << "holds no settings";
-    QTest::newRow("not UTF-8") << QByteArray("[User]\nUsername=op\xe9rateur\n") << "holds no settings";
     QTest::newRow("a pipe") << QByteArray() << "cannot be read";
     QTest::newRow("typed by hand: UTF-8, tabs, CRLF")
         << QByteArray("[NetWork]\r\nIp\t=\t127.0.3.9\r\n[User]\r\nUsername=Op\xc3\xa9rateur\r\n") << "";
+    QTest::newRow("saved by an editor in Latin-1")
+        << QByteArray("[NetWork]\nIp=127.0.3.9\n[User]\nUsername=Op\xe9rateur\n") << "";
 }
 
 void TestConfigStore::unreadableFileIsKeptToldAndAsksForTheAddress()
