@@ -14,6 +14,7 @@
 #include "RoutingPreset.h"
 #include "SimulatorProcess.h"
 #include "TestEnvironment.h"
+#include "TestShard.h"
 #include "TestTimings.h"
 
 #include <QJsonArray>
@@ -22,15 +23,34 @@
 #include <QSettings>
 #include <QtTest>
 
+#include <algorithm>
+
 #include <memory>
 
 namespace {
 
-const QString brokerAddress = QStringLiteral("127.0.2.1");
-constexpr quint16 brokerPort = 18831;
-const QString simAddress = QStringLiteral("127.0.2.2");
+// Each share of the program (tests/mqtt/CMakeLists.txt) runs at the same time as the others, with a
+// broker and switchers of its own: 127.0.2.1 to .3 for the whole program or its first share, then
+// ten addresses further for each next one.
+QString shareAddress(int last)
+{
+    return QStringLiteral("127.0.2.%1").arg(last + 10 * std::max(0, TestShard::share() - 1));
+}
+QString brokerAddress()
+{
+    return shareAddress(1);
+}
+QString simAddress()
+{
+    return shareAddress(2);
+}
 // The switcher of the program that is killed.
-const QString otherSimAddress = QStringLiteral("127.0.2.3");
+QString otherSimAddress()
+{
+    return shareAddress(3);
+}
+constexpr quint16 brokerPort = 18831;
+
 constexpr quint16 controlPort = 5000;
 constexpr int waitMs = 10000;
 
@@ -57,7 +77,7 @@ public:
                          });
         static int number = 0;
         MqttClient::Options options;
-        options.host = brokerAddress;
+        options.host = brokerAddress();
         options.port = brokerPort;
         options.clientId = QStringLiteral("watcher-%1").arg(++number);
         client.start(options);
@@ -131,10 +151,11 @@ void TestMqttBridge::initTestCase()
 
 void TestMqttBridge::init()
 {
-    broker = std::make_unique<BrokerProcess>(brokerAddress, brokerPort);
+    broker = std::make_unique<BrokerProcess>(brokerAddress(), brokerPort);
     QVERIFY2(broker->start(), qPrintable(broker->output()));
     // The simulator ignores routes to output 8.
-    sim = std::make_unique<SimulatorProcess>(simAddress, controlPort, QStringList{"--ignore-routes-to", "8"});
+    sim =
+        std::make_unique<SimulatorProcess>(simAddress(), controlPort, QStringList{"--ignore-routes-to", "8"});
     QVERIFY2(sim->start(), qPrintable(sim->output()));
     session = std::make_unique<DeviceSession>(TestTimings::link());
     sequencer = std::make_unique<RecallSequencer>(session.get());
@@ -151,14 +172,14 @@ void TestMqttBridge::init()
 void TestMqttBridge::startBridge(const QString& prefix)
 {
     ConfigStore::Mqtt settings;
-    settings.host = brokerAddress;
+    settings.host = brokerAddress();
     settings.port = brokerPort;
     settings.topic = prefix;
     QString problem;
     QVERIFY2(bridge->start(settings, QString(), &problem), qPrintable(problem));
     // Nothing is published before the switcher's hardware address is known.
     QVERIFY(bridge->prefix().isEmpty());
-    session->link()->connectToDevice(simAddress, controlPort);
+    session->link()->connectToDevice(simAddress(), controlPort);
     QTRY_VERIFY_WITH_TIMEOUT(bridge->isConnected(), waitMs);
     QTRY_VERIFY_WITH_TIMEOUT(!session->state()->outputResolutions().isEmpty(), waitMs);
     if (!prefix.isEmpty()) {
@@ -334,11 +355,11 @@ void TestMqttBridge::recallPublishesItsOutcome()
 
 void TestMqttBridge::lastWillWhenTheProgramDies()
 {
-    SimulatorProcess otherSim(otherSimAddress, controlPort);
+    SimulatorProcess otherSim(otherSimAddress(), controlPort);
     QVERIFY2(otherSim.start(), qPrintable(otherSim.output()));
     QProcess program;
-    program.start(QStringLiteral(QVK_MQTT_RUNNER), {brokerAddress, QString::number(brokerPort),
-                                                    otherSimAddress, QString::number(controlPort)});
+    program.start(QStringLiteral(QVK_MQTT_RUNNER), {brokerAddress(), QString::number(brokerPort),
+                                                    otherSimAddress(), QString::number(controlPort)});
     QVERIFY(QTest::qWaitFor([&] { return program.canReadLine(); }, waitMs));
     const QString line = QString::fromUtf8(program.readLine()).trimmed();
     QVERIFY2(line.startsWith("connected qvkcontrol/"), qPrintable(line));
@@ -397,7 +418,7 @@ void TestMqttBridge::discoveryRemovesAPortThatGoes()
     QVERIFY(watcher.waitForTopic(ninth));
     QVERIFY(!watcher.last.value(ninth).isEmpty());
     // The same switcher, now reporting eight outputs.
-    sim = std::make_unique<SimulatorProcess>(simAddress, controlPort, QStringList{"--model", "QVK0808"});
+    sim = std::make_unique<SimulatorProcess>(simAddress(), controlPort, QStringList{"--model", "QVK0808"});
     QVERIFY2(sim->start(), qPrintable(sim->output()));
     QVERIFY(watcher.waitFor(ninth, QByteArray()));
     QVERIFY(!watcher.last.value(MqttDiscovery::topic(id, RoutingLevel::Infrared, 8)).isEmpty());
@@ -431,7 +452,7 @@ void TestMqttBridge::passwordAskedWhereNoSecretStoreKeepsIt()
     QVERIFY2(broker->start(), qPrintable(broker->output()));
     QSettings config(env.configPath(), QSettings::IniFormat);
     config.setValue("Mqtt/Enabled", true);
-    config.setValue("Mqtt/Host", brokerAddress);
+    config.setValue("Mqtt/Host", brokerAddress());
     config.setValue("Mqtt/Port", brokerPort);
     config.setValue("Mqtt/User", "site");
     config.sync();
@@ -442,10 +463,10 @@ void TestMqttBridge::passwordAskedWhereNoSecretStoreKeepsIt()
     };
     QString problem;
     QVERIFY(bridge->startFromConfig(ask, &problem));
-    session->link()->connectToDevice(simAddress, controlPort);
+    session->link()->connectToDevice(simAddress(), controlPort);
     QTRY_VERIFY_WITH_TIMEOUT(bridge->isConnected(), waitMs);
     // The test machine has no secret store: asked once, kept in memory, asked no more.
-    QCOMPARE(asked, QStringList{QStringLiteral("site@%1 kept=0").arg(brokerAddress)});
+    QCOMPARE(asked, QStringList{QStringLiteral("site@%1 kept=0").arg(brokerAddress())});
     QVERIFY(bridge->startFromConfig(ask, &problem));
     QTRY_VERIFY_WITH_TIMEOUT(bridge->isConnected(), waitMs);
     QCOMPARE(asked.size(), 1);
@@ -461,13 +482,13 @@ void TestMqttBridge::tlsWithTheSitesAuthority()
     };
     QFile extension(file("san.cnf"));
     QVERIFY(extension.open(QIODevice::WriteOnly));
-    extension.write("subjectAltName=IP:" + brokerAddress.toLatin1() + "\n");
+    extension.write("subjectAltName=IP:" + brokerAddress().toLatin1() + "\n");
     extension.close();
     for (const QStringList& arguments :
          {QStringList{"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", file("ca.key"), "-out",
                       file("ca.crt"), "-days", "2", "-subj", "/CN=site authority"},
           QStringList{"req", "-newkey", "rsa:2048", "-nodes", "-keyout", file("broker.key"), "-out",
-                      file("broker.csr"), "-subj", "/CN=" + brokerAddress},
+                      file("broker.csr"), "-subj", "/CN=" + brokerAddress()},
           QStringList{"x509", "-req", "-in", file("broker.csr"), "-CA", file("ca.crt"), "-CAkey",
                       file("ca.key"), "-CAcreateserial", "-out", file("broker.crt"), "-days", "2", "-extfile",
                       file("san.cnf")}}) {
@@ -481,15 +502,15 @@ void TestMqttBridge::tlsWithTheSitesAuthority()
     QVERIFY2(broker->start(), qPrintable(broker->output()));
 
     ConfigStore::Mqtt settings;
-    settings.host = brokerAddress;
+    settings.host = brokerAddress();
     settings.port = brokerPort;
     settings.tls = true;
     settings.caFile = file("ca.crt");
     QString problem;
     QVERIFY2(bridge->start(settings, QString(), &problem), qPrintable(problem));
-    session->link()->connectToDevice(simAddress, controlPort);
+    session->link()->connectToDevice(simAddress(), controlPort);
     QTRY_VERIFY_WITH_TIMEOUT(bridge->isConnected(), waitMs);
 }
 
-QTEST_GUILESS_MAIN(TestMqttBridge)
+QVK_TEST_GUILESS_MAIN_SHARDED(TestMqttBridge)
 #include "TestMqttBridge.moc"

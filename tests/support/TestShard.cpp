@@ -19,7 +19,14 @@ bool isTestFunction(const QMetaMethod& method)
            method.parameterCount() == 0 && !name.endsWith("_data") && !around.contains(name);
 }
 
+int runShare = 0;
+
 } // namespace
+
+int TestShard::share()
+{
+    return runShare;
+}
 
 QStringList TestShard::arguments(int argc, char* argv[], const QMetaObject* test)
 {
@@ -40,6 +47,7 @@ QStringList TestShard::arguments(int argc, char* argv[], const QMetaObject* test
         }
         arguments.append(argument);
     }
+    runShare = share;
     if (shares == 0)
         return arguments;
     int index = 0;
