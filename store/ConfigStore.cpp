@@ -4,6 +4,7 @@
 #include "AppPaths.h"
 #include "DisplayName.h"
 #include "InputFile.h"
+#include "OwnerOnlyFile.h"
 #include "RoutingPreset.h"
 #include "StoreProblems.h"
 
@@ -45,21 +46,6 @@ QString unparsable(const QByteArray& bytes)
     return QString();
 }
 
-// Takes group and others' access from a regular file (the owner keeps what they have, so a file
-// made read-only on purpose stays so).
-void keepToOwner(const QString& path)
-{
-    const QFileInfo info(path);
-    if (!info.isFile())
-        return;
-    const QFileDevice::Permissions owner =
-        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
-    const QFileDevice::Permissions now =
-        info.permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser);
-    if ((now & ~owner) != 0)
-        QFile::setPermissions(path, now & owner);
-}
-
 // The first free name beside path for keeping a file that could not be used.
 QString keepingName(const QString& path)
 {
@@ -88,7 +74,7 @@ ConfigStore::ConfigStore(const QString& iniPath)
       settings(readCheck.notAFile ? iniPath + QStringLiteral("/unreadable") : iniPath, QSettings::IniFormat)
 {
     // The settings name the switcher and the user; they are nobody else's to read.
-    keepToOwner(iniPath);
+    OwnerOnlyFile::tighten(iniPath);
     if (readCheck.failure.isEmpty())
         return;
     if (readCheck.unreadable)
@@ -448,7 +434,7 @@ void ConfigStore::confirmWrites()
                               QStringLiteral("the settings could not be saved"));
     else
         // A file the settings object made has the usual permissions of a new file.
-        keepToOwner(settings.fileName());
+        OwnerOnlyFile::tighten(settings.fileName());
 }
 
 QString ConfigStore::currentUser() const

@@ -1,12 +1,14 @@
 // The two primitives through which every SQL statement of the program runs.
 #include "Database.h"
 
+#include "OwnerOnlyFile.h"
 #include "StoreProblems.h"
 
 #include <QDebug>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QFileInfo>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -41,25 +43,17 @@ QString connectionName()
 
 // The database holds the password hashes and the remembered login: made the owner's alone before
 // SQLite writes to it (its journals take the database's permissions), and an existing one loses
-// group and others' access.
+// group and others' access. Once per database and run: every statement opens a connection.
 void keepToOwner(const QString& dbPath)
 {
-    const QFileDevice::Permissions owner = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-    if (!QFileInfo::exists(dbPath)) {
-        QFile file(dbPath);
-        if (file.open(QIODevice::WriteOnly))
-            file.setPermissions(owner);
+    static QMutex mutex;
+    static QSet<QString> kept;
+    QMutexLocker lock(&mutex);
+    if (kept.contains(dbPath))
         return;
-    }
-    const QFileInfo info(dbPath);
-    if (!info.isFile())
-        return;
-    const QFileDevice::Permissions now = info.permissions();
-    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
-                                            QFileDevice::ExeGroup | QFileDevice::ReadOther |
-                                            QFileDevice::WriteOther | QFileDevice::ExeOther;
-    if (now & others)
-        QFile::setPermissions(dbPath, now & ~others);
+    kept.insert(dbPath);
+    OwnerOnlyFile::createIfMissing(dbPath);
+    OwnerOnlyFile::tighten(dbPath);
 }
 
 QSqlDatabase openConnection(const QString& name, const QString& dbPath)
