@@ -562,8 +562,8 @@ void TestMainWindowStartup::addressFieldsTakeOnlyDigitsAndDots()
 {
     Widget window(session.get());
     auto* ip = child<QLineEdit>(&window, "IpEdit");
-    QTest::keyClicks(ip, QStringLiteral("19a2.168.1.300"));
-    QCOMPARE(ip->text(), QStringLiteral("192.168.1.300"));
+    QTest::keyClicks(ip, QStringLiteral("12a7.0.0.300"));
+    QCOMPARE(ip->text(), QStringLiteral("127.0.0.300"));
     auto* mac = child<QLineEdit>(&window, "MacEdit");
     for (const QString& text : {QStringLiteral("00:1A:2b:3C:4d:5E"), QStringLiteral("00-1A-2B-3C-4D-5E"),
                                 QStringLiteral("00:1A-2B:3C:4D:5E")}) {
