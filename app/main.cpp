@@ -4,6 +4,7 @@
 #include "AutomationDoor.h"
 #include "ConfigStore.h"
 #include "DeviceDoors.h"
+#include "DeviceParts.h"
 #include "DeviceRoster.h"
 #include "DeviceSession.h"
 #include "DeviceStore.h"
@@ -144,6 +145,9 @@ int main(int argc, char* argv[])
                          [&devices](int id, const QString& model, const QString& mac) {
                              devices.noteSeen(id, model, mac);
                          });
+        // Declared before the window: the window's views and its automation door reach every other
+        // device's parts, which must outlive them.
+        DeviceDoors doors;
         Widget window(roster.first());
         if (window.loginCancelled())
             return 0;
@@ -153,9 +157,14 @@ int main(int argc, char* argv[])
         frame.moveCenter(QGuiApplication::primaryScreen()->availableGeometry().center());
         window.move(frame.topLeft());
 
-        // Every other device in the doors; destroyed before the window, whose door reaches its parts.
-        DeviceDoors doors;
+        // Every other device in the doors and in the window's device bar.
         doors.open(devices.devices(), roster, window.automationDoor());
+        for (const DeviceStore::Device& device : devices.devices()) {
+            if (device.id == DeviceStore::FirstDevice)
+                window.setDeviceName(device.id, device.name);
+            else if (DeviceParts* parts = doors.parts(device.id))
+                window.addDevice(device.id, device.name, parts->automationParts());
+        }
         const QStringList routerProblems = doors.startRouterDoors(devices.devices());
         if (!routerProblems.isEmpty())
             QTimer::singleShot(0, &window, [routerProblems] {

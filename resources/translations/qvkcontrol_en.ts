@@ -113,6 +113,48 @@
     </message>
 </context>
 <context>
+    <name>DeviceBar</name>
+    <message>
+        <source>connected</source>
+        <translation>connected</translation>
+    </message>
+    <message>
+        <source>connecting</source>
+        <translation>connecting</translation>
+    </message>
+    <message>
+        <source>not answering</source>
+        <translation>not answering</translation>
+    </message>
+    <message>
+        <source>disconnected</source>
+        <translation>disconnected</translation>
+    </message>
+    <message>
+        <source>Overview</source>
+        <translation>Overview</translation>
+    </message>
+    <message>
+        <source>Every switcher at a glance</source>
+        <translation>Every switcher at a glance</translation>
+    </message>
+    <message>
+        <source>%1 · %2 not taken</source>
+        <translation>%1 · %2 not taken</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n route(s) not taken by the switcher</source>
+        <translation>
+            <numerusform>%n route not taken by the switcher</numerusform>
+            <numerusform>%n routes not taken by the switcher</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>DisplayName</name>
     <message>
         <source>The name holds a control character (U+%1); names take letters, digits, signs and blanks.</source>

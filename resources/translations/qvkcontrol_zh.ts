@@ -113,6 +113,47 @@
     </message>
 </context>
 <context>
+    <name>DeviceBar</name>
+    <message>
+        <source>connected</source>
+        <translation>已连接</translation>
+    </message>
+    <message>
+        <source>connecting</source>
+        <translation>正在连接</translation>
+    </message>
+    <message>
+        <source>not answering</source>
+        <translation>无应答</translation>
+    </message>
+    <message>
+        <source>disconnected</source>
+        <translation>已断开</translation>
+    </message>
+    <message>
+        <source>Overview</source>
+        <translation>总览</translation>
+    </message>
+    <message>
+        <source>Every switcher at a glance</source>
+        <translation>一览所有切换器</translation>
+    </message>
+    <message>
+        <source>%1 · %2 not taken</source>
+        <translation>%1 · %2 条未执行</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1：%2</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n route(s) not taken by the switcher</source>
+        <translation>
+            <numerusform>切换器未执行 %n 条路由</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>DisplayName</name>
     <message>
         <source>The name holds a control character (U+%1); names take letters, digits, signs and blanks.</source>

@@ -22,6 +22,19 @@ AboutPage::AboutPage(const DoviruState* state, QWidget* parent)
 
 AboutPage::~AboutPage() = default;
 
+void AboutPage::follow(const DoviruState* followed)
+{
+    if (followed == state)
+        return;
+    disconnect(state, nullptr, this, nullptr);
+    state = followed;
+    connect(state, &DoviruState::versionsChangedSig, this, &AboutPage::showVersions);
+    // The form's texts until this switcher has reported its versions, as at the start.
+    ui->retranslateUi(this);
+    if (!state->mcuVersionText().isEmpty() || !state->fpgaVersionText().isEmpty())
+        showVersions();
+}
+
 void AboutPage::showVersions()
 {
     ui->deviceMCU_label->setText(state->mcuVersionText());

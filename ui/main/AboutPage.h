@@ -18,6 +18,8 @@ class AboutPage : public QWidget
 public:
     // Shows the state's versions as they change.
     explicit AboutPage(const DoviruState* state, QWidget* parent = nullptr);
+    // Shows another device's versions from now on.
+    void follow(const DoviruState* followed);
     ~AboutPage() override;
 
 protected:

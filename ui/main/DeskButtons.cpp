@@ -16,7 +16,7 @@ DeskButtons::DeskButtons(RouteDesk* desk, RoutingPages* routing, const Buttons& 
 {
     connect(buttons.undo, &QPushButton::clicked, this, &DeskButtons::undoLast);
     connect(buttons.take, &QPushButton::clicked, this, &DeskButtons::takeStaged);
-    connect(buttons.cancel, &QPushButton::clicked, desk, &RouteDesk::cancelStaged);
+    connect(buttons.cancel, &QPushButton::clicked, this, [this] { this->desk->cancelStaged(); });
     CommandGate::greyWhileClosed(buttons.undo);
     CommandGate::greyWhileClosed(buttons.take);
     auto* undoKey = new QShortcut(QKeySequence::Undo, window);
@@ -33,9 +33,25 @@ DeskButtons::DeskButtons(RouteDesk* desk, RoutingPages* routing, const Buttons& 
         if (!this->routing->disarm())
             this->desk->cancelStaged();
     });
+    connectDesk();
+    show();
+}
+
+void DeskButtons::connectDesk()
+{
     connect(desk, &RouteDesk::stagedChangedSig, this, &DeskButtons::show);
     connect(desk, &RouteDesk::historyChangedSig, this, &DeskButtons::show);
     connect(desk, &RouteDesk::outcomeSig, this, &DeskButtons::showOutcome);
+}
+
+void DeskButtons::follow(RouteDesk* followed, RoutingPages* followedRouting)
+{
+    routing = followedRouting;
+    if (followed != desk) {
+        disconnect(desk, nullptr, this, nullptr);
+        desk = followed;
+        connectDesk();
+    }
     show();
 }
 

@@ -27,10 +27,13 @@ public:
     // The keys act in window; Escape disarms an armed source of the routing pages first.
     DeskButtons(RouteDesk* desk, RoutingPages* routing, const Buttons& buttons, QWidget* window);
 
+    // Acts on another device's desk and routing pages from now on.
+    void follow(RouteDesk* followed, RoutingPages* followedRouting);
     // The buttons' states and texts, in the current language.
     void show();
 
 private:
+    void connectDesk();
     void undoLast();
     void takeStaged();
     void showOutcome(const QString& title, const RecallOutcome& outcome);

@@ -61,10 +61,7 @@ SettingPage::SettingPage(DeviceSession* session, AccountsStore* accounts, Access
     connect(form->BuzzerSwitch, &SwitchControl::toggled, this, &SettingPage::switchBuzzer);
     CommandGate::greyWhileClosed(form->netWorkConfirmBtn);
     CommandGate::greyWhileClosed(form->factorResetBtn);
-    connect(session, &DeviceSession::reportAppliedSig, this, [this](DeviceSession::Report kind) {
-        if (kind == DeviceSession::Report::Network)
-            showNetwork();
-    });
+    followSession();
     connect(form->takeModeCheck, &QCheckBox::toggled, this, &SettingPage::switchTakeMode);
     connect(form->automationCheck, &QCheckBox::toggled, this, &SettingPage::switchAutomation);
     connect(form->automationNetworkCheck, &QCheckBox::toggled, this, &SettingPage::switchAutomationNetwork);
@@ -73,6 +70,27 @@ SettingPage::SettingPage(DeviceSession* session, AccountsStore* accounts, Access
 }
 
 SettingPage::~SettingPage() = default;
+
+void SettingPage::followSession()
+{
+    connect(session, &DeviceSession::reportAppliedSig, this, [this](DeviceSession::Report kind) {
+        if (kind == DeviceSession::Report::Network)
+            showNetwork();
+    });
+}
+
+void SettingPage::setSession(DeviceSession* shown, bool isFirstDevice)
+{
+    firstDevice = isFirstDevice;
+    if (shown == session)
+        return;
+    disconnect(session, nullptr, this, nullptr);
+    session = shown;
+    followSession();
+    for (QLineEdit* edit : networkFields())
+        markRefused(edit, false);
+    showNetwork();
+}
 
 void SettingPage::changeEvent(QEvent* event)
 {
@@ -291,7 +309,7 @@ void SettingPage::confirmNetwork()
     MessageDistance* link = session->link();
     const QString ip = form->IpEdit->text();
     link->setDeviceNetwork(ip, form->GateWayEdit->text(), form->SubnetEdit->text(), form->MacEdit->text());
-    if (ip != ConfigStore::instance()->ip())
+    if (ip != (firstDevice ? ConfigStore::instance()->ip() : session->state()->deviceIp()))
         adoptAddress(ip);
     else
         link->requestNetInfo();
@@ -301,10 +319,12 @@ void SettingPage::adoptAddress(const QString& ip)
 {
     // The operator has asked the switcher to move: follow it there, now and at the next start.
     // The new connection's refresh queries ask for the network settings again.
-    ConfigStore* config = ConfigStore::instance();
-    const int port = config->port();
-    config->setNetwork(ip, port);
     DoviruState* state = session->state();
+    const int port = firstDevice ? ConfigStore::instance()->port() : state->devicePort();
+    if (firstDevice)
+        ConfigStore::instance()->setNetwork(ip, port);
+    else
+        emit deviceAddressAdoptedSig(ip, port);
     state->setDeviceIp(ip);
     state->setDevicePort(port);
     session->connectToDevice();

@@ -34,6 +34,10 @@ public:
     // Ticks "No Login Required" as the store has it; from then on every change is stored.
     void showLoginMode();
 
+    // The switcher part of the page acts on another device from now on. The first device's address
+    // lives in config.ini; another's moves are told with deviceAddressAdoptedSig.
+    void setSession(DeviceSession* shown, bool isFirstDevice);
+
     // Whether the signed-in account confirms its routes with Take.
     bool takeMode() const { return takeModeOn; }
 
@@ -45,6 +49,8 @@ signals:
     void takeModeChangedSig(bool on);
     // An administrator switched the automation door, its reach or its token: it opens again.
     void automationChangedSig();
+    // The switcher of a device other than the first was told to move to ip; its session follows.
+    void deviceAddressAdoptedSig(const QString& ip, int port);
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -57,6 +63,7 @@ private slots:
     void on_renewTokenBtn_clicked();
 
 private:
+    void followSession();
     // Fills the four network fields from the switcher's report.
     void showNetwork();
     void confirmNetwork();
@@ -80,6 +87,7 @@ private:
 
     std::unique_ptr<Ui::SettingPage> form;
     DeviceSession* session;
+    bool firstDevice = true;
     AccountsStore* accounts;
     AccessControl* access;
     AccountSettingsStore* accountSettings;

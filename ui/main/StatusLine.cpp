@@ -34,6 +34,17 @@ StatusLine::StatusLine(QLabel* label, const DoviruState* state, QObject* parent)
     connect(state, &DoviruState::linkStateChangedSig, this, &StatusLine::showLinkState);
 }
 
+void StatusLine::follow(const DoviruState* followed, bool isFirstDevice)
+{
+    firstDevice = isFirstDevice;
+    if (followed != state) {
+        disconnect(state, nullptr, this, nullptr);
+        state = followed;
+        connect(state, &DoviruState::linkStateChangedSig, this, &StatusLine::showLinkState);
+    }
+    showCurrent();
+}
+
 StatusLine::Text StatusLine::textOf(LinkState link, Text connected)
 {
     switch (link) {
@@ -101,7 +112,9 @@ void StatusLine::show(Text text)
     }
     ConfigStore* config = ConfigStore::instance();
     // One pass, so that a '%' in the address or the user name is never taken for a placeholder.
-    label->setText(QCoreApplication::translate(context, source)
-                       .arg(config->ip(), QString::number(config->port()), config->currentUser()) +
-                   (brokerLost ? QCoreApplication::translate(context, brokerLostText) : QString()));
+    const QString ip = firstDevice ? config->ip() : state->deviceIp();
+    const int port = firstDevice ? config->port() : state->devicePort();
+    label->setText(
+        QCoreApplication::translate(context, source).arg(ip, QString::number(port), config->currentUser()) +
+        (brokerLost ? QCoreApplication::translate(context, brokerLostText) : QString()));
 }

@@ -16,6 +16,9 @@ public:
     // Shows every change of the state's link state in the label.
     StatusLine(QLabel* label, const DoviruState* state, QObject* parent = nullptr);
 
+    // Shows another device's state from now on, with its address; the first device's address is
+    // config.ini's.
+    void follow(const DoviruState* followed, bool isFirstDevice);
     // After a login: "connecting", unless the link came up (or found the switcher not answering)
     // while the login dialog was open.
     void showAfterLogin();
@@ -43,6 +46,8 @@ private:
 
     QLabel* label;
     const DoviruState* state;
+    // The address and port shown: the first device's come from config.ini, which a login edits.
+    bool firstDevice = true;
     Text shown = Text::Connecting;
     bool brokerLost = false;
 };

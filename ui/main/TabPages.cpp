@@ -2,12 +2,11 @@
 #include "TabPages.h"
 
 #include <QGridLayout>
+#include <QSignalBlocker>
 #include <QTabWidget>
 
 namespace {
-
 bool placedAtOnce = false;
-
 } // namespace
 
 TabPages::TabPages(QTabWidget* tabs) : QObject(tabs), tabs(tabs)
@@ -23,20 +22,62 @@ void TabPages::setPlacedAtOnce(bool atOnce)
     placedAtOnce = atOnce;
 }
 
-void TabPages::addPage(QWidget* page)
+QWidget* TabPages::holderFor(QWidget* page, bool atOnce)
 {
-    if (placedAtOnce || tabs->count() == 0) {
-        tabs->addTab(page, QString());
-        waiting.emplace_back();
-        return;
+    const auto known = heldBy.find(page);
+    if (known != heldBy.end())
+        return known->second;
+    if (atOnce) {
+        heldBy[page] = page;
+        return page;
     }
     // An empty holder takes the tab; the page joins it, filling it as it would fill the tab.
     auto* holder = new QWidget;
     auto* layout = new QGridLayout(holder);
     layout->setSpacing(0);
     layout->setContentsMargins(0, 0, 0, 0);
-    tabs->addTab(holder, QString());
-    waiting.emplace_back(page);
+    waiting[holder].reset(page);
+    heldBy[page] = holder;
+    return holder;
+}
+
+void TabPages::addPage(QWidget* page)
+{
+    tabs->addTab(holderFor(page, placedAtOnce || tabs->count() == 0), QString());
+}
+
+void TabPages::showPage(int index, QWidget* page)
+{
+    if (index < 0 || index >= tabs->count())
+        return;
+    QWidget* holder = holderFor(page, placedAtOnce);
+    if (tabs->widget(index) == holder)
+        return;
+    const QString title = tabs->tabText(index);
+    const int current = tabs->currentIndex();
+    {
+        const QSignalBlocker quiet(tabs);
+        // The page taken out stays a child of the tab widget's stack, hidden, until it comes back.
+        tabs->removeTab(index);
+        tabs->insertTab(index, holder, title);
+        tabs->setCurrentIndex(current);
+    }
+    if (current == index)
+        placeCurrent();
+}
+
+void TabPages::destroyPage(QWidget* page)
+{
+    const auto known = heldBy.find(page);
+    if (known == heldBy.end())
+        return;
+    QWidget* holder = known->second;
+    heldBy.erase(known);
+    if (tabs->indexOf(holder) >= 0)
+        return;
+    // A waiting page goes with its entry; a placed one with its holder.
+    waiting.erase(holder);
+    delete holder;
 }
 
 bool TabPages::isCurrent(const QWidget* page) const
@@ -47,11 +88,13 @@ bool TabPages::isCurrent(const QWidget* page) const
 
 void TabPages::placeCurrent()
 {
-    const int index = tabs->currentIndex();
-    if (index < 0 || index >= int(waiting.size()) || !waiting[index])
+    QWidget* holder = tabs->currentWidget();
+    const auto found = waiting.find(holder);
+    if (found == waiting.end())
         return;
-    QWidget* page = waiting[index].release();
-    tabs->widget(index)->layout()->addWidget(page);
+    QWidget* page = found->second.release();
+    waiting.erase(found);
+    holder->layout()->addWidget(page);
     // The layout would show it only from the event loop, after a frame of the empty tab.
     page->show();
 }

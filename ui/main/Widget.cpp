@@ -1,6 +1,7 @@
 // The main window: title row, signal list, the routing tabs, the settings and About pages.
 // It creates the pages and views and hands them the device session; the session applies the
-// replies to its state, RoutingModel decides what a route means, the views show the state.
+// replies to its state, RoutingModel decides what a route means, the views show the state. Each
+// device has a view of its own (DeviceView); the window shows one at a time.
 #include "Widget.h"
 #include "ui_Widget.h"
 
@@ -9,13 +10,14 @@
 #include "AccountSettingsStore.h"
 #include "AccountsStore.h"
 #include "AppPaths.h"
-#include "AudioPage.h"
 #include "AutomationDoor.h"
 #include "CommandGate.h"
 #include "ConfigStore.h"
 #include "DeskButtons.h"
+#include "DeviceBar.h"
 #include "DeviceSession.h"
-#include "InfraredPage.h"
+#include "DeviceStore.h"
+#include "DeviceView.h"
 #include "ListWidget.h"
 #include "LoginDialog.h"
 #include "LoginSettingDialog.h"
@@ -23,23 +25,19 @@
 #include "MqttBridge.h"
 #include "MqttPasswordDialog.h"
 #include "MsgDlg.h"
+#include "NotTakenRoutes.h"
 #include "OutputLockStore.h"
 #include "PortMenus.h"
 #include "PortNameStore.h"
 #include "PresetStore.h"
-#include "PresetsPage.h"
 #include "QtCatalogue.h"
 #include "RecallSequencer.h"
 #include "RouteDesk.h"
 #include "RouterProtocolDoor.h"
-#include "RoutingPages.h"
 #include "SettingPage.h"
-#include "SplicePage.h"
 #include "StatusLine.h"
 #include "Styles.h"
 #include "TabPages.h"
-#include "TableWidget.h"
-#include "VideoPage.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -82,19 +80,17 @@ Widget::Widget(DeviceSession* session, QWidget* parent)
     locks = new OutputLockStore(OutputLockStore::FirstDevice, this);
     // One paced sequence at a time, whether a recall, a route to all outputs, an undo or a Take.
     sequencer = new RecallSequencer(session, this);
-    desk = new RouteDesk(session, sequencer, locks, accountSettings.get(), access, this);
+    // A recall waits for the switcher's answers to its own commands; no poll comes between.
+    connect(sequencer, &RecallSequencer::runningChangedSig, session, &DeviceSession::setPollingHeld);
+    presets = std::make_unique<PresetStore>();
     // A rename of the signed-in account carries its locks along in project.db.
     connect(access, &AccessControl::changedSig, locks, &OutputLockStore::reload);
+    ui->verticalLayout_3->setAlignment(Qt::AlignTop);
     buildTabs();
     connectForm();
     setBackgroundColor(QStringLiteral("black"));
     ui->widget->installEventFilter(this);
 
-    routing->buildPortTables();
-    ui->verticalLayout_3->setAlignment(Qt::AlignTop);
-    routing->buildSignalList();
-
-    connectPresets();
     connect(settingPage, &SettingPage::reLoginRequestedSig, this, &Widget::reLogin);
 
     ui->tabWidget->setCurrentIndex(0);
@@ -107,8 +103,9 @@ Widget::Widget(DeviceSession* session, QWidget* parent)
     statusLine->showAfterLogin();
     settingPage->showLoginMode();
 
-    connectMenus();
+    firstView->connectMenus();
     connectDesk();
+    connectDevices();
     openDoor();
     openRouterDoor();
     openMqtt();
@@ -163,30 +160,46 @@ void Widget::loadLanguage(int language)
 
 void Widget::buildTabs()
 {
-    auto* video = new VideoPage;
-    auto* splice = new SplicePage;
-    auto* audio = new AudioPage;
-    auto* infrared = new InfraredPage;
-    // The Presets page fills a tab of the window's own, as the other pages fill theirs.
-    presetsTab = new QWidget;
-    presetsTab->setObjectName(QStringLiteral("PresetsTabWidget"));
-    auto* presetsLayout = new QGridLayout(presetsTab);
-    presetsLayout->setSpacing(0);
-    presetsLayout->setContentsMargins(0, 0, 0, 0);
+    // Before the routing pages' own filters, as the frame's size is the window's.
+    contentFrame()->installEventFilter(this);
+    // Before the views, which follow the tabs: whoever follows a tab finds its page placed.
+    tabPages = new TabPages(ui->tabWidget);
+    Device& first = devices[DeviceStore::FirstDevice];
+    first.name = ConfigStore::instance()->ip();
+    first.parts = {session, sequencer, locks, presets.get(), portNames};
+    first.notTaken = new NotTakenRoutes(session->tally(), this);
+    firstView = viewOf(DeviceStore::FirstDevice);
+    shown = firstView;
     settingPage = new SettingPage(session, accounts.get(), access, accountSettings.get());
     aboutPage = new AboutPage(session->state());
-    tabPages = new TabPages(ui->tabWidget);
-    for (QWidget* page :
-         std::initializer_list<QWidget*>{video, splice, audio, infrared, presetsTab, settingPage, aboutPage})
+    QList<QWidget*> pages = firstView->pages();
+    pages << settingPage << aboutPage;
+    for (QWidget* page : pages)
         tabPages->addPage(page);
     titleTabs();
-    // Before the routing pages' own filters, as F2 and the frame's size are the window's.
-    for (QObject* watched :
-         std::initializer_list<QObject*>{contentFrame(), ui->listWidget, video->table(), splice->table(),
-                                         infrared->table(), audio->hdmiTable(), audio->analogTable()})
+}
+
+DeviceView* Widget::viewOf(int id)
+{
+    const auto found = devices.find(id);
+    if (found == devices.end())
+        return nullptr;
+    Device& device = found->second;
+    if (device.view)
+        return device.view;
+    const DeviceView::Window shared{
+        this, ui->tabWidget, ui->listWidget, ui->verticalLayout_3, accountSettings.get(), access};
+    const bool first = id == DeviceStore::FirstDevice;
+    device.view = new DeviceView(id, device.parts, shared, first, this);
+    // Before the routing pages' own filters: F2 is the window's.
+    for (QObject* watched : device.view->watchedViews())
         watched->installEventFilter(this);
-    routing = new RoutingPages({ui->tabWidget, ui->listWidget, video, splice, audio, infrared}, session,
-                               portNames, desk, this);
+    // The first device's menus and Take mode wait for the login, which decides what they offer.
+    if (!first) {
+        device.view->connectMenus();
+        followTakeMode(device.view->desk());
+    }
+    return device.view;
 }
 
 void Widget::titleTabs()
@@ -201,14 +214,12 @@ void Widget::connectForm()
 {
     // The tables' layout changes, the signal list's current entry and the drops are the routing
     // pages' own.
-    connect(ui->tabWidget, &QTabWidget::currentChanged, this, [this] { routing->applyListPresentation(); });
     connect(ui->tabWidget, &QTabWidget::currentChanged, this, &Widget::applyLeftColumn);
 
     connect(ui->mini, &QPushButton::clicked, this, &QWidget::showMinimized);
     connect(ui->btn_RestoreOrMax, &QPushButton::clicked, this, &Widget::on_btn_RestoreOrMax_clicked);
     connect(ui->btnClose, &QPushButton::clicked, this, &QWidget::close);
 
-    connect(routing->layoutGroup(), &QButtonGroup::idClicked, routing, &RoutingPages::chooseSpliceLayout);
     connect(ui->refrenshBtn, &QPushButton::clicked, this, &Widget::on_refrenshBtn_clicked);
     CommandGate::greyWhileClosed(ui->refrenshBtn);
 
@@ -219,31 +230,105 @@ void Widget::connectForm()
     }
 }
 
-void Widget::connectMenus()
+void Widget::connectDevices()
 {
-    portMenus = new PortMenus(session, portNames, routing, desk, access, this);
-    for (TableWidget* table : routing->tables()) {
-        table->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(table, &QWidget::customContextMenuRequested, portMenus,
-                [this, table](const QPoint& pos) { portMenus->openTableMenu(table, pos); });
-    }
-    ui->listWidget->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(ui->listWidget, &QWidget::customContextMenuRequested, portMenus, &PortMenus::openListMenu);
+    connect(settingPage, &SettingPage::deviceAddressAdoptedSig, this,
+            [this](const QString& ip, int port) { emit deviceAddressAdoptedSig(shownDevice(), ip, port); });
 }
 
-void Widget::connectPresets()
+void Widget::addDevice(int id, const QString& name, const AutomationDoor::Parts& parts)
 {
-    presets = std::make_unique<PresetStore>();
-    // While a sequence runs the routing views are unavailable, as they are while the switcher is
-    // not connected: the operator's drops would mingle with the sequence.
-    connect(sequencer, &RecallSequencer::runningChangedSig, this,
-            [](bool running) { CommandGate::instance()->setHeld(running); });
-    // A recall waits for the switcher's answers to its own commands; no poll comes between.
-    connect(sequencer, &RecallSequencer::runningChangedSig, session, &DeviceSession::setPollingHeld);
-    presetsPage = new PresetsPage(session, presets.get(), portNames, sequencer, presetsTab);
-    presetsTab->layout()->addWidget(presetsPage);
-    connect(presetsPage, &PresetsPage::portNamesTakenSig, this,
-            [this](const RoutingPreset::PortNames& names) { portMenus->applyPortNames(names); });
+    if (devices.count(id) || !parts.session)
+        return;
+    Device& device = devices[id];
+    device.name = name;
+    device.parts = parts;
+    device.notTaken = new NotTakenRoutes(parts.session->tally(), this);
+    showDeviceBar();
+    deviceBar->addDevice(id, name, parts.session->state(), device.notTaken);
+}
+
+void Widget::showDeviceBar()
+{
+    if (deviceBar || devices.size() < 2)
+        return;
+    deviceBar = new DeviceBar(contentFrame());
+    // The first device's entry too, now that there is a choice.
+    const Device& first = devices.at(DeviceStore::FirstDevice);
+    deviceBar->addDevice(DeviceStore::FirstDevice, first.name, session->state(), first.notTaken);
+    deviceBar->setCurrent(shownDevice());
+    ui->verticalLayout->insertWidget(1, deviceBar);
+    connect(deviceBar, &DeviceBar::chosenSig, this, &Widget::showDevice);
+    for (const auto& [key, step] : {std::pair{Qt::Key_PageUp, -1}, std::pair{Qt::Key_PageDown, 1}}) {
+        auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL | key), this);
+        connect(shortcut, &QShortcut::activated, this,
+                [this, step = step] { showDevice(deviceBar->neighbour(step)); });
+    }
+    // The bar takes room of its own: the routing pages keep their size.
+    if (!maximised)
+        setFixedHeight(height() + deviceBar->sizeHint().height());
+}
+
+void Widget::setDeviceName(int id, const QString& name)
+{
+    const auto found = devices.find(id);
+    if (found == devices.end())
+        return;
+    found->second.name = name;
+    if (deviceBar)
+        deviceBar->renameDevice(id, name);
+}
+
+int Widget::shownDevice() const
+{
+    return shown ? shown->id() : DeviceStore::FirstDevice;
+}
+
+void Widget::showDevice(int id)
+{
+    DeviceView* view = viewOf(id);
+    if (!view)
+        return;
+    if (deviceBar)
+        deviceBar->setCurrent(id);
+    if (view == shown)
+        return;
+    shown->setShown(false);
+    const QList<QWidget*> pages = view->pages();
+    for (int tab = 0; tab < pages.size(); ++tab)
+        tabPages->showPage(tab, pages.at(tab));
+    shown = view;
+    DeviceSession* deviceSession = view->parts().session;
+    const bool first = id == DeviceStore::FirstDevice;
+    CommandGate::instance()->follow(deviceSession->state());
+    view->setShown(true);
+    statusLine->follow(deviceSession->state(), first);
+    if (deskButtons)
+        deskButtons->follow(view->desk(), view->routing());
+    settingPage->setSession(deviceSession, first);
+    aboutPage->follow(deviceSession->state());
+    // Whoever follows the tab finds the new device's page in it.
+    emit ui->tabWidget->currentChanged(ui->tabWidget->currentIndex());
+}
+
+void Widget::removeDevice(int id)
+{
+    const auto found = devices.find(id);
+    if (id == DeviceStore::FirstDevice || found == devices.end())
+        return;
+    if (shownDevice() == id)
+        showDevice(DeviceStore::FirstDevice);
+    if (deviceBar)
+        deviceBar->removeDevice(id);
+    Device& device = found->second;
+    if (device.view) {
+        for (QWidget* page : device.view->pages())
+            tabPages->destroyPage(page);
+        delete device.view->signalList();
+        delete device.view;
+    }
+    delete device.notTaken;
+    devices.erase(found);
 }
 
 bool Widget::passLoginGate()
@@ -309,8 +394,14 @@ void Widget::openMqtt()
 
 void Widget::connectDesk()
 {
-    deskButtons =
-        new DeskButtons(desk, routing, {ui->undoBtn, ui->takeBtn, ui->cancelTakeBtn, ui->takeRow}, this);
+    deskButtons = new DeskButtons(shown->desk(), shown->routing(),
+                                  {ui->undoBtn, ui->takeBtn, ui->cancelTakeBtn, ui->takeRow}, this);
+    followTakeMode(shown->desk());
+}
+
+void Widget::followTakeMode(RouteDesk* desk)
+{
+    // Take mode is the signed-in account's, on every device alike.
     desk->setTakeMode(settingPage->takeMode());
     connect(settingPage, &SettingPage::takeModeChangedSig, desk, &RouteDesk::setTakeMode);
 }
@@ -318,7 +409,7 @@ void Widget::connectDesk()
 void Widget::on_refrenshBtn_clicked()
 {
     if (CommandGate::allows(ui->refrenshBtn))
-        session->requestStatus();
+        shown->parts().session->requestStatus();
 }
 
 void Widget::applyLeftColumn()
@@ -365,8 +456,9 @@ void Widget::on_btn_RestoreOrMax_clicked()
 bool Widget::eventFilter(QObject* watched, QEvent* event)
 {
     // F2 renames the current cell or entry of the view; the key still goes on to the view.
-    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F2 && portMenus)
-        portMenus->renameCurrent(watched);
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F2 && shown &&
+        shown->portMenus())
+        shown->portMenus()->renameCurrent(watched);
     if (event->type() == QEvent::Resize && watched == contentFrame()) {
         const QSize size = static_cast<QResizeEvent*>(event)->size();
         const int w = size.width() + 2 * ShadowMargin;

@@ -1,31 +1,32 @@
 // The main window: title row, signal list, the routing tabs, the settings and About pages.
 #pragma once
 
+#include "AutomationDoor.h"
 #include "BaseWidget.h"
 
 #include <QList>
 #include <QTranslator>
 
+#include <map>
 #include <memory>
 
 class AboutPage;
-class AutomationDoor;
+class DeviceBar;
+class DeviceView;
 class MqttBridge;
+class NotTakenRoutes;
 class AccessControl;
 class AccountSettingsStore;
 class AccountsStore;
 class DeskButtons;
 class DeviceSession;
 class OutputLockStore;
-class PortMenus;
 class PortNameStore;
 class PresetStore;
-class PresetsPage;
 class RecallSequencer;
 class RouteDesk;
 class RouterProtocolDoor;
 class QLabel;
-class RoutingPages;
 class SettingPage;
 class StatusLine;
 class TabPages;
@@ -49,6 +50,22 @@ public:
     // The automation door of this window's switcher, listening or not.
     AutomationDoor* automationDoor() const { return door; }
 
+    // Several switchers: the window holds the first device's parts itself; every other device is
+    // added with its own. With two or more, a device bar above the tabs chooses the one shown
+    // (also Ctrl+Page Up and Ctrl+Page Down); a device's pages are built when first shown.
+    void addDevice(int id, const QString& name, const AutomationDoor::Parts& parts);
+    // The first device's name, in the device bar; its address until set.
+    void setDeviceName(int id, const QString& name);
+    // Takes the device's entry and pages away (not the first device's); another is shown if it was.
+    void removeDevice(int id);
+    // Shows the routing pages, Presets, Setting and About of that device.
+    void showDevice(int id);
+    int shownDevice() const;
+
+signals:
+    // The switcher of a device other than the first was told to move to ip (Setting page).
+    void deviceAddressAdoptedSig(int id, const QString& ip, int port);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -68,9 +85,7 @@ private:
     // The operator chose the language of that index (0 Chinese, 1 English).
     void chooseLanguageOf(int index);
     void connectForm();
-    void connectDrops();
-    void connectMenus();
-    void connectPresets();
+    void connectDevices();
     // Undo, Take and their keys, and the Take mode of the Setting page.
     void connectDesk();
     // Opens the automation door when config.ini asks for it; a door that cannot open is told once.
@@ -84,6 +99,21 @@ private:
     void applyLeftColumn();
     void reLogin();
 
+    struct Device
+    {
+        QString name;
+        AutomationDoor::Parts parts;
+        NotTakenRoutes* notTaken = nullptr;
+        // Built when the device is first shown.
+        DeviceView* view = nullptr;
+    };
+    DeviceView* viewOf(int id);
+    // The view shown: the first device's until another is chosen.
+    DeviceView* shownView() const { return shown; }
+    void showDeviceBar();
+    void followTakeMode(RouteDesk* desk);
+
+    // The first device's session: the login and the doors of the window are its.
     DeviceSession* session;
     std::unique_ptr<Ui::Widget> ui;
     bool maximised = false;
@@ -92,7 +122,6 @@ private:
     // Who is signed in, and what that account may do.
     AccessControl* access = nullptr;
     OutputLockStore* locks = nullptr;
-    RouteDesk* desk = nullptr;
     AutomationDoor* door = nullptr;
     RouterProtocolDoor* routerDoor = nullptr;
     MqttBridge* mqtt = nullptr;
@@ -104,14 +133,14 @@ private:
     QLabel* logoLabel = nullptr;
 
     TabPages* tabPages = nullptr;
-    RoutingPages* routing = nullptr;
     StatusLine* statusLine = nullptr;
     SettingPage* settingPage = nullptr;
-    PortMenus* portMenus = nullptr;
     std::unique_ptr<PresetStore> presets;
     RecallSequencer* sequencer = nullptr;
-    PresetsPage* presetsPage = nullptr;
-    QWidget* presetsTab = nullptr;
     AboutPage* aboutPage = nullptr;
+    std::map<int, Device> devices;
+    DeviceView* firstView = nullptr;
+    DeviceView* shown = nullptr;
+    DeviceBar* deviceBar = nullptr;
     bool cancelledAtStart = false;
 };
