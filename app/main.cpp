@@ -4,7 +4,6 @@
 #include "AutomationDoor.h"
 #include "ConfigStore.h"
 #include "DeviceDoors.h"
-#include "DeviceParts.h"
 #include "DeviceRoster.h"
 #include "DeviceSession.h"
 #include "DeviceStore.h"
@@ -159,12 +158,7 @@ int main(int argc, char* argv[])
 
         // Every other device in the doors and in the window's device bar.
         doors.open(devices.devices(), roster, window.automationDoor());
-        for (const DeviceStore::Device& device : devices.devices()) {
-            if (device.id == DeviceStore::FirstDevice)
-                window.setDeviceName(device.id, device.name);
-            else if (DeviceParts* parts = doors.parts(device.id))
-                window.addDevice(device.id, device.name, parts->automationParts());
-        }
+        window.addDevices(devices.devices(), doors);
         const QStringList routerProblems = doors.startRouterDoors(devices.devices());
         if (!routerProblems.isEmpty())
             QTimer::singleShot(0, &window, [routerProblems] {

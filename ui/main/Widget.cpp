@@ -15,6 +15,8 @@
 #include "ConfigStore.h"
 #include "DeskButtons.h"
 #include "DeviceBar.h"
+#include "DeviceDoors.h"
+#include "DeviceParts.h"
 #include "DeviceSession.h"
 #include "DeviceStore.h"
 #include "DeviceView.h"
@@ -246,6 +248,16 @@ void Widget::addDevice(int id, const QString& name, const AutomationDoor::Parts&
     device.notTaken = new NotTakenRoutes(parts.session->tally(), this);
     showDeviceBar();
     deviceBar->addDevice(id, name, parts.session->state(), device.notTaken);
+}
+
+void Widget::addDevices(const QList<DeviceStore::Device>& list, const DeviceDoors& doors)
+{
+    for (const DeviceStore::Device& device : list) {
+        if (device.id == DeviceStore::FirstDevice)
+            setDeviceName(device.id, device.name);
+        else if (DeviceParts* parts = doors.parts(device.id))
+            addDevice(device.id, device.name, parts->automationParts());
+    }
 }
 
 void Widget::showDeviceBar()

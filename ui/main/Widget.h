@@ -3,6 +3,7 @@
 
 #include "AutomationDoor.h"
 #include "BaseWidget.h"
+#include "DeviceStore.h"
 
 #include <QList>
 #include <QTranslator>
@@ -12,6 +13,7 @@
 
 class AboutPage;
 class DeviceBar;
+class DeviceDoors;
 class DeviceView;
 class MqttBridge;
 class NotTakenRoutes;
@@ -54,6 +56,8 @@ public:
     // added with its own. With two or more, a device bar above the tabs chooses the one shown
     // (also Ctrl+Page Up and Ctrl+Page Down); a device's pages are built when first shown.
     void addDevice(int id, const QString& name, const AutomationDoor::Parts& parts);
+    // Every device of the list: the first one's name, the others with their parts in doors.
+    void addDevices(const QList<DeviceStore::Device>& list, const DeviceDoors& doors);
     // The first device's name, in the device bar; its address until set.
     void setDeviceName(int id, const QString& name);
     // Takes the device's entry and pages away (not the first device's); another is shown if it was.
