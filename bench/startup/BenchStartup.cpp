@@ -1,13 +1,16 @@
 // Benchmark: process start to the shown main window (login mode 1, linked to the simulator on a
 // loopback address), to its first painted frame, and peak resident memory, each against a bare
-// Qt Widgets window. The probes stamp each event themselves on the machine's monotonic clock, the
-// one this program reads just before it starts them; the pipe's delay is not measured.
-// Usage: BenchStartup [--smoke] [offscreen|xcb]   (xcb: under an X server such as Xvfb, DISPLAY set)
+// Qt Widgets window; and the first painted frame of a window holding sixteen switchers (config.ini's
+// [Devices], a simulator each, all connecting at once) against the one-switcher window. The probes stamp each
+// event themselves on the machine's monotonic clock, the one this program reads just before it starts them;
+// the pipe's delay is not measured. Usage: BenchStartup [--smoke] [offscreen|xcb]   (xcb: under an X server
+// such as Xvfb, DISPLAY set)
 #include "AccountsStore.h"
 #include "AppPaths.h"
 #include "BenchWorkload.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QSettings>
@@ -18,6 +21,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -25,6 +29,53 @@ namespace {
 const QString address = QStringLiteral("127.0.0.79");
 constexpr int controlPort = 5079;
 int runs = 7;
+// The switchers of the several-switcher window; a smoke run takes two.
+int deviceCount = 16;
+
+// Switcher k (from 2) of the several-switcher window; the first is the one-switcher window's.
+QString deviceAddress(int k)
+{
+    return QStringLiteral("127.0.22.%1").arg(k);
+}
+
+bool startSimulator(QProcess& simulator, const QString& at)
+{
+    simulator.setProcessChannelMode(QProcess::MergedChannels);
+    simulator.start(QStringLiteral(QVK_SIMULATOR), {QStringLiteral("--address"), at, QStringLiteral("--port"),
+                                                    QString::number(controlPort), QStringLiteral("--quiet")});
+    QByteArray said;
+    while (!said.contains("listening") && simulator.waitForReadyRead(10000))
+        said += simulator.readAll();
+    if (!said.contains("listening")) {
+        std::fprintf(stderr, "simulator at %s did not start: %s\n", qPrintable(at), said.constData());
+        return false;
+    }
+    return true;
+}
+
+// An application folder whose config.ini names the first switcher and, with devices above one,
+// the others in [Devices].
+void writeConfig(const QString& dir, int devices)
+{
+    {
+        QSettings config(dir + QStringLiteral("/config.ini"), QSettings::IniFormat);
+        config.setValue(QStringLiteral("NetWork/Ip"), address);
+        config.setValue(QStringLiteral("NetWork/Port"), controlPort);
+        config.setValue(QStringLiteral("User/Username"), QStringLiteral("ADMIN"));
+        config.setValue(QStringLiteral("Language/language"), 1);
+        for (int k = 2; devices > 1 && k <= devices; ++k) {
+            config.setValue(QStringLiteral("Devices/%1/Name").arg(k), QStringLiteral("Room %1").arg(k));
+            config.setValue(QStringLiteral("Devices/%1/Address").arg(k), deviceAddress(k));
+            config.setValue(QStringLiteral("Devices/%1/Port").arg(k), controlPort);
+        }
+        if (devices > 1) {
+            config.setValue(QStringLiteral("Devices/1/Name"), QStringLiteral("Hall"));
+            config.setValue(QStringLiteral("Devices/1/Address"), address);
+            config.setValue(QStringLiteral("Devices/1/Port"), controlPort);
+            config.setValue(QStringLiteral("Devices/size"), devices);
+        }
+    }
+}
 
 struct ProbeRun
 {
@@ -90,7 +141,9 @@ void print(const char* name, double value, const char* unit)
 
 int main(int argc, char* argv[])
 {
-    runs = BenchWorkload(argc, argv).size(runs, 1);
+    const BenchWorkload workload(argc, argv);
+    runs = workload.size(runs, 1);
+    deviceCount = workload.size(deviceCount, 2);
     QCoreApplication app(argc, argv);
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--smoke") != 0)
@@ -103,39 +156,35 @@ int main(int argc, char* argv[])
     }
 
     QTemporaryDir appDir;
+    QTemporaryDir devicesDir;
+    writeConfig(appDir.path(), 1);
+    writeConfig(devicesDir.path(), deviceCount);
     AppPaths::setApplicationDir(appDir.path());
-    {
-        QSettings config(appDir.path() + QStringLiteral("/config.ini"), QSettings::IniFormat);
-        config.setValue(QStringLiteral("NetWork/Ip"), address);
-        config.setValue(QStringLiteral("NetWork/Port"), controlPort);
-        config.setValue(QStringLiteral("User/Username"), QStringLiteral("ADMIN"));
-        config.setValue(QStringLiteral("Language/language"), 1);
-    }
     {
         AccountsStore accounts;
         accounts.loginMode();
         accounts.setActingAccount(AccountsStore::AdminName);
         accounts.setLoginMode(1);
     }
+    // The same accounts (login mode 1) for the several-switcher window.
+    QFile::copy(appDir.path() + QStringLiteral("/project.db"),
+                devicesDir.path() + QStringLiteral("/project.db"));
 
-    QProcess simulator;
-    simulator.setProcessChannelMode(QProcess::MergedChannels);
-    simulator.start(QStringLiteral(QVK_SIMULATOR),
-                    {QStringLiteral("--address"), address, QStringLiteral("--port"),
-                     QString::number(controlPort), QStringLiteral("--quiet")});
-    QByteArray said;
-    while (!said.contains("listening") && simulator.waitForReadyRead(10000))
-        said += simulator.readAll();
-    if (!said.contains("listening")) {
-        std::fprintf(stderr, "simulator did not start: %s\n", said.constData());
-        return 1;
+    std::vector<std::unique_ptr<QProcess>> simulators;
+    for (int k = 1; k <= deviceCount; ++k) {
+        simulators.push_back(std::make_unique<QProcess>());
+        if (!startSimulator(*simulators.back(), k == 1 ? address : deviceAddress(k)))
+            return 1;
     }
 
-    std::vector<double> windowShown, bareShown, windowPainted, barePainted, windowConnected;
-    std::vector<long> windowPeak, barePeak;
+    std::vector<double> windowShown, bareShown, windowPainted, barePainted, windowConnected, devicesPainted;
+    std::vector<long> windowPeak, barePeak, devicesPeak;
     for (int i = 0; i < runs; ++i) {
         const ProbeRun window = runProbe(QStringLiteral(QVK_PROBE_WINDOW), appDir.path());
+        const ProbeRun devices = runProbe(QStringLiteral(QVK_PROBE_WINDOW), devicesDir.path());
         const ProbeRun bare = runProbe(QStringLiteral(QVK_PROBE_BARE), appDir.path());
+        devicesPainted.push_back(devices.paintedMs);
+        devicesPeak.push_back(devices.peakKb);
         windowShown.push_back(window.shownMs);
         windowPainted.push_back(window.paintedMs);
         barePainted.push_back(bare.paintedMs);
@@ -144,8 +193,10 @@ int main(int argc, char* argv[])
         bareShown.push_back(bare.shownMs);
         barePeak.push_back(bare.peakKb);
     }
-    simulator.terminate();
-    simulator.waitForFinished(5000);
+    for (auto& simulator : simulators) {
+        simulator->terminate();
+        simulator->waitForFinished(5000);
+    }
 
     std::fprintf(stderr, "platform: %s\n", qPrintable(platform));
     const double shown = median(windowShown);
@@ -165,5 +216,12 @@ int main(int argc, char* argv[])
     print("peak_rss_window", peak / 1024.0, "MiB");
     print("peak_rss_bare_window", barePeakKb / 1024.0, "MiB");
     print("peak_rss_ratio", barePeakKb > 0 ? double(peak) / barePeakKb : -1, "x");
+    std::printf("switchers %d\n", deviceCount);
+    const double severalPainted = median(devicesPainted);
+    print("startup_switchers_painted", severalPainted, "ms");
+    print("startup_switchers_painted_ratio", painted > 0 ? severalPainted / painted : -1, "x (one switcher)");
+    const long severalPeak = median(devicesPeak);
+    print("peak_rss_switchers", severalPeak / 1024.0, "MiB");
+    print("peak_rss_per_extra_switcher", (severalPeak - peak) / 1024.0 / std::max(1, deviceCount - 1), "MiB");
     return 0;
 }

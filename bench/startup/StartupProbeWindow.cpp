@@ -1,7 +1,12 @@
 // The program's start-up as its entry point runs it, in the application folder given as the
-// argument, reporting when the main window is shown and when the link is up.
+// argument, reporting when the main window is shown and when the link is up. config.ini's
+// switchers are held as the entry point holds them: one session each, the first in the window.
 #include "AppPaths.h"
+#include "ConfigStore.h"
+#include "DeviceDoors.h"
+#include "DeviceRoster.h"
 #include "DeviceSession.h"
+#include "DeviceStore.h"
 #include "FirstPaintProbe.h"
 #include "LogHandler.h"
 #include "MessageDistance.h"
@@ -31,11 +36,21 @@ int main(int argc, char* argv[])
         if (exitWhenPainted)
             QApplication::quit();
     });
-    // As the entry point holds them: production timings, the session outliving the window.
-    DeviceSession session;
+    // As the entry point holds them: production timings, the sessions and the other devices'
+    // parts outliving the window.
+    DeviceStore devices;
+    devices.mergeConfig(*ConfigStore::instance());
+    DeviceRoster roster;
+    for (const DeviceStore::Device& device : devices.devices())
+        roster.add(device.id, device.address, device.port);
+    DeviceSession& session = *roster.first();
+    DeviceDoors doors;
     Widget window(&session);
     if (window.loginCancelled())
         return 3;
+    roster.connectOthers();
+    doors.open(devices.devices(), roster, window.automationDoor());
+    window.addDevices(devices.devices(), doors);
     QRect frame = window.frameGeometry();
     frame.moveCenter(QGuiApplication::primaryScreen()->availableGeometry().center());
     window.move(frame.topLeft());
