@@ -1,8 +1,10 @@
 // The tally of sent routes against a scripted switcher: a route is pending until the report that
 // answers its command, then confirmed or not taken; an older report on its way decides nothing;
-// an unanswered route gets one status query, then it is not taken.
+// an unanswered route gets one status query, then it is not taken. The count of not-taken routes
+// follows the verdicts.
 #include "DeviceSession.h"
 #include "LinkProbe.h"
+#include "NotTakenRoutes.h"
 #include "RouteTally.h"
 #include "ScriptedPeer.h"
 #include "TestEnvironment.h"
@@ -32,6 +34,7 @@ private slots:
     void olderReportDecidesNothing();
     void unansweredRouteGetsOneStatusQuery();
     void lostLinkClearsThePendingRoutes();
+    void notTakenCountFollowsTheVerdicts();
 
 private:
     // Sends the route's command as the routing pages do and tells the tally.
@@ -133,6 +136,27 @@ void TestRouteTally::lostLinkClearsThePendingRoutes()
     QVERIFY(!tally->isPending(Route::VideoMap, 2));
     // Past the deadline and its status query, no verdict comes.
     QVERIFY(!notTaken.wait(3 * deadlineMs));
+}
+
+void TestRouteTally::notTakenCountFollowsTheVerdicts()
+{
+    NotTakenRoutes notTaken(tally.get());
+    QSignalSpy counted(&notTaken, &NotTakenRoutes::countChangedSig);
+    QSignalSpy confirmed(tally.get(), &RouteTally::confirmedSig);
+    route(3, 5);
+    route(4, 6);
+    switcher->send(R"({"video5":1,"video6":2,"mode":6})");
+    QTRY_COMPARE(notTaken.count(), 2);
+    // Sent again, a port is no longer not taken; the other keeps its mark.
+    route(3, 5);
+    QCOMPARE(notTaken.count(), 1);
+    switcher->send(R"({"video5":3,"video6":2,"mode":6})");
+    QVERIFY(confirmed.wait(5000));
+    QCOMPARE(notTaken.count(), 1);
+    // Every mark goes with the link.
+    switcher->dropClient();
+    QTRY_COMPARE(notTaken.count(), 0);
+    QCOMPARE(counted.last().first().toInt(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestRouteTally)
