@@ -225,6 +225,9 @@ void ReplyPump::deliverWaiting()
             if (pump)
                 pump->waiting = false;
             pumps.removeOne(pump);
+            // Many switchers finishing their bursts in one turn would otherwise add up.
+            if (slice.nsecsElapsed() > deliverySliceNs)
+                break;
             continue;
         }
         // The next turn begins with the pump after this one, so that every switcher has its turn.
@@ -241,12 +244,13 @@ bool ReplyPump::deliverSome(const QElapsedTimer& slice)
 {
     while (nextPending < pendingReplies.size()) {
         const int index = nextPending++;
-        if (!pendingReplies[index].superseded) {
-            // A copy (shared data, no deep copy): a receiver's own event loop may queue replies
-            // behind it and move the list.
-            const ReplyParser::Reply reply = pendingReplies.at(index).reply;
+        PendingReply& pending = pendingReplies[index];
+        // Taken out of the list, so that a burst is freed reply by reply within the slices, not all
+        // at its end; a receiver's own event loop may queue replies behind it and move the list.
+        const ReplyParser::Reply reply = std::move(pending.reply);
+        pending.reply = ReplyParser::Reply();
+        if (!pending.superseded)
             emit replyReady(reply);
-        }
         if (slice.nsecsElapsed() > deliverySliceNs && nextPending < pendingReplies.size())
             return false;
     }
