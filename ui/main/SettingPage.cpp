@@ -11,6 +11,7 @@
 #include "CommandGate.h"
 #include "ConfigStore.h"
 #include "DeviceSession.h"
+#include "DevicesPanel.h"
 #include "MsgDlg.h"
 #include "Styles.h"
 #include "TitleOrOsdDialog.h"
@@ -70,9 +71,19 @@ SettingPage::SettingPage(DeviceSession* session, AccountsStore* accounts, Access
     connect(form->automationNetworkCheck, &QCheckBox::toggled, this, &SettingPage::switchAutomationNetwork);
     connect(access, &AccessControl::changedSig, this, &SettingPage::followAccount);
     followAccount();
+    form->devicesGroup->hide();
 }
 
 SettingPage::~SettingPage() = default;
+
+void SettingPage::setDeviceStore(DeviceStore* store)
+{
+    if (devices)
+        return;
+    devices = new DevicesPanel(store, access, form->devicesGroup);
+    form->devicesLayout->addWidget(devices);
+    form->devicesGroup->show();
+}
 
 void SettingPage::changeEvent(QEvent* event)
 {

@@ -12,6 +12,8 @@ class AccessControl;
 class AccountSettingsStore;
 class AccountsStore;
 class DeviceSession;
+class DeviceStore;
+class DevicesPanel;
 class QLineEdit;
 class QRegularExpressionValidator;
 
@@ -33,6 +35,12 @@ public:
 
     // Ticks "No Login Required" as the store has it; from then on every change is stored.
     void showLoginMode();
+
+    // Shows the device list of store, which an administrator changes there; until then the page
+    // has none. Once only.
+    void setDeviceStore(DeviceStore* store);
+    // None before setDeviceStore().
+    DevicesPanel* devicesPanel() const { return devices; }
 
     // Whether the signed-in account confirms its routes with Take.
     bool takeMode() const { return takeModeOn; }
@@ -83,6 +91,7 @@ private:
     AccountsStore* accounts;
     AccessControl* access;
     AccountSettingsStore* accountSettings;
+    DevicesPanel* devices = nullptr;
     bool takeModeOn = false;
     QRegularExpressionValidator* addressValidator;
     QRegularExpressionValidator* macValidator;
