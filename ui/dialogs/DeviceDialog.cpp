@@ -72,6 +72,8 @@ void DeviceDialog::on_btnOk_clicked()
     }
     ui->tipLabel->setText(problem);
     ui->tipLabel->show();
+    // A reason of two lines needs the room.
+    adjustSize();
 }
 
 void DeviceDialog::on_btnCancel_clicked()
