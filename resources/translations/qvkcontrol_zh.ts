@@ -246,7 +246,8 @@
     </message>
     <message>
         <source>Remove the device &quot;%1&quot; (%2:%3)? Its presets, port names and output locks are removed with it.</source>
-        <translation>删除设备“%1”（%2:%3）吗？它的预设、端口名称和输出锁定将一并删除。</translation>
+        <translation>删除设备“%1”（%2:%3）吗？
+它的预设、端口名称和输出锁定将一并删除。</translation>
     </message>
 </context>
 <context>
