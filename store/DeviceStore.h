@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QList>
+#include <QMetaType>
 #include <QString>
 
 #include <optional>
@@ -81,3 +82,6 @@ private:
 
     QString acting;
 };
+
+// Carried by the signals of the windows that change the list.
+Q_DECLARE_METATYPE(DeviceStore::Device)

@@ -4,7 +4,6 @@
 
 #include "DeviceStore.h"
 
-#include <QMetaType>
 #include <QWidget>
 
 #include <memory>
@@ -58,5 +57,3 @@ private:
     DeviceStore* store;
     AccessControl* access;
 };
-
-Q_DECLARE_METATYPE(DeviceStore::Device)
