@@ -59,3 +59,26 @@ void DeviceRoster::connectOthers()
             entry.second->connectToDevice();
     }
 }
+
+bool DeviceRoster::remove(int id)
+{
+    const auto found = sessions.find(id);
+    if (found == sessions.end())
+        return false;
+    emit removingSig(id);
+    // Out of the list before it goes, so that nothing it still emits finds it there.
+    std::unique_ptr<DeviceSession> gone = std::move(found->second);
+    sessions.erase(found);
+    gone.reset();
+    return true;
+}
+
+void DeviceRoster::readdress(int id, const QString& address, int port)
+{
+    DeviceSession* moved = session(id);
+    if (!moved)
+        return;
+    moved->state()->setDeviceIp(address);
+    moved->state()->setDevicePort(port);
+    moved->connectToDevice();
+}

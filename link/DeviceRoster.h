@@ -38,7 +38,15 @@ public:
     // Connects every session but the first, whose connection the login gate makes.
     void connectOthers();
 
+    // Closes the device's connections and destroys its session, after removingSig(id) has let
+    // whoever holds it let go; false for an id not added.
+    bool remove(int id);
+    // The session connects to its switcher's new place, starting afresh there.
+    void readdress(int id, const QString& address, int port);
+
 signals:
+    // The session of device id is about to be destroyed: drop every pointer to it.
+    void removingSig(int id);
     // The switcher of a device reported its model or its hardware address (either may be empty).
     void seenSig(int id, const QString& model, const QString& mac);
 

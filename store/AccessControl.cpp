@@ -48,6 +48,10 @@ QString AccessControl::refusalText(Privilege privilege)
     case Privilege::ChangeAutomation:
         return QCoreApplication::translate("AccessControl",
                                            "Only an administrator may change the automation settings.");
+    case Privilege::ManageDevices:
+        return QCoreApplication::translate("AccessControl",
+                                           "Only an administrator may add, rename, re-address or remove "
+                                           "devices.");
     }
     return QString();
 }

@@ -18,5 +18,6 @@ enum class Privilege
     UploadFiles,
     SwitchLoginMode,
     UnlockOthers,
-    ChangeAutomation
+    ChangeAutomation,
+    ManageDevices
 };

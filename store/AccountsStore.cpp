@@ -415,6 +415,11 @@ QList<QVariantList> AccountsStore::listUsers() const
     return read(QStringLiteral("Select * from user "), 4);
 }
 
+AccountsStore::Change::Outcome AccountsStore::permission(const QString& acting)
+{
+    return permissionOf(acting);
+}
+
 AccountRole AccountsStore::role(const QString& name) const
 {
     return roleOf(name, nullptr);

@@ -102,6 +102,10 @@ public:
     // The account on whose behalf the changes below are made; none refuses them all.
     void setActingAccount(const QString& name) { acting = name; }
     QString actingAccount() const { return acting; }
+    // Done when project.db has the account as an administrator at this moment, NotPermitted when
+    // not (none given included), DatabaseFailure when it cannot tell: the check each change below
+    // makes, for the other stores whose changes are an administrator's.
+    static Change::Outcome permission(const QString& acting);
 
     Change addUser(const QString& name, const QString& password, const std::atomic_bool* cancel = nullptr,
                    AccountRole role = AccountRole::Operator) const;

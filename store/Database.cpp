@@ -1,4 +1,4 @@
-// The two primitives through which every SQL statement of the program runs.
+// The primitives through which every SQL statement of the program runs.
 #include "Database.h"
 
 #include "OwnerOnlyFile.h"
@@ -155,6 +155,51 @@ bool Database::executeStatement(const QString& statement, const QString& dbPath,
     QSqlDatabase::removeDatabase(name);
     settle(outcome, dbPath, clock);
     // A file that cannot be opened at all is told by the store that reads it.
+    if (unwritable)
+        StoreProblems::report(StoreProblems::Kind::FileUnwritable, dbPath, outcome.text);
+    passOn(outcome, failure);
+    return !outcome;
+}
+
+bool Database::executeTransaction(const QList<Statement>& statements, const QString& dbPath, Failure* failure)
+{
+    const QString name = connectionName();
+    QElapsedTimer clock;
+    clock.start();
+    Failure outcome;
+    bool unwritable = false;
+    {
+        QSqlDatabase db = openConnection(name, dbPath);
+        if (!db.isOpen()) {
+            outcome = Failure{Failure::CannotOpen, db.lastError().text()};
+        } else if (!db.transaction()) {
+            outcome = classify(db.lastError());
+            unwritable = isWriteFailure(db.lastError());
+        } else {
+            QSqlQuery query(db);
+            for (const Statement& statement : statements) {
+                if (prepareAndRun(query, statement.text, statement.values))
+                    continue;
+                outcome = classify(query.lastError());
+                unwritable = isWriteFailure(query.lastError());
+                qDebug() << " exe sqlstatement failure!\n detail:\ndbPath:" << dbPath
+                         << "\n error:" << query.lastError().text() << "\n"
+                         << "sql statement:" << statement.text;
+                break;
+            }
+            query.finish();
+            if (outcome) {
+                db.rollback();
+            } else if (!db.commit()) {
+                outcome = classify(db.lastError());
+                unwritable = isWriteFailure(db.lastError());
+                db.rollback();
+            }
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    settle(outcome, dbPath, clock);
     if (unwritable)
         StoreProblems::report(StoreProblems::Kind::FileUnwritable, dbPath, outcome.text);
     passOn(outcome, failure);

@@ -1,4 +1,4 @@
-// The two primitives through which every SQL statement of the program runs.
+// The primitives through which every SQL statement of the program runs.
 #pragma once
 
 #include <QList>
@@ -33,6 +33,18 @@ public:
     // placeholders in order. True only when the file opened and the statement ran.
     static bool executeStatement(const QString& statement, const QString& dbPath,
                                  const QVariantList& values = {}, Failure* failure = nullptr);
+
+    // One statement and the values bound to its placeholders.
+    struct Statement
+    {
+        QString text;
+        QVariantList values;
+    };
+
+    // Runs the statements in order in one transaction: all of them take effect, or, when one
+    // fails, none does. True only when every one ran and the transaction was committed.
+    static bool executeTransaction(const QList<Statement>& statements, const QString& dbPath,
+                                   Failure* failure = nullptr);
 
     // Runs one select; every row holds exactly columnCount values. Empty on any failure.
     static QList<QVariantList> queryRows(const QString& statement, const QString& dbPath, int columnCount,

@@ -1,9 +1,13 @@
 // The switchers the program holds, kept in project.db.
 #include "DeviceStore.h"
 
+#include "AccessControl.h"
+#include "AccountsStore.h"
 #include "ConfigStore.h"
 #include "Database.h"
 #include "DatabasePath.h"
+#include "DisplayName.h"
+#include "RoutingPreset.h"
 
 #include <QDebug>
 #include <QDir>
@@ -13,6 +17,26 @@ namespace {
 QString dbPath()
 {
     return DatabasePath::instance()->path();
+}
+
+void tell(QString* problem, const QString& why)
+{
+    if (problem)
+        *problem = why;
+}
+
+// The tables of a device's own data that project.db has; a device whose data was never written
+// may have none of them.
+QStringList existingTables(const QStringList& tables)
+{
+    QStringList found;
+    const auto rows =
+        Database::queryRows(QStringLiteral("select name from sqlite_master where type='table'"), dbPath(), 1);
+    for (const QVariantList& row : rows) {
+        if (tables.contains(row.value(0).toString()))
+            found.append(row.value(0).toString());
+    }
+    return found;
 }
 
 } // namespace
@@ -114,4 +138,147 @@ bool DeviceStore::noteSeen(int id, const QString& model, const QString& mac)
         QStringLiteral("update device set model=coalesce(nullif(?,''),model), mac=coalesce(nullif(?,''),mac) "
                        "where id=?"),
         dbPath(), {model, mac, id});
+}
+
+bool DeviceStore::permitted(QString* problem) const
+{
+    switch (AccountsStore::permission(acting)) {
+    case AccountsStore::Change::Done:
+        return true;
+    case AccountsStore::Change::DatabaseFailure:
+        tell(problem, tr("The device list could not be read from project.db."));
+        return false;
+    default:
+        qDebug() << "refused, the acting account is no administrator: device list" << acting;
+        tell(problem, AccessControl::refusalText(Privilege::ManageDevices));
+        return false;
+    }
+}
+
+QString DeviceStore::nameProblem(const QString& name, int id) const
+{
+    const QString trimmed = name.trimmed();
+    if (trimmed.isEmpty())
+        return tr("A device needs a name.");
+    if (trimmed.size() > RoutingPreset::MaxNameLength)
+        return tr("A device name has at most %1 characters.").arg(RoutingPreset::MaxNameLength);
+    if (const QString problem = DisplayName::problem(trimmed); !problem.isEmpty())
+        return problem;
+    if (nameTakenElsewhere(trimmed, id))
+        return tr("Another device is called \"%1\" already.").arg(trimmed);
+    return QString();
+}
+
+QString DeviceStore::addressProblem(const QString& address, int port, int id) const
+{
+    if (!ConfigStore::isSwitcherAddress(address))
+        return tr("\"%1\" is not an IPv4 address. Type four numbers from 0 to 255 separated by dots, for "
+                  "example 192.168.1.188.")
+            .arg(address);
+    if (!ConfigStore::isSwitcherPort(port))
+        return tr("%1 is not a port. Type a number from 1 to 65535.").arg(port);
+    for (const Device& device : devices()) {
+        if (device.id != id && device.address == address && device.port == port)
+            return tr("The device \"%1\" is at %2:%3 already.").arg(device.name, address).arg(port);
+    }
+    return QString();
+}
+
+std::optional<DeviceStore::Device> DeviceStore::add(const QString& name, const QString& address, int port,
+                                                    QString* problem)
+{
+    if (!permitted(problem))
+        return std::nullopt;
+    QString why = nameProblem(name, 0);
+    if (why.isEmpty())
+        why = addressProblem(address, port, 0);
+    if (!why.isEmpty()) {
+        tell(problem, why);
+        return std::nullopt;
+    }
+    const QString trimmed = name.trimmed();
+    if (!Database::executeStatement(QStringLiteral("insert into device(name, address, port) values(?,?,?)"),
+                                    dbPath(), {trimmed, address, port})) {
+        tell(problem, tr("The device list could not be stored in project.db."));
+        return std::nullopt;
+    }
+    // Ids only grow: the new device is the last one.
+    const QList<Device> all = devices();
+    if (all.isEmpty() || all.last().name != trimmed) {
+        tell(problem, tr("The device list could not be read from project.db."));
+        return std::nullopt;
+    }
+    return all.last();
+}
+
+bool DeviceStore::rename(int id, const QString& name, QString* problem)
+{
+    if (!permitted(problem))
+        return false;
+    if (!device(id)) {
+        tell(problem, tr("The device is no longer in the list."));
+        return false;
+    }
+    if (const QString why = nameProblem(name, id); !why.isEmpty()) {
+        tell(problem, why);
+        return false;
+    }
+    if (!Database::executeStatement(QStringLiteral("update device set name=? where id=?"), dbPath(),
+                                    {name.trimmed(), id})) {
+        tell(problem, tr("The device list could not be stored in project.db."));
+        return false;
+    }
+    return true;
+}
+
+bool DeviceStore::setAddress(int id, const QString& address, int port, QString* problem)
+{
+    if (!permitted(problem))
+        return false;
+    if (!device(id)) {
+        tell(problem, tr("The device is no longer in the list."));
+        return false;
+    }
+    if (const QString why = addressProblem(address, port, id); !why.isEmpty()) {
+        tell(problem, why);
+        return false;
+    }
+    if (!Database::executeStatement(QStringLiteral("update device set address=?, port=? where id=?"),
+                                    dbPath(), {address, port, id})) {
+        tell(problem, tr("The device list could not be stored in project.db."));
+        return false;
+    }
+    // An older build, and the next start's merge, find the first device under NetWork.
+    if (id == FirstDevice)
+        ConfigStore::instance()->setNetwork(address, port);
+    return true;
+}
+
+bool DeviceStore::remove(int id, QString* problem)
+{
+    if (!permitted(problem))
+        return false;
+    const std::optional<Device> gone = device(id);
+    if (!gone) {
+        tell(problem, tr("The device is no longer in the list."));
+        return false;
+    }
+    if (id == FirstDevice) {
+        tell(problem, tr("\"%1\" is the first device, the one the connection settings name; it cannot be "
+                         "removed.")
+                          .arg(gone->name));
+        return false;
+    }
+    // The first device's data lives in tables of its own, which are not touched here.
+    QList<Database::Statement> statements;
+    for (const QString& table :
+         existingTables({QStringLiteral("device_preset"), QStringLiteral("device_port_name"),
+                         QStringLiteral("output_lock")}))
+        statements.append({QStringLiteral("delete from %1 where device=?").arg(table), {id}});
+    statements.append({QStringLiteral("delete from device where id=?"), {id}});
+    if (!Database::executeTransaction(statements, dbPath())) {
+        tell(problem, tr("\"%1\" could not be removed from project.db; it stays as it was.").arg(gone->name));
+        return false;
+    }
+    return true;
 }

@@ -46,6 +46,10 @@
         <source>Only an administrator may change the automation settings.</source>
         <translation>Only an administrator may change the automation settings.</translation>
     </message>
+    <message>
+        <source>Only an administrator may add, rename, re-address or remove devices.</source>
+        <translation>Only an administrator may add, rename, re-address or remove devices.</translation>
+    </message>
 </context>
 <context>
     <name>AudioPage</name>
@@ -152,6 +156,139 @@
             <numerusform>%n route not taken by the switcher</numerusform>
             <numerusform>%n routes not taken by the switcher</numerusform>
         </translation>
+    </message>
+</context>
+<context>
+    <name>DeviceDialog</name>
+    <message>
+        <source>Name:</source>
+        <translation>Name:</translation>
+    </message>
+    <message>
+        <source>Address:</source>
+        <translation>Address:</translation>
+    </message>
+    <message>
+        <source>Port:</source>
+        <translation>Port:</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Type the control port, a number from 1 to 65535.</source>
+        <translation>Type the control port, a number from 1 to 65535.</translation>
+    </message>
+</context>
+<context>
+    <name>DeviceStore</name>
+    <message>
+        <source>The device list could not be read from project.db.</source>
+        <translation>The device list could not be read from project.db.</translation>
+    </message>
+    <message>
+        <source>A device needs a name.</source>
+        <translation>A device needs a name.</translation>
+    </message>
+    <message>
+        <source>A device name has at most %1 characters.</source>
+        <translation>A device name has at most %1 characters.</translation>
+    </message>
+    <message>
+        <source>Another device is called &quot;%1&quot; already.</source>
+        <translation>Another device is called &quot;%1&quot; already.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not an IPv4 address. Type four numbers from 0 to 255 separated by dots, for example 192.168.1.188.</source>
+        <translation>&quot;%1&quot; is not an IPv4 address. Type four numbers from 0 to 255 separated by dots, for example 192.168.1.188.</translation>
+    </message>
+    <message>
+        <source>%1 is not a port. Type a number from 1 to 65535.</source>
+        <translation>%1 is not a port. Type a number from 1 to 65535.</translation>
+    </message>
+    <message>
+        <source>The device &quot;%1&quot; is at %2:%3 already.</source>
+        <translation>The device &quot;%1&quot; is at %2:%3 already.</translation>
+    </message>
+    <message>
+        <source>The device list could not be stored in project.db.</source>
+        <translation>The device list could not be stored in project.db.</translation>
+    </message>
+    <message>
+        <source>The device is no longer in the list.</source>
+        <translation>The device is no longer in the list.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is the first device, the one the connection settings name; it cannot be removed.</source>
+        <translation>&quot;%1&quot; is the first device, the one the connection settings name; it cannot be removed.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; could not be removed from project.db; it stays as it was.</source>
+        <translation>&quot;%1&quot; could not be removed from project.db; it stays as it was.</translation>
+    </message>
+</context>
+<context>
+    <name>DevicesPanel</name>
+    <message>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Address</source>
+        <translation>Address</translation>
+    </message>
+    <message>
+        <source>Model</source>
+        <translation>Model</translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>Rename</source>
+        <translation>Rename</translation>
+    </message>
+    <message>
+        <source>Change Address</source>
+        <translation>Change Address</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>Remove</translation>
+    </message>
+    <message>
+        <source>not seen yet</source>
+        <translation>not seen yet</translation>
+    </message>
+    <message>
+        <source>The first device, the one the connection settings name, stays.</source>
+        <translation>The first device, the one the connection settings name, stays.</translation>
+    </message>
+    <message>
+        <source>Add Device</source>
+        <translation>Add Device</translation>
+    </message>
+    <message>
+        <source>Rename Device</source>
+        <translation>Rename Device</translation>
+    </message>
+    <message>
+        <source>Change Address of &quot;%1&quot;</source>
+        <translation>Change Address of &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>Remove Device</source>
+        <translation>Remove Device</translation>
+    </message>
+    <message>
+        <source>Remove the device &quot;%1&quot; (%2:%3)? Its presets, port names and output locks are removed with it.</source>
+        <translation>Remove the device &quot;%1&quot; (%2:%3)? Its presets, port names and output locks are removed with it.</translation>
     </message>
 </context>
 <context>
@@ -1301,6 +1438,10 @@
     <message>
         <source>Nothing was sent.</source>
         <translation>Nothing was sent.</translation>
+    </message>
+    <message>
+        <source>Devices</source>
+        <translation>Devices</translation>
     </message>
 </context>
 <context>

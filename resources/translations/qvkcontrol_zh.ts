@@ -46,6 +46,10 @@
         <source>Only an administrator may change the automation settings.</source>
         <translation>只有管理员可以修改自动化设置。</translation>
     </message>
+    <message>
+        <source>Only an administrator may add, rename, re-address or remove devices.</source>
+        <translation>只有管理员可以添加、重命名、更改地址或删除设备。</translation>
+    </message>
 </context>
 <context>
     <name>AudioPage</name>
@@ -151,6 +155,140 @@
         <translation>
             <numerusform>切换器未执行 %n 条路由</numerusform>
         </translation>
+    </message>
+</context>
+<context>
+    <name>DeviceDialog</name>
+    <message>
+        <source>Name:</source>
+        <translation>名称:</translation>
+    </message>
+    <message>
+        <source>Address:</source>
+        <translation>地址:</translation>
+    </message>
+    <message>
+        <source>Port:</source>
+        <translation>端口:</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Type the control port, a number from 1 to 65535.</source>
+        <translation>请输入控制端口，1 到 65535 之间的数字。</translation>
+    </message>
+</context>
+<context>
+    <name>DeviceStore</name>
+    <message>
+        <source>The device list could not be read from project.db.</source>
+        <translation>无法从 project.db 读取设备列表。</translation>
+    </message>
+    <message>
+        <source>A device needs a name.</source>
+        <translation>设备需要一个名称。</translation>
+    </message>
+    <message>
+        <source>A device name has at most %1 characters.</source>
+        <translation>设备名称最多 %1 个字符。</translation>
+    </message>
+    <message>
+        <source>Another device is called &quot;%1&quot; already.</source>
+        <translation>已有另一台设备名为“%1”。</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not an IPv4 address. Type four numbers from 0 to 255 separated by dots, for example 192.168.1.188.</source>
+        <translation>“%1”不是 IPv4 地址。请输入以点分隔的四个 0 到 255 之间的数字，例如 192.168.1.188。</translation>
+    </message>
+    <message>
+        <source>%1 is not a port. Type a number from 1 to 65535.</source>
+        <translation>%1 不是端口。请输入 1 到 65535 之间的数字。</translation>
+    </message>
+    <message>
+        <source>The device &quot;%1&quot; is at %2:%3 already.</source>
+        <translation>设备“%1”已在 %2:%3。</translation>
+    </message>
+    <message>
+        <source>The device list could not be stored in project.db.</source>
+        <translation>无法将设备列表保存到 project.db。</translation>
+    </message>
+    <message>
+        <source>The device is no longer in the list.</source>
+        <translation>该设备已不在列表中。</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is the first device, the one the connection settings name; it cannot be removed.</source>
+        <translation>“%1”是第一台设备，即连接设置所指的设备，不能删除。</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; could not be removed from project.db; it stays as it was.</source>
+        <translation>无法从 project.db 删除“%1”，它保持原样。</translation>
+    </message>
+</context>
+<context>
+    <name>DevicesPanel</name>
+    <message>
+        <source>Name</source>
+        <translation>名称</translation>
+    </message>
+    <message>
+        <source>Address</source>
+        <translation>地址</translation>
+    </message>
+    <message>
+        <source>Model</source>
+        <translation>型号</translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation>添加</translation>
+    </message>
+    <message>
+        <source>Rename</source>
+        <translation>重命名</translation>
+    </message>
+    <message>
+        <source>Change Address</source>
+        <translation>更改地址</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>删除</translation>
+    </message>
+    <message>
+        <source>not seen yet</source>
+        <translation>尚未连接</translation>
+    </message>
+    <message>
+        <source>The first device, the one the connection settings name, stays.</source>
+        <translation>第一台设备（连接设置所指的设备）不能删除。</translation>
+    </message>
+    <message>
+        <source>Add Device</source>
+        <translation>添加设备</translation>
+    </message>
+    <message>
+        <source>Rename Device</source>
+        <translation>重命名设备</translation>
+    </message>
+    <message>
+        <source>Change Address of &quot;%1&quot;</source>
+        <translation>更改“%1”的地址</translation>
+    </message>
+    <message>
+        <source>Remove Device</source>
+        <translation>删除设备</translation>
+    </message>
+    <message>
+        <source>Remove the device &quot;%1&quot; (%2:%3)? Its presets, port names and output locks are removed with it.</source>
+        <translation>删除设备“%1”（%2:%3）吗？
+它的预设、端口名称和输出锁定将一并删除。</translation>
     </message>
 </context>
 <context>
@@ -1300,6 +1438,10 @@
     <message>
         <source>Nothing was sent.</source>
         <translation>未发送任何设置。</translation>
+    </message>
+    <message>
+        <source>Devices</source>
+        <translation>设备</translation>
     </message>
 </context>
 <context>

@@ -8,6 +8,7 @@
 #include "TestEnvironment.h"
 #include "TestTimings.h"
 
+#include <QPointer>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -29,6 +30,8 @@ class TestDeviceRoster : public QObject
 
 private slots:
     void eachSessionDrivesItsOwnSwitcher();
+    void readdressedSessionMovesToTheNewSwitcher();
+    void removedSessionIsLetGoFirst();
 
 private:
     TestEnvironment env;
@@ -78,6 +81,65 @@ void TestDeviceRoster::eachSessionDrivesItsOwnSwitcher()
     QCOMPARE(hall->state()->videoRoutes().value(2), 2);
     QCOMPARE(room->state()->videoRoutes().value(5), 5);
     QCOMPARE(models, (QMap<int, QString>{{1, "QVK0809"}, {2, "QVK0808"}}));
+}
+
+void TestDeviceRoster::readdressedSessionMovesToTheNewSwitcher()
+{
+    SimulatorProcess before(QStringLiteral("127.0.17.1"), controlPort);
+    SimulatorProcess after(QStringLiteral("127.0.17.2"), controlPort, {"--model", "QVK0808"});
+    QVERIFY2(before.start(), qPrintable(before.output()));
+    QVERIFY2(after.start(), qPrintable(after.output()));
+
+    DeviceRoster roster(TestTimings::link());
+    roster.add(1, QStringLiteral("127.0.17.3"), controlPort);
+    DeviceSession* moved = roster.add(2, before.address(), controlPort);
+    moved->connectToDevice();
+    QTRY_VERIFY_WITH_TIMEOUT(moved->state()->modelText() == QLatin1String("QVK0809"), waitMs);
+
+    QSignalSpy seen(&roster, &DeviceRoster::seenSig);
+    roster.readdress(2, after.address(), controlPort);
+    QCOMPARE(moved->state()->deviceIp(), after.address());
+    const auto newModelSeen = [&seen] {
+        for (const QList<QVariant>& report : seen) {
+            if (report.at(0).toInt() == 2 && report.at(1).toString() == QLatin1String("QVK0808"))
+                return true;
+        }
+        return false;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(newModelSeen(), waitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(hasRoutes(moved), waitMs);
+    // The routes shown are the new switcher's own.
+    moved->link()->switchRoute(4, 1, RoutingModel::SwitchVideo);
+    QTRY_COMPARE_WITH_TIMEOUT(moved->state()->videoRoutes().value(1), 4, waitMs);
+}
+
+void TestDeviceRoster::removedSessionIsLetGoFirst()
+{
+    SimulatorProcess switcher(QStringLiteral("127.0.17.4"), controlPort);
+    QVERIFY2(switcher.start(), qPrintable(switcher.output()));
+
+    DeviceRoster roster(TestTimings::link());
+    DeviceSession* first = roster.add(1, QStringLiteral("127.0.17.5"), controlPort);
+    DeviceSession* removed = roster.add(2, switcher.address(), controlPort);
+    removed->connectToDevice();
+    QTRY_VERIFY_WITH_TIMEOUT(removed->isConnected(), waitMs);
+
+    QPointer<DeviceSession> watched(removed);
+    QList<int> removing;
+    connect(&roster, &DeviceRoster::removingSig, this, [&](int id) {
+        // Still there to be let go of.
+        QVERIFY(watched);
+        QCOMPARE(roster.session(id), removed);
+        removing.append(id);
+    });
+    QVERIFY(!roster.remove(3));
+    QVERIFY(roster.remove(2));
+    QCOMPARE(removing, QList<int>{2});
+    QVERIFY(!watched);
+    QCOMPARE(roster.session(2), nullptr);
+    QCOMPARE(roster.ids(), QList<int>{1});
+    QCOMPARE(roster.first(), first);
+    QVERIFY(!roster.remove(2));
 }
 
 QTEST_GUILESS_MAIN(TestDeviceRoster)

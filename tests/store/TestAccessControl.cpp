@@ -12,9 +12,10 @@ namespace {
 
 constexpr PasswordHash::Cost cheapCost{1, 8};
 
-const QList<Privilege> everyPrivilege{
-    Privilege::ManageUsers,     Privilege::ChangeNetwork, Privilege::ResetSwitcher,   Privilege::UploadFiles,
-    Privilege::SwitchLoginMode, Privilege::UnlockOthers,  Privilege::ChangeAutomation};
+const QList<Privilege> everyPrivilege{Privilege::ManageUsers,      Privilege::ChangeNetwork,
+                                      Privilege::ResetSwitcher,    Privilege::UploadFiles,
+                                      Privilege::SwitchLoginMode,  Privilege::UnlockOthers,
+                                      Privilege::ChangeAutomation, Privilege::ManageDevices};
 
 } // namespace
 

@@ -1,6 +1,9 @@
 // The device list of project.db: an existing single-switcher config.ini and project.db open as one
 // device with everything they held, and config.ini's [Devices] array merges into the list by
-// address, with NetWork naming the first device.
+// address, with NetWork naming the first device; an administrator adds, renames, re-addresses and
+// removes devices, each with its data and nothing of another's.
+#include "AccessControl.h"
+#include "AccountsStore.h"
 #include "ConfigStore.h"
 #include "Database.h"
 #include "DatabasePath.h"
@@ -75,6 +78,13 @@ private slots:
     void listedDevicesMergeByAddress_data();
     void listedDevicesMergeByAddress();
     void seenModelAndMacAreKept();
+    void changesAreCheckedWithTheirReasons_data();
+    void changesAreCheckedWithTheirReasons();
+    void firstDeviceAddressStaysInConfig();
+    void removingTakesOnlyThatDevicesData();
+    void removingIsAllOrNothing();
+    void onlyAnAdministratorChangesTheList_data();
+    void onlyAnAdministratorChangesTheList();
 
 private:
     TestEnvironment env;
@@ -83,7 +93,8 @@ private:
 void TestDeviceStore::init()
 {
     QFile::remove(env.configPath());
-    for (const char* table : {"device", "InPortName", "OutPortName", "RoutingPreset", "output_lock"})
+    for (const char* table : {"device", "InPortName", "OutPortName", "RoutingPreset", "output_lock",
+                              "device_preset", "device_port_name"})
         QVERIFY(Database::executeStatement(QStringLiteral("drop table if exists %1").arg(table), db()));
 }
 
@@ -236,6 +247,270 @@ void TestDeviceStore::seenModelAndMacAreKept()
     const DeviceStore::Device device = reopened.device(1).value_or(DeviceStore::Device());
     QCOMPARE(device.model, QStringLiteral("QVK0808"));
     QCOMPARE(device.mac, QStringLiteral("00-11-22-33-44-55"));
+}
+
+namespace {
+
+constexpr PasswordHash::Cost cheapCost{1, 8};
+const QString firstAddress = QStringLiteral("127.0.17.10");
+const QString hallAddress = QStringLiteral("127.0.17.11");
+
+// Device 1 from NetWork and device 2 "Hall", changed on behalf of ADMIN.
+void twoDevices(TestEnvironment& env, DeviceStore& store)
+{
+    env.writeConfig(firstAddress, netPort);
+    ConfigStore config(env.configPath());
+    store.mergeConfig(config);
+    store.setActingAccount(AccountsStore::AdminName);
+    QString problem;
+    QVERIFY2(store.add(QStringLiteral("Hall"), hallAddress, netPort, &problem), qPrintable(problem));
+}
+
+// One of everything a device keeps of its own.
+void giveData(int device, const QString& tag)
+{
+    QVERIFY(PresetStore(device).create(tag, preset(device)) == PresetStore::Result::Done);
+    QVERIFY(PortNameStore(device).setPortName(1, tag, VideoInputName));
+    QVERIFY(OutputLockStore(device).lock({RoutingLevel::Video, 1}, tag) == OutputLockStore::Result::Done);
+}
+
+// What device keeps, as "preset name lock-owner"; empty parts for none.
+QString dataOf(int device)
+{
+    PresetStore presets(device);
+    const QList<PresetStore::Entry> entries = presets.list();
+    OutputLockStore locks(device);
+    return QStringLiteral("%1 %2 %3")
+        .arg(entries.isEmpty() ? QString() : entries.first().name,
+             PortNameStore(device).portNames(VideoInputName).value(1),
+             locks.lockOf({RoutingLevel::Video, 1}).value_or(OutputLockStore::Lock()).owner);
+}
+
+} // namespace
+
+void TestDeviceStore::changesAreCheckedWithTheirReasons_data()
+{
+    QTest::addColumn<QString>("change"); // add, rename, readdress
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<int>("port");
+    QTest::addColumn<QString>("problem"); // empty: taken
+    QTest::addColumn<QStringList>("devices");
+
+    const QString first = "1 127.0.17.10 127.0.17.10:5000";
+    const QString hall = "2 Hall 127.0.17.11:5000";
+    const QString addressProblem =
+        QStringLiteral("\"%1\" is not an IPv4 address. Type four numbers from 0 to "
+                       "255 separated by dots, for example 192.168.1.188.");
+    const QString portProblem = QStringLiteral("%1 is not a port. Type a number from 1 to 65535.");
+    const QString gone = QStringLiteral("The device is no longer in the list.");
+
+    QTest::newRow("add: last, name trimmed")
+        << "add" << 0 << "  Room A "
+        << "127.0.17.12" << 23 << QString() << QStringList{first, hall, "3 Room A 127.0.17.12:23"};
+    QTest::newRow("add: a known address on another port")
+        << "add" << 0 << "Hall B" << hallAddress << 5001 << QString()
+        << QStringList{first, hall, "3 Hall B 127.0.17.11:5001"};
+    QTest::newRow("add: no name") << "add" << 0 << "  "
+                                  << "127.0.17.12" << 23 << "A device needs a name."
+                                  << QStringList{first, hall};
+    QTest::newRow("add: a control character")
+        << "add" << 0 << QStringLiteral("Room\x1b[2J") << "127.0.17.12" << 23
+        << DisplayName::problem(QStringLiteral("\x1b")) << QStringList{first, hall};
+    QTest::newRow("add: too long") << "add" << 0 << QString(65, QLatin1Char('x')) << "127.0.17.12" << 23
+                                   << "A device name has at most 64 characters." << QStringList{first, hall};
+    QTest::newRow("add: another device's name in another case")
+        << "add" << 0 << "HALL"
+        << "127.0.17.12" << 23 << "Another device is called \"HALL\" already." << QStringList{first, hall};
+    QTest::newRow("add: no IPv4 address")
+        << "add" << 0 << "Room A"
+        << "127.0.17" << 23 << addressProblem.arg("127.0.17") << QStringList{first, hall};
+    QTest::newRow("add: a leading zero")
+        << "add" << 0 << "Room A"
+        << "127.0.17.012" << 23 << addressProblem.arg("127.0.17.012") << QStringList{first, hall};
+    QTest::newRow("add: port 0") << "add" << 0 << "Room A"
+                                 << "127.0.17.12" << 0 << portProblem.arg(0) << QStringList{first, hall};
+    QTest::newRow("add: port 65536") << "add" << 0 << "Room A"
+                                     << "127.0.17.12" << 65536 << portProblem.arg(65536)
+                                     << QStringList{first, hall};
+    QTest::newRow("add: an address and port that are a device")
+        << "add" << 0 << "Room A" << hallAddress << netPort
+        << "The device \"Hall\" is at 127.0.17.11:5000 already." << QStringList{first, hall};
+
+    QTest::newRow("rename") << "rename" << 2 << " Main hall " << QString() << 0 << QString()
+                            << QStringList{first, "2 Main hall 127.0.17.11:5000"};
+    QTest::newRow("rename: its own name in another case")
+        << "rename" << 2 << "HALL" << QString() << 0 << QString()
+        << QStringList{first, "2 HALL 127.0.17.11:5000"};
+    QTest::newRow("rename: the first device")
+        << "rename" << 1 << "Control room" << QString() << 0 << QString()
+        << QStringList{"1 Control room 127.0.17.10:5000", hall};
+    QTest::newRow("rename: another device's name")
+        << "rename" << 2 << firstAddress << QString() << 0
+        << "Another device is called \"127.0.17.10\" already." << QStringList{first, hall};
+    QTest::newRow("rename: no name") << "rename" << 2 << "" << QString() << 0 << "A device needs a name."
+                                     << QStringList{first, hall};
+    QTest::newRow("rename: no such device")
+        << "rename" << 7 << "Room" << QString() << 0 << gone << QStringList{first, hall};
+
+    QTest::newRow("readdress") << "readdress" << 2 << QString() << "127.0.17.13" << 23 << QString()
+                               << QStringList{first, "2 Hall 127.0.17.13:23"};
+    QTest::newRow("readdress: the port only") << "readdress" << 2 << QString() << hallAddress << 5001
+                                              << QString() << QStringList{first, "2 Hall 127.0.17.11:5001"};
+    QTest::newRow("readdress: to where it is")
+        << "readdress" << 2 << QString() << hallAddress << netPort << QString() << QStringList{first, hall};
+    QTest::newRow("readdress: where another device is")
+        << "readdress" << 2 << QString() << firstAddress << netPort
+        << "The device \"127.0.17.10\" is at 127.0.17.10:5000 already." << QStringList{first, hall};
+    QTest::newRow("readdress: no IPv4 address")
+        << "readdress" << 2 << QString() << "hall.local" << netPort << addressProblem.arg("hall.local")
+        << QStringList{first, hall};
+    QTest::newRow("readdress: no port") << "readdress" << 2 << QString() << "127.0.17.13" << 70000
+                                        << portProblem.arg(70000) << QStringList{first, hall};
+    QTest::newRow("readdress: no such device")
+        << "readdress" << 7 << QString() << "127.0.17.13" << 23 << gone << QStringList{first, hall};
+}
+
+void TestDeviceStore::changesAreCheckedWithTheirReasons()
+{
+    QFETCH(QString, change);
+    QFETCH(int, id);
+    QFETCH(QString, name);
+    QFETCH(QString, address);
+    QFETCH(int, port);
+    QFETCH(QString, problem);
+    QFETCH(QStringList, devices);
+
+    AccountsStore accounts(QStringLiteral("initial"), cheapCost);
+    DeviceStore store;
+    twoDevices(env, store);
+    QString why;
+    bool taken = false;
+    if (change == QLatin1String("add")) {
+        const std::optional<DeviceStore::Device> added = store.add(name, address, port, &why);
+        taken = added.has_value();
+        if (added)
+            QCOMPARE(*added, store.devices().last());
+    } else if (change == QLatin1String("rename")) {
+        taken = store.rename(id, name, &why);
+    } else {
+        taken = store.setAddress(id, address, port, &why);
+    }
+    QCOMPARE(why, problem);
+    QCOMPARE(taken, problem.isEmpty());
+    QCOMPARE(described(store), devices);
+}
+
+void TestDeviceStore::firstDeviceAddressStaysInConfig()
+{
+    AccountsStore accounts(QStringLiteral("initial"), cheapCost);
+    DeviceStore store;
+    twoDevices(env, store);
+    QString problem;
+    QVERIFY2(store.rename(DeviceStore::FirstDevice, QStringLiteral("Control room"), &problem),
+             qPrintable(problem));
+    QVERIFY2(store.setAddress(DeviceStore::FirstDevice, QStringLiteral("127.0.17.14"), 5002, &problem),
+             qPrintable(problem));
+    QVERIFY2(store.setAddress(2, QStringLiteral("127.0.17.15"), 5003, &problem), qPrintable(problem));
+    // Written for an older build and for the next start, which merges NetWork again.
+    QCOMPARE(ConfigStore::instance()->ip(), QStringLiteral("127.0.17.14"));
+    ConfigStore config(env.configPath());
+    QCOMPARE(config.ip(), QStringLiteral("127.0.17.14"));
+    QCOMPARE(config.port(), 5002);
+    DeviceStore restarted;
+    restarted.mergeConfig(config);
+    QCOMPARE(described(restarted),
+             (QStringList{"1 Control room 127.0.17.14:5002", "2 Hall 127.0.17.15:5003"}));
+}
+
+void TestDeviceStore::removingTakesOnlyThatDevicesData()
+{
+    AccountsStore accounts(QStringLiteral("initial"), cheapCost);
+    DeviceStore store;
+    twoDevices(env, store);
+    QString problem;
+    // A device that never kept anything, in a database that has none of the tables yet.
+    QVERIFY2(store.remove(2, &problem), qPrintable(problem));
+    QVERIFY(store.add(QStringLiteral("Hall"), hallAddress, netPort, &problem));
+    QVERIFY(store.add(QStringLiteral("Room A"), QStringLiteral("127.0.17.12"), netPort, &problem));
+    QCOMPARE(store.devices().at(1).id, 3);
+    giveData(DeviceStore::FirstDevice, QStringLiteral("first"));
+    giveData(3, QStringLiteral("hall"));
+    giveData(4, QStringLiteral("room"));
+
+    QVERIFY(!store.remove(DeviceStore::FirstDevice, &problem));
+    QCOMPARE(problem, QStringLiteral("\"127.0.17.10\" is the first device, the one the connection settings "
+                                     "name; it cannot be removed."));
+    QVERIFY2(store.remove(3, &problem), qPrintable(problem));
+    QCOMPARE(described(store), (QStringList{"1 127.0.17.10 127.0.17.10:5000", "4 Room A 127.0.17.12:5000"}));
+    QCOMPARE(dataOf(3), QStringLiteral("  "));
+    QCOMPARE(dataOf(DeviceStore::FirstDevice), QStringLiteral("first first first"));
+    QCOMPARE(dataOf(4), QStringLiteral("room room room"));
+    QVERIFY(!store.remove(3, &problem));
+    QCOMPARE(problem, QStringLiteral("The device is no longer in the list."));
+    // Ids are not given again: a new device does not find the removed one's data.
+    const std::optional<DeviceStore::Device> added =
+        store.add(QStringLiteral("Hall"), hallAddress, netPort, &problem);
+    QVERIFY(added);
+    QCOMPARE(added->id, 5);
+}
+
+void TestDeviceStore::removingIsAllOrNothing()
+{
+    AccountsStore accounts(QStringLiteral("initial"), cheapCost);
+    DeviceStore store;
+    twoDevices(env, store);
+    giveData(2, QStringLiteral("hall"));
+    // The last statement of the removal fails, after the data's were run.
+    QVERIFY(Database::executeStatement(
+        "create trigger keep_devices before delete on device begin select raise(abort, 'kept'); end", db()));
+    QString problem;
+    QVERIFY(!store.remove(2, &problem));
+    QCOMPARE(problem, QStringLiteral("\"Hall\" could not be removed from project.db; it stays as it was."));
+    QVERIFY(Database::executeStatement("drop trigger keep_devices", db()));
+    QCOMPARE(described(store).size(), 2);
+    QCOMPARE(dataOf(2), QStringLiteral("hall hall hall"));
+}
+
+void TestDeviceStore::onlyAnAdministratorChangesTheList_data()
+{
+    QTest::addColumn<QString>("acting");
+    QTest::newRow("nobody") << QString();
+    QTest::newRow("an operator") << QStringLiteral("olga");
+    QTest::newRow("an account that is not there") << QStringLiteral("ghost");
+}
+
+void TestDeviceStore::onlyAnAdministratorChangesTheList()
+{
+    QFETCH(QString, acting);
+    AccountsStore accounts(QStringLiteral("initial"), cheapCost);
+    accounts.setActingAccount(AccountsStore::AdminName);
+    // An earlier row may have added her.
+    const AccountsStore::Change added = accounts.addUser(QStringLiteral("olga"), QStringLiteral("olga-pass"));
+    QVERIFY(added || added.outcome == AccountsStore::Change::NameTaken);
+    QCOMPARE(accounts.role(QStringLiteral("olga")), AccountRole::Operator);
+    DeviceStore store;
+    twoDevices(env, store);
+    giveData(2, QStringLiteral("hall"));
+    const QStringList before = described(store);
+
+    store.setActingAccount(acting);
+    const QString refused = AccessControl::refusalText(Privilege::ManageDevices);
+    QString problem;
+    QVERIFY(!store.add(QStringLiteral("Room A"), QStringLiteral("127.0.17.12"), netPort, &problem));
+    QCOMPARE(problem, refused);
+    problem.clear();
+    QVERIFY(!store.rename(2, QStringLiteral("Main hall"), &problem));
+    QCOMPARE(problem, refused);
+    problem.clear();
+    QVERIFY(!store.setAddress(2, QStringLiteral("127.0.17.13"), netPort, &problem));
+    QCOMPARE(problem, refused);
+    problem.clear();
+    QVERIFY(!store.remove(2, &problem));
+    QCOMPARE(problem, refused);
+    QCOMPARE(described(store), before);
+    QCOMPARE(dataOf(2), QStringLiteral("hall hall hall"));
 }
 
 QTEST_GUILESS_MAIN(TestDeviceStore)

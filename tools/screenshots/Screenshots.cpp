@@ -10,12 +10,15 @@
 #include "AppPaths.h"
 #include "ConfigStore.h"
 #include "DeviceSession.h"
+#include "DeviceStore.h"
+#include "DevicesPanel.h"
 #include "FontSubstitutes.h"
 #include "ListWidget.h"
 #include "LogHandler.h"
 #include "PortNameStore.h"
 #include "RecallOutcomeDialog.h"
 #include "RoutingPreset.h"
+#include "SettingPage.h"
 #include "TableWidget.h"
 #include "Widget.h"
 
@@ -566,6 +569,45 @@ void pictureProtection(Widget& window)
     logInAgain(window, AccountsStore::AdminName, QStringLiteral(QVK_INITIAL_ADMIN_PASSWORD));
 }
 
+// The Setting page with three devices, and the dialog that adds one with a refusal in it.
+void pictureDevices(Widget& window, QTabWidget* tabs)
+{
+    auto* page = window.findChild<SettingPage*>();
+    static DeviceStore store;
+    if (!page->devicesPanel()) {
+        store.mergeConfig(*ConfigStore::instance());
+        page->setDeviceStore(&store);
+    }
+    const bool chinese = suffix == QLatin1String("zh");
+    store.setActingAccount(AccountsStore::AdminName);
+    store.add(chinese ? QStringLiteral("一号会议室") : QStringLiteral("Meeting room 1"), tallyHost, 5000,
+              nullptr);
+    page->devicesPanel()->refresh();
+    tabs->setCurrentIndex(SettingTab);
+    wait(300);
+    const QString added = chinese ? QStringLiteral("报告厅") : QStringLiteral("Lecture hall");
+    whenModal("DeviceDialog", [chinese, added](QDialog* dialog) {
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("nameEdit"));
+        name->setText(chinese ? QStringLiteral("一号会议室") : QStringLiteral("meeting room 1"));
+        dialog->findChild<QLineEdit*>(QStringLiteral("addressEdit"))->setText(silentHost);
+        dialog->findChild<QLineEdit*>(QStringLiteral("portEdit"))->setText(QStringLiteral("5000"));
+        save(dialog, QStringLiteral("device-add"));
+        click(dialog, "btnOk");
+        wait(200);
+        save(dialog, QStringLiteral("device-add-refused"));
+        name->setText(added);
+        click(dialog, "btnOk");
+    });
+    click(page, "addDeviceBtn");
+    wait(300);
+    save(&window, QStringLiteral("setting-devices"));
+    whenModal("MsgDlg", [](QDialog* question) {
+        save(question, QStringLiteral("device-remove-question"));
+        click(question, "btnNo");
+    });
+    click(page, "removeDeviceBtn");
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -682,6 +724,8 @@ int main(int argc, char* argv[])
     save(&window, QStringLiteral("network-refused"));
     gateway->selectAll();
     QTest::keyClicks(gateway, reportedGateway);
+
+    pictureDevices(window, tabs);
 
     // HDMI input 2 armed for click-to-route, the keyboard in the video grid.
     tabs->setCurrentIndex(0);

@@ -11,6 +11,7 @@
 #include "CommandGate.h"
 #include "ConfigStore.h"
 #include "DeviceSession.h"
+#include "DevicesPanel.h"
 #include "MsgDlg.h"
 #include "Styles.h"
 #include "TitleOrOsdDialog.h"
@@ -67,6 +68,7 @@ SettingPage::SettingPage(DeviceSession* session, AccountsStore* accounts, Access
     connect(form->automationNetworkCheck, &QCheckBox::toggled, this, &SettingPage::switchAutomationNetwork);
     connect(access, &AccessControl::changedSig, this, &SettingPage::followAccount);
     followAccount();
+    form->devicesGroup->hide();
 }
 
 SettingPage::~SettingPage() = default;
@@ -90,6 +92,15 @@ void SettingPage::setSession(DeviceSession* shown, bool isFirstDevice)
     for (QLineEdit* edit : networkFields())
         markRefused(edit, false);
     showNetwork();
+}
+
+void SettingPage::setDeviceStore(DeviceStore* store)
+{
+    if (devices)
+        return;
+    devices = new DevicesPanel(store, access, form->devicesGroup);
+    form->devicesLayout->addWidget(devices);
+    form->devicesGroup->show();
 }
 
 void SettingPage::changeEvent(QEvent* event)

@@ -12,6 +12,8 @@ class AccessControl;
 class AccountSettingsStore;
 class AccountsStore;
 class DeviceSession;
+class DeviceStore;
+class DevicesPanel;
 class QLineEdit;
 class QRegularExpressionValidator;
 
@@ -37,6 +39,12 @@ public:
     // The switcher part of the page acts on another device from now on. The first device's address
     // lives in config.ini; another's moves are told with deviceAddressAdoptedSig.
     void setSession(DeviceSession* shown, bool isFirstDevice);
+
+    // Shows the device list of store, which an administrator changes there; until then the page
+    // has none. Once only.
+    void setDeviceStore(DeviceStore* store);
+    // None before setDeviceStore().
+    DevicesPanel* devicesPanel() const { return devices; }
 
     // Whether the signed-in account confirms its routes with Take.
     bool takeMode() const { return takeModeOn; }
@@ -91,6 +99,7 @@ private:
     AccountsStore* accounts;
     AccessControl* access;
     AccountSettingsStore* accountSettings;
+    DevicesPanel* devices = nullptr;
     bool takeModeOn = false;
     QRegularExpressionValidator* addressValidator;
     QRegularExpressionValidator* macValidator;
