@@ -11,8 +11,8 @@
 
 namespace {
 
-// Room left of the grid and above it, for the faint edge marks of the first input and output.
-constexpr qreal Margin = 4;
+// Room around the grid.
+constexpr int Margin = 4;
 
 } // namespace
 
@@ -73,34 +73,33 @@ void CrosspointPicture::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.fillRect(rect(), QColor(QStringLiteral("#141414")));
-    painter.setRenderHint(QPainter::Antialiasing);
 
     const int columns = RoutingModel::InputCount;
-    // Square cells, the grid centred: nine rows of eight leave a little room at the sides.
-    const qreal cell = qMin((width() - 2 * Margin) / columns, (height() - 2 * Margin) / outputs);
-    const QRectF grid((width() - cell * columns) / 2, (height() - cell * outputs) / 2, cell * columns,
-                      cell * outputs);
+    // Whole square cells, the grid centred on whole pixels, so that its lines stay sharp.
+    const int cell = qMin((width() - 2 * Margin) / columns, (height() - 2 * Margin) / outputs);
+    const QRect grid((width() - cell * columns) / 2, (height() - cell * outputs) / 2, cell * columns,
+                     cell * outputs);
 
     // Rows of outputs known to the state are a shade lighter than those nothing is known of.
     for (int output = 1; output <= outputs; ++output) {
         if (shown.contains(output))
-            painter.fillRect(QRectF(grid.left(), grid.top() + (output - 1) * cell, grid.width(), cell),
+            painter.fillRect(QRect(grid.left(), grid.top() + (output - 1) * cell, grid.width(), cell),
                              QColor(QStringLiteral("#1f1f1f")));
     }
 
     QPen line(QColor(255, 255, 255, 38));
-    line.setWidthF(1);
     line.setCosmetic(true);
     painter.setPen(line);
     for (int column = 0; column <= columns; ++column) {
-        const qreal x = grid.left() + column * cell;
-        painter.drawLine(QPointF(x, grid.top()), QPointF(x, grid.bottom()));
+        const int x = grid.left() + column * cell;
+        painter.drawLine(x, grid.top(), x, grid.top() + grid.height());
     }
     for (int row = 0; row <= outputs; ++row) {
-        const qreal y = grid.top() + row * cell;
-        painter.drawLine(QPointF(grid.left(), y), QPointF(grid.right(), y));
+        const int y = grid.top() + row * cell;
+        painter.drawLine(grid.left(), y, grid.left() + grid.width(), y);
     }
 
+    painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor(QLatin1String(Styles::linkLightColour(LinkState::Connected))).lighter(135));
     const qreal radius = cell * 0.32;

@@ -18,14 +18,23 @@ constexpr int Gap = 14;
 // Dark as the window's title row; the focus frame in the headers' green, the hover frame lighter.
 QString pageSheet()
 {
-    return QStringLiteral("QWidget#overviewHolder{background:#111111;}"
-                          "QScrollArea#overviewScroll{background:#111111;border:none;}"
-                          "QFrame#deviceCard{background:#232323;border:2px solid #2e2e2e;border-radius:8px;}"
-                          "QFrame#deviceCard:hover{border-color:#4a4a4a;}"
-                          "QFrame#deviceCard:focus{border-color:%1;}"
-                          "QFrame#deviceCard QLabel{color:#b8b8b8;background:transparent;border:none;}"
-                          "QFrame#deviceCard QLabel#nameLabel{color:#f2f2f2;}"
-                          "QFrame#deviceCard QLabel#presetLabel{color:#7fd39f;}")
+    return QStringLiteral(
+               "QWidget#overviewHolder{background:#111111;}"
+               "QScrollArea#overviewScroll{background:#111111;border:none;}"
+               "QFrame#deviceCard{background:#232323;border:2px solid #2e2e2e;border-radius:8px;}"
+               "QFrame#deviceCard:hover{border-color:#4a4a4a;}"
+               "QFrame#deviceCard:focus{border-color:%1;}"
+               "QFrame#deviceCard QLabel{color:#b8b8b8;background:transparent;border:none;}"
+               "QFrame#deviceCard QLabel#nameLabel{color:#f2f2f2;}"
+               "QFrame#deviceCard QLabel#presetLabel{color:#7fd39f;}"
+               "QScrollArea#overviewScroll QScrollBar:vertical{background:#111111;width:10px;margin:0px;}"
+               "QScrollArea#overviewScroll QScrollBar::handle:vertical{background:#3a3a3a;"
+               "border-radius:5px;min-height:30px;}"
+               "QScrollArea#overviewScroll QScrollBar::handle:vertical:hover{background:#4f4f4f;}"
+               "QScrollArea#overviewScroll QScrollBar::add-line:vertical,"
+               "QScrollArea#overviewScroll QScrollBar::sub-line:vertical{height:0px;}"
+               "QScrollArea#overviewScroll QScrollBar::add-page:vertical,"
+               "QScrollArea#overviewScroll QScrollBar::sub-page:vertical{background:none;}")
         .arg(QLatin1String(Styles::linkLightColour(LinkState::Connected)));
 }
 
