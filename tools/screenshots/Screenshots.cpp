@@ -3,7 +3,8 @@
 // context menu and of the dialogs their entries open, of the caption dialog, with the bitmap
 // uploads of both overlay dialogs, of the Presets tab and its dialogs, linked to a running
 // switcher, for one interface language; then of the factory-reset question, of a source armed for
-// click-to-route, and of the window once the switcher is gone. Input 1 and output 1 carry long
+// click-to-route, of the overview page on its own with three switchers (one where nothing
+// listens), and of the window once the switcher is gone. Input 1 and output 1 carry long
 // names.
 // Usage: Screenshots <output dir> <application dir> <language 0|1>
 #include "AccountsStore.h"
