@@ -170,6 +170,7 @@ void TestOverviewPage::cardShowsItsOwnSwitcher()
              QStringLiteral("%1:%2").arg(session(id)->state()->deviceIp()).arg(controlPort));
     QCOMPARE(labelText(card, "modelLabel"), model);
     QVERIFY2(links.contains(labelText(card, "linkLabel")), qPrintable(labelText(card, "linkLabel")));
+    QVERIFY(card->accessibleDescription().contains(labelText(card, "linkLabel")));
     QCOMPARE(card->picture()->outputCount(), rows);
     QCOMPARE(card->picture()->routes(), session(id)->state()->videoRoutes());
 }

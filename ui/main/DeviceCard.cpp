@@ -15,6 +15,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QStringList>
 #include <QVBoxLayout>
 
 DeviceCard::DeviceCard(int id, const AutomationDoor::Parts& parts, QWidget* parent)
@@ -81,6 +82,7 @@ void DeviceCard::setName(const QString& name)
 void DeviceCard::setAddress(const QString& address, int port)
 {
     addressLabel->setText(QStringLiteral("%1:%2").arg(address).arg(port));
+    describe();
 }
 
 void DeviceCard::reloadPresets()
@@ -147,6 +149,7 @@ void DeviceCard::showModel()
 {
     const QString model = parts.session->state()->modelText();
     modelLabel->setText(model.isEmpty() ? tr("unknown") : model);
+    describe();
 }
 
 void DeviceCard::showLink()
@@ -154,6 +157,7 @@ void DeviceCard::showLink()
     const LinkState state = parts.session->state()->linkState();
     light->setState(state);
     linkLabel->setText(LinkLight::stateText(state));
+    describe();
 }
 
 void DeviceCard::showPreset()
@@ -165,11 +169,21 @@ void DeviceCard::showPreset()
         presetLabel->setText(tr("Last recalled: %1").arg(lastRecalled));
     else
         presetLabel->setText(QString());
+    describe();
 }
 
 void DeviceCard::showLocks()
 {
     locksLabel->setText(tr("Locked outputs: %1").arg(parts.locks ? parts.locks->allLocks().size() : 0));
+    describe();
+}
+
+void DeviceCard::describe()
+{
+    QStringList said{addressLabel->text(), modelLabel->text(), linkLabel->text(), presetLabel->text(),
+                     locksLabel->text()};
+    said.removeAll(QString());
+    setAccessibleDescription(said.join(QStringLiteral(", ")));
 }
 
 void DeviceCard::retranslate()

@@ -58,6 +58,8 @@ private:
     void showPreset();
     void showLocks();
     void retranslate();
+    // What the card shows, in one line for a screen reader.
+    void describe();
     void recalled(const QString& presetName);
     // The first stored preset (the last recalled one first) whose video routes the routing holds.
     QString matchingPreset() const;
