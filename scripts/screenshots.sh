@@ -3,9 +3,9 @@
 # tab, of every context menu and of the per-port dialogs, of a refused network setting, of the
 # caption and OSD dialogs with an upload each, of the device list with three switchers, its add
 # dialog with a refusal and its removal question, of the routes' pending, confirmed and not-taken
-# marks and of a switcher that does not answer, in both languages, taken under Xvfb against the
-# simulator on 127.0.0.1 (or the loopback address in QVK_SCREENSHOT_HOST) and two more on
-# 127.0.0.2 and 127.0.0.3; written to screenshots/.
+# marks, of a switcher that does not answer and of the overview page on its own, in both
+# languages, taken under Xvfb against the simulator on 127.0.0.1 (or the loopback address in
+# QVK_SCREENSHOT_HOST) and two more on 127.0.0.2 and 127.0.0.3; written to screenshots/.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${QVK_SCREENSHOT_BUILD_DIR:-$root/build-screenshots}

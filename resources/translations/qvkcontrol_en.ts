@@ -90,6 +90,25 @@
     </message>
 </context>
 <context>
+    <name>CrosspointPicture</name>
+    <message>
+        <source>Video routing</source>
+        <translation>Video routing</translation>
+    </message>
+    <message>
+        <source>Output %1 ← Input %2</source>
+        <translation>Output %1 ← Input %2</translation>
+    </message>
+    <message>
+        <source>Output %1 ← no input</source>
+        <translation>Output %1 ← no input</translation>
+    </message>
+    <message>
+        <source>No video routing reported</source>
+        <translation>No video routing reported</translation>
+    </message>
+</context>
+<context>
     <name>DeskButtons</name>
     <message>
         <source>Undo the last routing action (Ctrl+Z)</source>
@@ -156,6 +175,25 @@
             <numerusform>%n route not taken by the switcher</numerusform>
             <numerusform>%n routes not taken by the switcher</numerusform>
         </translation>
+    </message>
+</context>
+<context>
+    <name>DeviceCard</name>
+    <message>
+        <source>unknown</source>
+        <translation>unknown</translation>
+    </message>
+    <message>
+        <source>Preset: %1</source>
+        <translation>Preset: %1</translation>
+    </message>
+    <message>
+        <source>Last recalled: %1</source>
+        <translation>Last recalled: %1</translation>
+    </message>
+    <message>
+        <source>Locked outputs: %1</source>
+        <translation>Locked outputs: %1</translation>
     </message>
 </context>
 <context>
@@ -485,6 +523,25 @@
     <message>
         <source>%1 is not a file but a folder, a pipe or a device: it was not opened.</source>
         <translation>%1 is not a file but a folder, a pipe or a device: it was not opened.</translation>
+    </message>
+</context>
+<context>
+    <name>LinkLight</name>
+    <message>
+        <source>Connected</source>
+        <translation>Connected</translation>
+    </message>
+    <message>
+        <source>Connecting</source>
+        <translation>Connecting</translation>
+    </message>
+    <message>
+        <source>Not answering</source>
+        <translation>Not answering</translation>
+    </message>
+    <message>
+        <source>Disconnected</source>
+        <translation>Disconnected</translation>
     </message>
 </context>
 <context>

@@ -90,6 +90,25 @@
     </message>
 </context>
 <context>
+    <name>CrosspointPicture</name>
+    <message>
+        <source>Video routing</source>
+        <translation>视频路由</translation>
+    </message>
+    <message>
+        <source>Output %1 ← Input %2</source>
+        <translation>输出 %1 ← 输入 %2</translation>
+    </message>
+    <message>
+        <source>Output %1 ← no input</source>
+        <translation>输出 %1 ← 无输入</translation>
+    </message>
+    <message>
+        <source>No video routing reported</source>
+        <translation>尚未报告视频路由</translation>
+    </message>
+</context>
+<context>
     <name>DeskButtons</name>
     <message>
         <source>Undo the last routing action (Ctrl+Z)</source>
@@ -155,6 +174,25 @@
         <translation>
             <numerusform>切换器未执行 %n 条路由</numerusform>
         </translation>
+    </message>
+</context>
+<context>
+    <name>DeviceCard</name>
+    <message>
+        <source>unknown</source>
+        <translation>未知</translation>
+    </message>
+    <message>
+        <source>Preset: %1</source>
+        <translation>预设：%1</translation>
+    </message>
+    <message>
+        <source>Last recalled: %1</source>
+        <translation>上次调用：%1</translation>
+    </message>
+    <message>
+        <source>Locked outputs: %1</source>
+        <translation>已锁定输出：%1</translation>
     </message>
 </context>
 <context>
@@ -485,6 +523,25 @@
     <message>
         <source>%1 is not a file but a folder, a pipe or a device: it was not opened.</source>
         <translation>%1 不是文件，而是文件夹、管道或设备：未打开。</translation>
+    </message>
+</context>
+<context>
+    <name>LinkLight</name>
+    <message>
+        <source>Connected</source>
+        <translation>已连接</translation>
+    </message>
+    <message>
+        <source>Connecting</source>
+        <translation>正在连接</translation>
+    </message>
+    <message>
+        <source>Not answering</source>
+        <translation>无响应</translation>
+    </message>
+    <message>
+        <source>Disconnected</source>
+        <translation>已断开</translation>
     </message>
 </context>
 <context>

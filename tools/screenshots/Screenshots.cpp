@@ -3,19 +3,25 @@
 // context menu and of the dialogs their entries open, of the caption dialog, with the bitmap
 // uploads of both overlay dialogs, of the Presets tab and its dialogs, linked to a running
 // switcher, for one interface language; then of the factory-reset question, of a source armed for
-// click-to-route, and of the window once the switcher is gone. Input 1 and output 1 carry long
+// click-to-route, of the overview page on its own with three switchers (one where nothing
+// listens), and of the window once the switcher is gone. Input 1 and output 1 carry long
 // names.
 // Usage: Screenshots <output dir> <application dir> <language 0|1>
 #include "AccountsStore.h"
 #include "AppPaths.h"
 #include "ConfigStore.h"
+#include "DeviceCard.h"
+#include "DeviceParts.h"
 #include "DeviceSession.h"
 #include "DeviceStore.h"
 #include "DevicesPanel.h"
 #include "FontSubstitutes.h"
 #include "ListWidget.h"
 #include "LogHandler.h"
+#include "OutputLockStore.h"
+#include "OverviewPage.h"
 #include "PortNameStore.h"
+#include "PresetStore.h"
 #include "RecallOutcomeDialog.h"
 #include "RoutingPreset.h"
 #include "SettingPage.h"
@@ -48,6 +54,8 @@
 
 #include <cstdio>
 #include <functional>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -473,6 +481,79 @@ void picturePresets(Widget& window)
     wait(300);
 }
 
+// The overview on its own: two switchers with routes of their own, one with two locked outputs and
+// a preset its routing matches, and a third address where nothing listens.
+void pictureOverview(const QString& host, int port)
+{
+    const bool chinese = suffix == QLatin1String("zh");
+    struct Shown
+    {
+        QString name;
+        QString address;
+        int port;
+    };
+    const QVector<Shown> shown{
+        {chinese ? QStringLiteral("报告厅") : QStringLiteral("Lecture hall"), host, port},
+        {chinese ? QStringLiteral("第二会议室") : QStringLiteral("Meeting room 2"), tallyHost, port},
+        // No switcher answers on port 1.
+        {chinese ? QStringLiteral("控制室") : QStringLiteral("Control room"), silentHost, 1}};
+    std::vector<std::unique_ptr<DeviceSession>> sessions;
+    std::vector<std::unique_ptr<DeviceParts>> parts;
+    OverviewPage page;
+    for (int i = 0; i < shown.size(); ++i) {
+        sessions.push_back(std::make_unique<DeviceSession>());
+        DeviceSession* session = sessions.back().get();
+        session->state()->setDeviceIp(shown.at(i).address);
+        session->state()->setDevicePort(shown.at(i).port);
+        parts.push_back(std::make_unique<DeviceParts>(i + 1, session));
+        page.addDevice({i + 1, shown.at(i).name, shown.at(i).address, shown.at(i).port,
+                        parts.back()->automationParts()});
+        session->connectToDevice();
+    }
+    for (int i = 0; i < 100 && !(sessions.at(0)->isConnected() && sessions.at(1)->isConnected() &&
+                                 !sessions.at(1)->state()->videoRoutes().isEmpty());
+         ++i)
+        wait(100);
+    // A spread of sources: a camera on three screens, two inputs split over the rest.
+    const QVector<QPair<int, int>> first{{1, 1}, {1, 2}, {1, 3}, {4, 4}, {4, 5},
+                                         {6, 6}, {7, 7}, {2, 8}, {2, 9}};
+    const QVector<QPair<int, int>> second{{3, 1}, {3, 2}, {5, 3}, {5, 4}, {8, 5}, {8, 6}, {1, 7}, {1, 8}};
+    for (const auto& route : first)
+        sessions.at(0)->link()->switchRoute(route.first, route.second, 0);
+    for (const auto& route : second)
+        sessions.at(1)->link()->switchRoute(route.first, route.second, 0);
+    // The second switcher answers late, and takes no route to output 2.
+    const auto routed = [&sessions](int index, const QVector<QPair<int, int>>& routes) {
+        const QMap<int, int> now = sessions.at(index)->state()->videoRoutes();
+        for (const auto& route : routes) {
+            if (route.second != 2 && now.value(route.second) != route.first)
+                return false;
+        }
+        return true;
+    };
+    for (int i = 0; i < 200 && !(routed(0, first) && routed(1, second)); ++i)
+        wait(100);
+    wait(500);
+    OutputLockStore* locks = parts.at(1)->automationParts().locks;
+    locks->lock({RoutingLevel::Video, 1}, QStringLiteral("ADMIN"));
+    locks->lock({RoutingLevel::Video, 2}, QStringLiteral("ADMIN"));
+    QString problem;
+    const std::optional<RoutingPreset> preset =
+        RoutingPreset::capture(sessions.at(1)->state()->routingSnapshot(), {}, &problem);
+    if (preset)
+        PresetStore(2).replace(chinese ? QStringLiteral("圆桌讨论") : QStringLiteral("Panel talk"), *preset);
+    page.resize(1090, 176);
+    page.show();
+    wait(500);
+    page.activateWindow();
+    page.card(1)->setFocus();
+    wait(300);
+    save(&page, QStringLiteral("overview"));
+    page.resize(740, 340);
+    wait(300);
+    save(&page, QStringLiteral("overview-two-columns"));
+}
+
 // Right-clicks the cell (row, column) of the table and chooses the entry of that text.
 void chooseInCellMenu(TableWidget* table, int row, int column, const QString& text)
 {
@@ -782,6 +863,8 @@ int main(int argc, char* argv[])
     session.connectToDevice();
     for (int i = 0; i < 100 && !session.isConnected(); ++i)
         wait(100);
+
+    pictureOverview(host, state->devicePort());
 
     // The switcher goes away: the link tries a port where nothing listens.
     session.link()->connectToDevice(QStringLiteral("127.0.0.1"), 1);

@@ -90,6 +90,21 @@ const char* Styles::outputBarColour()
     return "#555555";
 }
 
+const char* Styles::linkLightColour(LinkState state)
+{
+    switch (state) {
+    case LinkState::Connected:
+        return "#338c56";
+    case LinkState::Connecting:
+        return "#e0a526";
+    case LinkState::NotAnswering:
+        return "#e8702a";
+    case LinkState::Disconnected:
+        break;
+    }
+    return "#d32f2f";
+}
+
 QString Styles::refusedField()
 {
     return QStringLiteral("QLineEdit { border: 2px solid #d32f2f; }");

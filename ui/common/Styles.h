@@ -1,6 +1,8 @@
 // The style sheets that several widgets, or a form and its code, share: each is written once here.
 #pragma once
 
+#include "LinkState.h"
+
 #include <QString>
 
 class Styles
@@ -31,6 +33,10 @@ public:
     static const char* cellTextColour();
     static const char* selectedCellColour();
     static const char* outputBarColour();
+
+    // The colour of a link light: green as the headers when connected, amber while connecting,
+    // orange when the switcher does not answer, red when the link is down.
+    static const char* linkLightColour(LinkState state);
 
     // A line edit whose text was refused: a red frame until the operator edits it.
     static QString refusedField();
