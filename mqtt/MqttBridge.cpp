@@ -144,12 +144,14 @@ void MqttBridge::leave(bool clear)
     if (client->isConnected() && !clear)
         client->publish(topicPrefix + QStringLiteral("/link"), QByteArrayLiteral("offline"), true);
     if (client->isConnected() && clear) {
-        // An empty retained message removes the one kept, a discovery config its entity.
+        // An empty retained message removes the one kept, a discovery config its entity. At most
+        // once: those wait for no acknowledgement, so all of them leave with the goodbye, where
+        // at least once would hold all but the first few back until the broker's answers came.
         for (auto topic = published.constBegin(); topic != published.constEnd(); ++topic) {
             if (!topic.value().isEmpty())
-                client->publish(topic.key(), QByteArray(), true);
+                client->publish(topic.key(), QByteArray(), true, 0);
         }
-        client->publish(topicPrefix + QStringLiteral("/link"), QByteArray(), true);
+        client->publish(topicPrefix + QStringLiteral("/link"), QByteArray(), true, 0);
     }
     client->stop();
     running = false;

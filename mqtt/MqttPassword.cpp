@@ -20,12 +20,17 @@ QString keyOf(const QString& user, const QString& host)
     return QStringLiteral("mqtt:%1@%2").arg(user, host);
 }
 
-// Answers kept for this run where there is no secret store, by key; one for the whole program, as
-// the operator gave them once for all its bridges.
-QHash<QString, QString>& remembered()
+// The answers given this run, by key, for the whole program: the operator gives one once for all
+// its bridges.
+struct Answer
 {
-    static QHash<QString, QString> answers;
-    return answers;
+    QString password;
+    bool kept; // by the secret store, which is asked first the next time
+};
+QHash<QString, Answer>& answers()
+{
+    static QHash<QString, Answer> given;
+    return given;
 }
 
 // A question on screen or about to be, and every fetch that waits for its answer.
@@ -48,10 +53,10 @@ void MqttPassword::fetch(const QString& user, const QString& host)
 {
     const int number = ++fetchNumber;
     const QString key = keyOf(user, host);
-    if (remembered().contains(key)) {
+    if (answers().contains(key) && !answers().value(key).kept) {
         QTimer::singleShot(0, this, [this, number, key] {
             if (number == fetchNumber)
-                emit readySig(remembered().value(key));
+                emit readySig(answers().value(key).password);
         });
         return;
     }
@@ -86,6 +91,15 @@ void MqttPassword::fetch(const QString& user, const QString& host)
 void MqttPassword::ask(const QString& user, const QString& host, bool store)
 {
     const QString key = keyOf(user, host);
+    // Given while this fetch read the store.
+    if (answers().contains(key)) {
+        const int number = fetchNumber;
+        QTimer::singleShot(0, this, [this, number, key] {
+            if (number == fetchNumber)
+                emit readySig(answers().value(key).password);
+        });
+        return;
+    }
     QList<Waiter>& waiting = openQuestions()[key];
     const bool asked = !waiting.isEmpty();
     waiting.append({this, fetchNumber});
@@ -119,9 +133,9 @@ void MqttPassword::ask(const QString& user, const QString& host, bool store)
                         << "mqtt: the secret store did not keep the broker password:" << job->errorString();
             });
             job->start();
-        } else {
-            remembered().insert(key, password);
         }
+        if (answer)
+            answers().insert(key, {password, store});
         // Those that came while the question was on screen included.
         for (const Waiter& waiter : openQuestions().take(key)) {
             if (current(waiter))
