@@ -21,6 +21,8 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
+#include <algorithm>
+
 const QString AutomationDoor::LockOwner = QStringLiteral("automation");
 
 AutomationDoor::AutomationDoor(const Parts& parts, QObject* parent)
@@ -53,6 +55,39 @@ void AutomationDoor::setFirstDeviceName(const QString& name)
     devices.front()->name = name;
 }
 
+bool AutomationDoor::renameDevice(DeviceSession* session, const QString& name)
+{
+    Device* device = deviceOf(session);
+    if (device)
+        device->name = name;
+    return device;
+}
+
+bool AutomationDoor::removeDevice(DeviceSession* session)
+{
+    Device* device = deviceOf(session);
+    if (!device || device == devices.front().get())
+        return false;
+    const QString gone = QStringLiteral("ERR 404 the device was removed");
+    failPendingRoutes(*device, gone);
+    if (device->paced != Paced::None && device->pacedClient)
+        device->pacedClient->reply(gone);
+    // Its connections end with it.
+    devices.erase(std::find_if(devices.begin(), devices.end(), [device](const std::unique_ptr<Device>& held) {
+        return held.get() == device;
+    }));
+    return true;
+}
+
+AutomationDoor::Device* AutomationDoor::deviceOf(const DeviceSession* session) const
+{
+    for (const auto& device : devices) {
+        if (device->parts.session == session)
+            return device.get();
+    }
+    return nullptr;
+}
+
 AutomationDoor::Device* AutomationDoor::add(const QString& name, const Parts& parts)
 {
     devices.push_back(std::make_unique<Device>());
@@ -60,30 +95,30 @@ AutomationDoor::Device* AutomationDoor::add(const QString& name, const Parts& pa
     device->name = name;
     device->parts = parts;
     RouteTally* tally = device->parts.session->tally();
-    connect(tally, &RouteTally::confirmedSig, this,
+    connect(tally, &RouteTally::confirmedSig, device->guard.get(),
             [this, device](const RoutingModel::ReportedRoute& route) { routeVerdict(*device, route, true); });
-    connect(tally, &RouteTally::notTakenSig, this,
+    connect(tally, &RouteTally::notTakenSig, device->guard.get(),
             [this, device](const RoutingModel::ReportedRoute& route, int) {
                 routeVerdict(*device, route, false);
             });
-    connect(tally, &RouteTally::clearedSig, this,
+    connect(tally, &RouteTally::clearedSig, device->guard.get(),
             [this, device] { failPendingRoutes(*device, QStringLiteral("ERR 503 switcher not connected")); });
-    connect(device->parts.sequencer, &RecallSequencer::finishedSig, this,
+    connect(device->parts.sequencer, &RecallSequencer::finishedSig, device->guard.get(),
             [this, device](const RecallOutcome& outcome) { pacedFinished(*device, outcome); });
 
     DoviruState* state = device->parts.session->state();
-    connect(state, &DoviruState::linkStateChangedSig, this, [this, device](LinkState link) {
+    connect(state, &DoviruState::linkStateChangedSig, device->guard.get(), [this, device](LinkState link) {
         broadcast(*device, QStringLiteral("EVENT LINK ") + linkName(int(link)));
         if (link == LinkState::Disconnected || link == LinkState::NotAnswering)
             failPendingRoutes(*device, linkRefusal(*device));
     });
-    connect(state, &DoviruState::videoRoutesChangedSig, this,
+    connect(state, &DoviruState::videoRoutesChangedSig, device->guard.get(),
             [this, device] { announceRoutes(*device, RoutingModel::ReportedRoute::VideoMap); });
-    connect(state, &DoviruState::audioRoutesChangedSig, this,
+    connect(state, &DoviruState::audioRoutesChangedSig, device->guard.get(),
             [this, device] { announceRoutes(*device, RoutingModel::ReportedRoute::AudioMap); });
-    connect(state, &DoviruState::irRoutesChangedSig, this,
+    connect(state, &DoviruState::irRoutesChangedSig, device->guard.get(),
             [this, device] { announceRoutes(*device, RoutingModel::ReportedRoute::InfraredMap); });
-    connect(device->parts.locks, &OutputLockStore::lockChangedSig, this,
+    connect(device->parts.locks, &OutputLockStore::lockChangedSig, device->guard.get(),
             [this, device](const LevelOutput& output) {
                 const auto lock = device->parts.locks->lockOf(output);
                 broadcast(*device, QStringLiteral("EVENT LOCK %1 %2 %3")
@@ -91,7 +126,7 @@ AutomationDoor::Device* AutomationDoor::add(const QString& name, const Parts& pa
                                        .arg(output.output)
                                        .arg(lock ? lock->owner : QStringLiteral("-")));
             });
-    connect(device->parts.portNames, &PortNameStore::portNameChangedSig, this,
+    connect(device->parts.portNames, &PortNameStore::portNameChangedSig, device->guard.get(),
             [this, device](int kind, int port, const QString& name) {
                 QString where;
                 switch (kind) {

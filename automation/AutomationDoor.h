@@ -53,6 +53,13 @@ public:
     void addDevice(const QString& name, const Parts& parts);
     // The first device's name in DEVICES and in a prefix; its address until set.
     void setFirstDeviceName(const QString& name);
+    // The device of session (the first one too) goes by name from now on: in DEVICES, in the
+    // prefixes it takes and in those its events carry. False when the door has no such device.
+    bool renameDevice(DeviceSession* session, const QString& name);
+    // The door lets go of the device of session (never the first) before its session and parts go:
+    // its routes and paced work under way end with a refusal, no event of it reaches a watcher,
+    // and its name is no longer known. False when the door has no such device.
+    bool removeDevice(DeviceSession* session);
 
     // Listens as config.ini says, with the token file in tokenDir (created when missing). False
     // with the reason when the door is off (empty reason) or cannot listen.
@@ -93,9 +100,12 @@ private:
         QString pacedName;
         // The routes of each map as last announced, to tell watchers what changed.
         QMap<int, QMap<int, int>> announced;
+        // The context of every connection to the device's parts: they end with it.
+        std::unique_ptr<QObject> guard = std::make_unique<QObject>();
     };
 
     Device* add(const QString& name, const Parts& parts);
+    Device* deviceOf(const DeviceSession* session) const;
     AutomationClient* addClient(QIODevice* device, const QString& peer, bool trusted);
     void handle(AutomationClient* client, const QByteArray& line);
     void execute(AutomationClient* client, Device& device, const AutomationCommand& command);

@@ -30,3 +30,8 @@ RouterProtocolDoor::Parts DeviceParts::routerParts() const
 {
     return {session, sequencer, locks, portNames};
 }
+
+MqttBridge::Parts DeviceParts::mqttParts() const
+{
+    return {session, sequencer, locks, presets.get(), portNames};
+}

@@ -1,8 +1,10 @@
 // What the doors need of a device beyond its session: its paced sequencer, locks, port names and
-// presets. The window holds the first device's own; every other device gets one of these.
+// presets, owned here alone; the views of a device and its doors are handed these. The window holds
+// the first device's own; every other device gets one of these.
 #pragma once
 
 #include "AutomationDoor.h"
+#include "MqttBridge.h"
 #include "RouterProtocolDoor.h"
 
 #include <QObject>
@@ -26,6 +28,7 @@ public:
 
     AutomationDoor::Parts automationParts() const;
     RouterProtocolDoor::Parts routerParts() const;
+    MqttBridge::Parts mqttParts() const;
 
 private:
     DeviceSession* session;

@@ -78,8 +78,13 @@ MqttBridge::~MqttBridge()
 
 bool MqttBridge::startFromConfig(const MqttPassword::Asker& ask, QString* problem)
 {
+    return startAsking(ConfigStore::instance()->mqtt(), ask, problem);
+}
+
+bool MqttBridge::startAsking(const ConfigStore::Mqtt& config, const MqttPassword::Asker& ask,
+                             QString* problem)
+{
     problem->clear();
-    const ConfigStore::Mqtt config = ConfigStore::instance()->mqtt();
     if (!config.enabled)
         return false;
     if (config.user.isEmpty() || config.host.isEmpty())
@@ -96,17 +101,23 @@ bool MqttBridge::startFromConfig(const MqttPassword::Asker& ask, QString* proble
     return true;
 }
 
+QString MqttBridge::topicProblem(const QString& topic)
+{
+    // A prefix with wildcards or empty levels could not be published to, or would take in others'.
+    static const QRegularExpression unusable(QStringLiteral("[+#\\x00]|^/|/$|//|^\\$"));
+    return unusable.match(topic).hasMatch() ? QStringLiteral("no + or #, no empty levels, no leading $")
+                                            : QString();
+}
+
 bool MqttBridge::start(const ConfigStore::Mqtt& given, const QString& givenPassword, QString* problem)
 {
     stop();
     problem->clear();
-    // A prefix with wildcards or empty levels could not be published to, or would take in others'.
-    static const QRegularExpression unusable(QStringLiteral("[+#\\x00]|^/|/$|//|^\\$"));
     if (given.host.isEmpty())
         *problem = QStringLiteral("Mqtt/Host names no broker");
-    else if (!given.topic.isEmpty() && unusable.match(given.topic).hasMatch())
-        *problem = QStringLiteral("Mqtt/Topic \"%1\" is not a topic prefix (no + or #, no empty levels)")
-                       .arg(given.topic);
+    else if (!given.topic.isEmpty() && !topicProblem(given.topic).isEmpty())
+        *problem = QStringLiteral("Mqtt/Topic \"%1\" is not a topic prefix (%2)")
+                       .arg(given.topic, topicProblem(given.topic));
     if (!problem->isEmpty()) {
         qDebug().noquote() << "mqtt:" << *problem;
         return false;
@@ -120,13 +131,40 @@ bool MqttBridge::start(const ConfigStore::Mqtt& given, const QString& givenPassw
 
 void MqttBridge::stop()
 {
-    if (client->isConnected())
+    leave(false);
+}
+
+void MqttBridge::withdraw()
+{
+    leave(true);
+}
+
+void MqttBridge::leave(bool clear)
+{
+    if (client->isConnected() && !clear)
         client->publish(topicPrefix + QStringLiteral("/link"), QByteArrayLiteral("offline"), true);
+    if (client->isConnected() && clear) {
+        // An empty retained message removes the one kept, a discovery config its entity. At most
+        // once: those wait for no acknowledgement, so all of them leave with the goodbye, where
+        // at least once would hold all but the first few back until the broker's answers came.
+        for (auto topic = published.constBegin(); topic != published.constEnd(); ++topic) {
+            if (!topic.value().isEmpty())
+                client->publish(topic.key(), QByteArray(), true, 0);
+        }
+        client->publish(topicPrefix + QStringLiteral("/link"), QByteArray(), true, 0);
+    }
     client->stop();
     running = false;
     deviceId.clear();
     topicPrefix.clear();
     published.clear();
+}
+
+QString MqttBridge::discoveryId() const
+{
+    if (deviceId.isEmpty() || deviceKey.isEmpty())
+        return deviceId;
+    return deviceId + QLatin1Char('_') + deviceKey;
 }
 
 bool MqttBridge::isConnected() const
@@ -166,6 +204,8 @@ void MqttBridge::connectBroker()
     // Two windows on one switcher must not take each other's session.
     options.clientId =
         QStringLiteral("qvkcontrol-%1-%2").arg(deviceId).arg(QCoreApplication::applicationPid());
+    if (!deviceKey.isEmpty())
+        options.clientId += QLatin1Char('-') + deviceKey;
     options.user = settings.user;
     options.password = secret;
     options.tls = settings.tls;
@@ -371,14 +411,14 @@ void MqttBridge::publishDiscovery()
         }
         const QMap<int, QString> outputs = parts.portNames->namesInForce(outputNameKind(level), count);
         for (int output = 1; output <= mostOutputs; ++output) {
-            const QString topic = MqttDiscovery::topic(deviceId, level, output);
+            const QString topic = MqttDiscovery::topic(discoveryId(), level, output);
             // An empty config removes the entity of a port the switcher does not have.
             if (output > count) {
                 publishState(topic, QByteArray());
                 continue;
             }
             MqttDiscovery::Entity entity;
-            entity.deviceId = deviceId;
+            entity.deviceId = discoveryId();
             entity.prefix = topicPrefix;
             entity.level = level;
             entity.output = output;

@@ -47,18 +47,33 @@ public:
     MqttBridge(const Parts& parts, const MqttTimings& timings = MqttTimings(), QObject* parent = nullptr);
     ~MqttBridge() override;
 
+    // For every switcher but the program's first, before the start: its broker client id and its
+    // discovery ids carry key, so that two switchers never take each other's broker session or
+    // entities, even where both report one hardware address. Empty (the first's) by default.
+    void setDeviceKey(const QString& key) { deviceKey = key; }
+
     // Starts as config.ini says, asking for the password through ask where the secret store has
     // none. False when the bridge is off or not usable, with the reason in *problem (empty when
     // off).
     bool startFromConfig(const MqttPassword::Asker& ask, QString* problem);
+    // The same with these settings in place of config.ini's.
+    bool startAsking(const ConfigStore::Mqtt& settings, const MqttPassword::Asker& ask, QString* problem);
     // Starts with these settings and this password (ignored without a user).
     bool start(const ConfigStore::Mqtt& settings, const QString& password, QString* problem);
     // Publishes offline and leaves the broker.
     void stop();
+    // Takes what it published off the broker (its state, its link and its discovery) and leaves:
+    // for a switcher that is no longer the program's.
+    void withdraw();
 
     bool isConnected() const;
     // The prefix in use; empty until the device id is known.
     QString prefix() const { return topicPrefix; }
+    // The node of its discovery topics and the stem of its unique ids: the device id, then the
+    // device key where there is one; empty until the device id is known.
+    QString discoveryId() const;
+    // Why topic cannot be a prefix (wildcards, empty levels, a system topic); empty when it can.
+    static QString topicProblem(const QString& topic);
     // The switcher's hardware address in lowercase hex without separators; empty when not one.
     static QString deviceIdOf(const QString& mac);
 
@@ -67,6 +82,8 @@ signals:
     void brokerReachableChangedSig(bool reachable);
 
 private:
+    // Publishes offline, or clears every retained topic it published, and leaves the broker.
+    void leave(bool clear);
     void deviceIdentified();
     void connectBroker();
     void brokerConnected();
@@ -95,6 +112,7 @@ private:
     QString secret;
     bool running = false;
     bool reachable = true;
+    QString deviceKey;
     QString deviceId;
     QString topicPrefix;
     // What this connection published on each topic, so that only changes go out.

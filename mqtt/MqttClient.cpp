@@ -12,6 +12,8 @@
 #include <cstring>
 #include <mutex>
 
+#include <sys/ioctl.h>
+
 namespace {
 
 QString reasonOf(int rc)
@@ -63,12 +65,12 @@ void MqttClient::stop()
     teardown();
 }
 
-bool MqttClient::publish(const QString& topic, const QByteArray& payload, bool retain)
+bool MqttClient::publish(const QString& topic, const QByteArray& payload, bool retain, int qos)
 {
     if (!client || !connected)
         return false;
     const int rc = mosquitto_publish(client, nullptr, topic.toUtf8().constData(), payload.size(),
-                                     payload.constData(), 1, retain);
+                                     payload.constData(), qos, retain);
     if (rc != MOSQ_ERR_SUCCESS) {
         // Possibly from inside one of the library's callbacks: the teardown waits for the loop.
         const int number = attemptNumber;
@@ -152,11 +154,25 @@ void MqttClient::connectTo(const QString& address)
     }
     const int socket = mosquitto_socket(client);
     reader = new QSocketNotifier(socket, QSocketNotifier::Read, this);
-    connect(reader, &QSocketNotifier::activated, this, [this] { service(mosquitto_loop_read(client, 1)); });
+    connect(reader, &QSocketNotifier::activated, this, &MqttClient::readAll);
     writer = new QSocketNotifier(socket, QSocketNotifier::Write, this);
     connect(writer, &QSocketNotifier::activated, this, [this] { service(mosquitto_loop_write(client, 1)); });
     writer->setEnabled(mosquitto_want_write(client));
     housekeeping.start();
+}
+
+void MqttClient::readAll()
+{
+    // The library reads one packet a call: a burst (the retained messages of a subscription) is
+    // read in one go, not one packet per pass of the event loop.
+    int rc = mosquitto_loop_read(client, 1);
+    for (int i = 0; rc == MOSQ_ERR_SUCCESS && client && i < 256; ++i) {
+        int waiting = 0;
+        if (::ioctl(mosquitto_socket(client), FIONREAD, &waiting) != 0 || waiting <= 0)
+            break;
+        rc = mosquitto_loop_read(client, 1);
+    }
+    service(rc);
 }
 
 void MqttClient::service(int rc)

@@ -46,8 +46,8 @@ public:
     void stop();
     bool isConnected() const { return connected; }
 
-    // Retained or not, at least once. False while not connected.
-    bool publish(const QString& topic, const QByteArray& payload, bool retain);
+    // Retained or not, at least once (qos 1) or at most once (0). False while not connected.
+    bool publish(const QString& topic, const QByteArray& payload, bool retain, int qos = 1);
     bool subscribe(const QString& filter);
 
 signals:
@@ -59,6 +59,7 @@ signals:
 private:
     void attempt();
     void connectTo(const QString& address);
+    void readAll();
     void service(int rc);
     void fail(const QString& reason);
     void teardown();

@@ -3,8 +3,13 @@
 
 #include <qt5keychain/keychain.h>
 
+#include <QCoreApplication>
 #include <QDebug>
+#include <QHash>
+#include <QPointer>
 #include <QTimer>
+
+#include <algorithm>
 
 const QString MqttPassword::Service = QStringLiteral("QVKControl");
 
@@ -15,6 +20,31 @@ QString keyOf(const QString& user, const QString& host)
     return QStringLiteral("mqtt:%1@%2").arg(user, host);
 }
 
+// The answers given this run, by key, for the whole program: the operator gives one once for all
+// its bridges.
+struct Answer
+{
+    QString password;
+    bool kept; // by the secret store, which is asked first the next time
+};
+QHash<QString, Answer>& answers()
+{
+    static QHash<QString, Answer> given;
+    return given;
+}
+
+// A question on screen or about to be, and every fetch that waits for its answer.
+struct Waiter
+{
+    QPointer<MqttPassword> fetcher;
+    int number;
+};
+QHash<QString, QList<Waiter>>& openQuestions()
+{
+    static QHash<QString, QList<Waiter>> questions;
+    return questions;
+}
+
 } // namespace
 
 MqttPassword::MqttPassword(Asker ask, QObject* parent) : QObject(parent), asker(std::move(ask)) {}
@@ -23,10 +53,10 @@ void MqttPassword::fetch(const QString& user, const QString& host)
 {
     const int number = ++fetchNumber;
     const QString key = keyOf(user, host);
-    if (remembered.contains(key)) {
+    if (answers().contains(key) && !answers().value(key).kept) {
         QTimer::singleShot(0, this, [this, number, key] {
             if (number == fetchNumber)
-                emit readySig(remembered.value(key));
+                emit readySig(answers().value(key).password);
         });
         return;
     }
@@ -60,30 +90,56 @@ void MqttPassword::fetch(const QString& user, const QString& host)
 
 void MqttPassword::ask(const QString& user, const QString& host, bool store)
 {
-    const int number = fetchNumber;
-    // Outside the store's signal: the asking may run a dialog of its own.
-    QTimer::singleShot(0, this, [this, number, user, host, store] {
-        if (number != fetchNumber)
+    const QString key = keyOf(user, host);
+    // Given while this fetch read the store.
+    if (answers().contains(key)) {
+        const int number = fetchNumber;
+        QTimer::singleShot(0, this, [this, number, key] {
+            if (number == fetchNumber)
+                emit readySig(answers().value(key).password);
+        });
+        return;
+    }
+    QList<Waiter>& waiting = openQuestions()[key];
+    const bool asked = !waiting.isEmpty();
+    waiting.append({this, fetchNumber});
+    // The question already asked answers this fetch too.
+    if (asked)
+        return;
+    // Outside the store's signal: the asking may run a dialog of its own. Not tied to this object,
+    // which may go while others still wait for the answer.
+    QTimer::singleShot(0, QCoreApplication::instance(), [asker = asker, key, user, host, store] {
+        const auto current = [](const Waiter& waiter) {
+            return waiter.fetcher && waiter.number == waiter.fetcher->fetchNumber;
+        };
+        const QList<Waiter> before = openQuestions().value(key);
+        if (std::none_of(before.begin(), before.end(), current)) {
+            openQuestions().remove(key);
             return;
+        }
         const std::optional<QString> answer = asker ? asker(user, host, store) : std::nullopt;
         const QString password = answer.value_or(QString());
         if (!answer) {
             qDebug().noquote() << "mqtt: no password given for" << user << "at" << host;
         } else if (store) {
-            auto* job = new QKeychain::WritePasswordJob(Service, this);
+            auto* job = new QKeychain::WritePasswordJob(Service, QCoreApplication::instance());
             job->setAutoDelete(true);
             job->setInsecureFallback(false);
-            job->setKey(keyOf(user, host));
+            job->setKey(key);
             job->setTextData(password);
-            connect(job, &QKeychain::Job::finished, this, [job](QKeychain::Job*) {
+            QObject::connect(job, &QKeychain::Job::finished, job, [job](QKeychain::Job*) {
                 if (job->error() != QKeychain::NoError)
                     qDebug().noquote()
                         << "mqtt: the secret store did not keep the broker password:" << job->errorString();
             });
             job->start();
-        } else {
-            remembered.insert(keyOf(user, host), password);
         }
-        emit readySig(password);
+        if (answer)
+            answers().insert(key, {password, store});
+        // Those that came while the question was on screen included.
+        for (const Waiter& waiter : openQuestions().take(key)) {
+            if (current(waiter))
+                emit waiter.fetcher->readySig(password);
+        }
     });
 }

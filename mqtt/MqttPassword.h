@@ -2,7 +2,6 @@
 // asked of the operator at start and kept in memory only. Never in config.ini.
 #pragma once
 
-#include <QHash>
 #include <QObject>
 #include <QString>
 
@@ -25,6 +24,8 @@ public:
 
     // Finds the password of user at host and emits readySig, from the event loop. An answer the
     // secret store did not have is stored there; where there is no store, it is asked once per run.
+    // However many of these fetch one user@host at once (a bridge per switcher), the operator is
+    // asked once and every one of them gets that answer.
     void fetch(const QString& user, const QString& host);
     // Whether the last password is held only in memory, for want of a secret store.
     bool inMemoryOnly() const { return memoryOnly; }
@@ -37,7 +38,5 @@ private:
 
     Asker asker;
     bool memoryOnly = false;
-    // Answers kept for this run where there is no secret store, by user@host.
-    QHash<QString, QString> remembered;
     int fetchNumber = 0;
 };

@@ -326,6 +326,7 @@ QList<ConfigStore::ListedDevice> ConfigStore::listedDevices()
                                           .arg(entry.index)
                                           .arg(routerPortText);
         }
+        entry.mqttTopic = settings.value(QStringLiteral("MqttTopic")).toString().trimmed();
         if (why.isEmpty())
             listed.append(entry);
         else

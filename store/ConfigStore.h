@@ -62,6 +62,9 @@ public:
         // Its router-protocol endpoint's port from RouterProtocolPort; 0 when unset or not a port
         // (logged), and then RouterProtocol/Port + its place in the device list - 1.
         int routerProtocolPort = 0;
+        // The topic prefix of its MQTT bridge from MqttTopic; empty when unset, and then one
+        // derived from Mqtt/Topic. The first switcher's prefix is always Mqtt/Topic's.
+        QString mqttTopic;
     };
     QList<ListedDevice> listedDevices();
     QString fileName() const { return settings.fileName(); }

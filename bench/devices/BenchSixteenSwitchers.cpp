@@ -44,6 +44,9 @@ int idleRounds = 3;
 int idleWindowMs = 10000;
 int routeRounds = 5;
 int burstRounds = 3;
+// The pauses that let the sessions settle, and how often a gone switcher is tried again.
+int settleMs = 2000;
+int retryMs = 2000;
 constexpr int waitMs = 60000;
 
 // Switcher k (from 1) of the simulators, and of the peers that send the bursts.
@@ -201,6 +204,10 @@ int main(int argc, char* argv[])
     idleWindowMs = workload.size(10000, 200);
     routeRounds = workload.size(5, 1);
     burstRounds = workload.size(3, 1);
+    // A smoke run only shows that every phase works: short pauses, and gone switchers tried again
+    // soon, so that it does not wait on them.
+    settleMs = workload.size(2000, 100);
+    retryMs = workload.size(LinkTimings().retryIntervalMs, 100);
     QCoreApplication app(argc, argv);
     BenchWindowFolder folder(simulatorAddress(1), controlPort);
     // The program's own log handler, writing every block as in the field.
@@ -221,6 +228,7 @@ int main(int argc, char* argv[])
     // ---- Idle CPU and memory: one switcher, then sixteen.
     LinkTimings timings;
     timings.pollIntervalMs = 5000;
+    timings.retryIntervalMs = retryMs;
     auto held = std::make_unique<Held>(timings);
     held->add(1, simulatorAddress(1), controlPort);
     held->roster.first()->connectToDevice();
@@ -228,7 +236,7 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "the first switcher did not connect\n");
         return 1;
     }
-    idle(2000);
+    idle(settleMs);
     const double residentOne = residentMiB();
     QVector<double> idleOne;
     for (int round = 0; round < idleRounds; ++round)
@@ -241,7 +249,7 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "not every switcher connected\n");
         return 1;
     }
-    idle(2000);
+    idle(settleMs);
     const double residentSixteen = residentMiB();
     QVector<double> idleSixteen;
     for (int round = 0; round < idleRounds; ++round)
@@ -276,7 +284,7 @@ int main(int argc, char* argv[])
             simulators[k - 1]->start();
         }
     }
-    idle(2000);
+    idle(settleMs);
     rounds(fourDead, fourDeadWorst, routeRounds);
     for (int k = liveCount + 1; k <= switcherCount; ++k) {
         simulators[k - 1]->stop();
@@ -300,6 +308,7 @@ int main(int argc, char* argv[])
     // The peers do not answer polls; a long deadline keeps the sessions on them.
     LinkTimings patient;
     patient.replyDeadlineMs = 10 * 60 * 1000;
+    patient.retryIntervalMs = retryMs;
     Held bursting(patient);
     for (int k = 1; k <= switcherCount; ++k) {
         peers.push_back(std::make_unique<BenchSwitcherPeer>());
@@ -322,7 +331,7 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "the peers were not connected\n");
         return 1;
     }
-    idle(1000);
+    idle(settleMs / 2);
     QByteArray burst;
     for (int n = 0; n < reports; ++n)
         burst += videoReport(n);
@@ -359,7 +368,7 @@ int main(int argc, char* argv[])
         }
         (count == 1 ? stallOne : stallSixteen).append(stall);
         (count == 1 ? appliedOne : appliedSixteen).append(ms);
-        idle(500);
+        idle(settleMs / 4);
     }
     print("burst_reports_per_switcher", reports, "reports");
     printBeside("burst_longest_stall_sixteen", median(stallSixteen), median(stallOne), "ms");

@@ -1,6 +1,7 @@
 // Several switchers through the doors, against simulators over real sockets: a device prefix sends
 // an automation line to the named switcher only, DEVICES tells every link, events of a switcher
-// but the first carry its prefix, and every switcher has a router-protocol endpoint of its own.
+// but the first carry its prefix, every switcher has a router-protocol endpoint of its own, and a
+// switcher renamed or removed while the program runs is known by its new name or no more.
 #include "AutomationDoor.h"
 #include "DeviceDoors.h"
 #include "DeviceParts.h"
@@ -17,6 +18,8 @@
 #include <QSettings>
 #include <QTcpSocket>
 #include <QtTest>
+
+#include <algorithm>
 
 #include <memory>
 
@@ -80,6 +83,9 @@ private slots:
     void devicesTellEveryLink();
     void eventsCarryThePrefix();
     void everySwitcherHasARouterPort();
+    void aRenamedSwitcherAnswersToItsNewName();
+    // Last: the room is gone after it.
+    void aRemovedSwitcherIsLetGo();
 
 private:
     std::unique_ptr<LineClient> signedIn();
@@ -251,6 +257,60 @@ void TestDeviceDoors::everySwitcherHasARouterPort()
     const QList<QByteArray> routing = routingBlock().split('\n');
     QCOMPARE(routing.size(), 8);
     QCOMPARE(routing.value(0), QByteArray("0 3"));
+}
+
+void TestDeviceDoors::aRenamedSwitcherAnswersToItsNewName()
+{
+    const auto watcher = signedIn();
+    QCOMPARE(watcher->ask("WATCH"), QByteArray("OK"));
+    const auto client = signedIn();
+    doors->renameDevice(2, "Stage", door.get());
+    doors->renameDevice(1, "Main hall", door.get());
+    QCOMPARE(client->ask(R"(@"Stage" ROUTE video 3 4)"), QByteArray("OK"));
+    QCOMPARE(watcher->nextStartingWith(R"(@"Stage" EVENT ROUTE)"),
+             QByteArray(R"(@"Stage" EVENT ROUTE video 3 4)"));
+    QCOMPARE(client->ask(R"(@"Room \"A\"" GET LINK)"), QByteArray("ERR 404 no such device"));
+    QCOMPARE(client->ask(R"(@"Main hall" GET LINK)"), QByteArray("OK link=connected"));
+    QCOMPARE(client->ask(R"(@"Hall" GET LINK)"), QByteArray("ERR 404 no such device"));
+    const QRegularExpression listed(
+        R"(^OK "Main hall" link=connected "Stage" link=connected "Annex" link=(disconnected|connecting)$)");
+    const QByteArray devicesReply = client->ask("DEVICES");
+    QVERIFY2(listed.match(QString::fromUtf8(devicesReply)).hasMatch(), devicesReply.constData());
+    doors->renameDevice(1, "Hall", door.get());
+    doors->renameDevice(2, "Room \"A\"", door.get());
+}
+
+void TestDeviceDoors::aRemovedSwitcherIsLetGo()
+{
+    const auto watcher = signedIn();
+    QCOMPARE(watcher->ask("WATCH"), QByteArray("OK"));
+    const auto client = signedIn();
+    // A frozen room: the route waits for its confirmation when the room is removed.
+    QSignalSpy sent(roster->session(2)->link(), &MessageDistance::commandSentSig);
+    room->pause();
+    client->socket.write(R"(@"Room \"A\"" ROUTE video 5 2)"
+                         "\n");
+    QTRY_VERIFY_WITH_TIMEOUT(
+        std::any_of(sent.begin(), sent.end(),
+                    [](const QList<QVariant>& arguments) { return arguments.at(0) == "{param=2VIDEO5}"; }),
+        waitMs);
+    doors->removeDevice(2, door.get());
+    QCOMPARE(client->next(), QByteArray("ERR 404 the device was removed"));
+    QCOMPARE(doors->parts(2), nullptr);
+    QCOMPARE(doors->routerDoor(2), nullptr);
+    QCOMPARE(client->ask(R"(@"Room \"A\"" GET LINK)"), QByteArray("ERR 404 no such device"));
+    const QRegularExpression listed(R"(^OK "Hall" link=connected "Annex" link=(disconnected|connecting)$)");
+    const QByteArray devicesReply = client->ask("DEVICES");
+    QVERIFY2(listed.match(QString::fromUtf8(devicesReply)).hasMatch(), devicesReply.constData());
+
+    // The room's confirmation and its new route reach its session, and nothing of the door.
+    room->resume();
+    QTRY_COMPARE_WITH_TIMEOUT(roster->session(2)->state()->videoRoutes().value(5), 2, waitMs);
+    roster->first()->link()->switchRoute(4, 6, RoutingModel::SwitchVideo);
+    for (QByteArray line = watcher->next(); line != "EVENT ROUTE video 6 4"; line = watcher->next()) {
+        QVERIFY2(!line.isEmpty(), "the sentinel's event did not come");
+        QVERIFY2(!line.startsWith(R"(@"Room)"), line.constData());
+    }
 }
 
 QTEST_GUILESS_MAIN(TestDeviceDoors)

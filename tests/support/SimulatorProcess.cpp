@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QTest>
 
+#include <signal.h>
+
 SimulatorProcess::SimulatorProcess(const QString& address, quint16 controlPort,
                                    const QStringList& extraArguments)
     : host(address), port(controlPort), extra(extraArguments)
@@ -71,6 +73,18 @@ void SimulatorProcess::stop()
     process.kill();
     process.waitForFinished(5000);
     collected += QString::fromUtf8(process.readAllStandardOutput());
+}
+
+void SimulatorProcess::pause()
+{
+    if (process.state() == QProcess::Running)
+        ::kill(pid_t(process.processId()), SIGSTOP);
+}
+
+void SimulatorProcess::resume()
+{
+    if (process.state() == QProcess::Running)
+        ::kill(pid_t(process.processId()), SIGCONT);
 }
 
 bool SimulatorProcess::restart(int timeoutMs)

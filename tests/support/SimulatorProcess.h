@@ -20,6 +20,10 @@ public:
     bool start(int timeoutMs = 10000);
     void stop();
     bool restart(int timeoutMs = 10000);
+    // Freezes the simulator (SIGSTOP) and lets it go on (SIGCONT): what is sent to it meanwhile
+    // waits, unanswered, in its socket.
+    void pause();
+    void resume();
     bool isRunning() const;
 
     QString address() const { return host; }
