@@ -11,6 +11,7 @@
 #include "LocalCommandClient.h"
 #include "LocalCommandServer.h"
 #include "LogHandler.h"
+#include "MqttPasswordDialog.h"
 #include "MsgDlg.h"
 #include "RuntimeDir.h"
 #include "StoreProblems.h"
@@ -158,11 +159,16 @@ int main(int argc, char* argv[])
 
         // Every other device in the doors and in the window's device bar.
         doors.open(devices.devices(), roster, window.automationDoor());
-        window.addDevices(devices.devices(), doors);
+        window.holdDevices(&devices, &roster, &doors);
         const QStringList routerProblems = doors.startRouterDoors(devices.devices());
         if (!routerProblems.isEmpty())
             QTimer::singleShot(0, &window, [routerProblems] {
                 MsgDlg::showMessage(Widget::tr("Router protocol"), routerProblems.join(QLatin1Char('\n')));
+            });
+        const QStringList mqttProblems = doors.startMqttBridges(devices.devices(), &MqttPasswordDialog::ask);
+        if (!mqttProblems.isEmpty())
+            QTimer::singleShot(0, &window, [mqttProblems] {
+                MsgDlg::showMessage(Widget::tr("MQTT"), mqttProblems.join(QLatin1Char('\n')));
             });
 
         // Destroyed before the window, which its adopter reaches.

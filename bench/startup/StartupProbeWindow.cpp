@@ -50,7 +50,7 @@ int main(int argc, char* argv[])
         return 3;
     roster.connectOthers();
     doors.open(devices.devices(), roster, window.automationDoor());
-    window.addDevices(devices.devices(), doors);
+    window.holdDevices(&devices, &roster, &doors);
     QRect frame = window.frameGeometry();
     frame.moveCenter(QGuiApplication::primaryScreen()->availableGeometry().center());
     window.move(frame.topLeft());

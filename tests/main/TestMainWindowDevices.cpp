@@ -72,6 +72,7 @@ private:
     TestEnvironment env;
     std::unique_ptr<SimulatorProcess> simulators[2];
     QList<DeviceStore::Device> devices;
+    std::unique_ptr<DeviceStore> store;
     std::unique_ptr<DeviceRoster> roster;
     std::unique_ptr<DeviceDoors> doors;
     std::unique_ptr<Widget> window;
@@ -113,9 +114,9 @@ void TestMainWindowDevices::cleanup()
 
 void TestMainWindowDevices::open()
 {
-    DeviceStore store;
-    store.mergeConfig(*ConfigStore::instance());
-    devices = store.devices();
+    store = std::make_unique<DeviceStore>();
+    store->mergeConfig(*ConfigStore::instance());
+    devices = store->devices();
     roster = std::make_unique<DeviceRoster>(TestTimings::link());
     for (const DeviceStore::Device& device : devices)
         roster->add(device.id, device.address, device.port);
@@ -123,7 +124,7 @@ void TestMainWindowDevices::open()
     window = std::make_unique<Widget>(roster->first());
     roster->connectOthers();
     doors->open(devices, *roster, window->automationDoor());
-    window->addDevices(devices, *doors);
+    window->holdDevices(store.get(), roster.get(), doors.get());
 }
 
 void TestMainWindowDevices::close()
@@ -131,6 +132,7 @@ void TestMainWindowDevices::close()
     window.reset();
     doors.reset();
     roster.reset();
+    store.reset();
     MainWindowDriver::settle();
 }
 

@@ -3,6 +3,7 @@
 
 #include "DoviruState.h"
 #include "NotTakenRoutes.h"
+#include "Styles.h"
 
 #include <QButtonGroup>
 #include <QEvent>
@@ -12,21 +13,6 @@
 #include <QToolButton>
 
 namespace {
-
-QColor lightColour(LinkState link)
-{
-    switch (link) {
-    case LinkState::Connected:
-        return QColor(QStringLiteral("#3ccf6e"));
-    case LinkState::Connecting:
-        return QColor(QStringLiteral("#e8b730"));
-    case LinkState::NotAnswering:
-        return QColor(QStringLiteral("#e8602c"));
-    case LinkState::Disconnected:
-        break;
-    }
-    return QColor(QStringLiteral("#8a8a8a"));
-}
 
 // A round light; the colour is not the only sign, the tooltip and the reader's text say it too.
 QIcon lightIcon(LinkState link, qreal ratio)
@@ -38,7 +24,7 @@ QIcon lightIcon(LinkState link, qreal ratio)
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(QColor(0, 0, 0, 160), 1));
-    painter.setBrush(lightColour(link));
+    painter.setBrush(QColor(QLatin1String(Styles::linkLightColour(link))));
     painter.drawEllipse(QRectF(1, 1, side - 2, side - 2));
     return QIcon(pixmap);
 }

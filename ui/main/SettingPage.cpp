@@ -334,8 +334,7 @@ void SettingPage::adoptAddress(const QString& ip)
     const int port = firstDevice ? ConfigStore::instance()->port() : state->devicePort();
     if (firstDevice)
         ConfigStore::instance()->setNetwork(ip, port);
-    else
-        emit deviceAddressAdoptedSig(ip, port);
+    emit deviceAddressAdoptedSig(ip, port);
     state->setDeviceIp(ip);
     state->setDevicePort(port);
     session->connectToDevice();

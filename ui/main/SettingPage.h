@@ -37,7 +37,7 @@ public:
     void showLoginMode();
 
     // The switcher part of the page acts on another device from now on. The first device's address
-    // lives in config.ini; another's moves are told with deviceAddressAdoptedSig.
+    // lives in config.ini; every device's move is told with deviceAddressAdoptedSig.
     void setSession(DeviceSession* shown, bool isFirstDevice);
 
     // Shows the device list of store, which an administrator changes there; until then the page
@@ -57,7 +57,7 @@ signals:
     void takeModeChangedSig(bool on);
     // An administrator switched the automation door, its reach or its token: it opens again.
     void automationChangedSig();
-    // The switcher of a device other than the first was told to move to ip; its session follows.
+    // The switcher of the device shown was told to move to ip; its session follows.
     void deviceAddressAdoptedSig(const QString& ip, int port);
 
 protected:

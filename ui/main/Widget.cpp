@@ -17,9 +17,11 @@
 #include "DeviceBar.h"
 #include "DeviceDoors.h"
 #include "DeviceParts.h"
+#include "DeviceRoster.h"
 #include "DeviceSession.h"
 #include "DeviceStore.h"
 #include "DeviceView.h"
+#include "DevicesPanel.h"
 #include "ListWidget.h"
 #include "LoginDialog.h"
 #include "LoginSettingDialog.h"
@@ -29,6 +31,7 @@
 #include "MsgDlg.h"
 #include "NotTakenRoutes.h"
 #include "OutputLockStore.h"
+#include "OverviewPage.h"
 #include "PortMenus.h"
 #include "PortNameStore.h"
 #include "PresetStore.h"
@@ -234,8 +237,21 @@ void Widget::connectForm()
 
 void Widget::connectDevices()
 {
-    connect(settingPage, &SettingPage::deviceAddressAdoptedSig, this,
-            [this](const QString& ip, int port) { emit deviceAddressAdoptedSig(shownDevice(), ip, port); });
+    // The Setting page moved another device's switcher: the list keeps its new address.
+    connect(settingPage, &SettingPage::deviceAddressAdoptedSig, this, [this](const QString& ip, int port) {
+        const int id = shownDevice();
+        if (deviceList) {
+            deviceList->setActingAccount(access->account());
+            QString problem;
+            if (!deviceList->setAddress(id, ip, port, &problem))
+                qDebug().noquote() << "device list: the new address of" << id << "was not kept:" << problem;
+            else if (settingPage->devicesPanel())
+                settingPage->devicesPanel()->refresh();
+        }
+        statusLine->follow(shown->parts().session->state(), id == DeviceStore::FirstDevice);
+        if (overview)
+            overview->setAddress(id, ip, port);
+    });
 }
 
 void Widget::addDevice(int id, const QString& name, const AutomationDoor::Parts& parts)
@@ -248,16 +264,81 @@ void Widget::addDevice(int id, const QString& name, const AutomationDoor::Parts&
     device.notTaken = new NotTakenRoutes(parts.session->tally(), this);
     showDeviceBar();
     deviceBar->addDevice(id, name, parts.session->state(), device.notTaken);
+    addToOverview(id);
 }
 
-void Widget::addDevices(const QList<DeviceStore::Device>& list, const DeviceDoors& doors)
+void Widget::addToOverview(int id)
 {
-    for (const DeviceStore::Device& device : list) {
+    const Device& device = devices.at(id);
+    const DoviruState* state = device.parts.session->state();
+    const bool first = id == DeviceStore::FirstDevice;
+    const QString address = first ? ConfigStore::instance()->ip() : state->deviceIp();
+    const int port = first ? ConfigStore::instance()->port() : state->devicePort();
+    overview->addDevice({id, device.name, address, port, device.parts});
+}
+
+void Widget::showOverview(bool shown)
+{
+    if (!overview || overview->isVisibleTo(this) == shown)
+        return;
+    ui->widget_2->setVisible(!shown);
+    overview->setVisible(shown);
+}
+
+void Widget::holdDevices(DeviceStore* list, DeviceRoster* sessions, DeviceDoors* doors)
+{
+    deviceList = list;
+    roster = sessions;
+    deviceDoors = doors;
+    for (const DeviceStore::Device& device : list->devices()) {
         if (device.id == DeviceStore::FirstDevice)
             setDeviceName(device.id, device.name);
-        else if (DeviceParts* parts = doors.parts(device.id))
+        else if (DeviceParts* parts = doors->parts(device.id))
             addDevice(device.id, device.name, parts->automationParts());
     }
+    settingPage->setDeviceStore(list);
+    DevicesPanel* panel = settingPage->devicesPanel();
+    connect(panel, &DevicesPanel::deviceAddedSig, this, &Widget::addHeldDevice);
+    connect(panel, &DevicesPanel::deviceRenamedSig, this, &Widget::renameHeldDevice);
+    connect(panel, &DevicesPanel::deviceReaddressedSig, this, &Widget::readdressHeldDevice);
+    connect(panel, &DevicesPanel::deviceRemovedSig, this, &Widget::removeHeldDevice);
+    // The model a switcher reports shows in its row (the entry point keeps it in the list).
+    connect(roster, &DeviceRoster::seenSig, panel, &DevicesPanel::refresh);
+}
+
+void Widget::addHeldDevice(const DeviceStore::Device& device)
+{
+    DeviceSession* added = roster->add(device.id, device.address, device.port);
+    added->connectToDevice();
+    const QStringList problems = deviceDoors->addDevice(device, *roster, door);
+    if (!problems.isEmpty())
+        MsgDlg::showMessage(tr("Devices"), problems.join(QLatin1Char('\n')));
+    if (DeviceParts* parts = deviceDoors->parts(device.id))
+        addDevice(device.id, device.name, parts->automationParts());
+}
+
+void Widget::renameHeldDevice(int id, const QString& name)
+{
+    setDeviceName(id, name);
+    deviceDoors->renameDevice(id, name, door);
+}
+
+void Widget::readdressHeldDevice(int id, const QString& address, int port)
+{
+    roster->readdress(id, address, port);
+    if (overview)
+        overview->setAddress(id, address, port);
+    // The title shows the address of the device shown.
+    if (id == shownDevice())
+        statusLine->follow(shown->parts().session->state(), id == DeviceStore::FirstDevice);
+}
+
+void Widget::removeHeldDevice(int id)
+{
+    // The window and the doors let go of the session before the roster ends it.
+    removeDevice(id);
+    deviceDoors->removeDevice(id, door);
+    roster->remove(id);
 }
 
 void Widget::showDeviceBar()
@@ -271,6 +352,13 @@ void Widget::showDeviceBar()
     deviceBar->setCurrent(shownDevice());
     ui->verticalLayout->insertWidget(1, deviceBar);
     connect(deviceBar, &DeviceBar::chosenSig, this, &Widget::showDevice);
+    overview = new OverviewPage(contentFrame());
+    overview->setObjectName(QStringLiteral("overviewPage"));
+    overview->hide();
+    // In the routing pages' place, taking their share of the height.
+    ui->verticalLayout->insertWidget(3, overview, ui->verticalLayout->stretch(2));
+    connect(overview, &OverviewPage::deviceChosenSig, this, &Widget::showDevice);
+    addToOverview(DeviceStore::FirstDevice);
     for (const auto& [key, step] : {std::pair{Qt::Key_PageUp, -1}, std::pair{Qt::Key_PageDown, 1}}) {
         auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL | key), this);
         connect(shortcut, &QShortcut::activated, this,
@@ -289,6 +377,8 @@ void Widget::setDeviceName(int id, const QString& name)
     found->second.name = name;
     if (deviceBar)
         deviceBar->renameDevice(id, name);
+    if (overview)
+        overview->renameDevice(id, name);
 }
 
 int Widget::shownDevice() const
@@ -298,11 +388,17 @@ int Widget::shownDevice() const
 
 void Widget::showDevice(int id)
 {
+    if (id == DeviceBar::OverviewEntry && overview) {
+        deviceBar->setCurrent(id);
+        showOverview(true);
+        return;
+    }
     DeviceView* view = viewOf(id);
     if (!view)
         return;
     if (deviceBar)
         deviceBar->setCurrent(id);
+    showOverview(false);
     if (view == shown)
         return;
     shown->setShown(false);
@@ -332,6 +428,8 @@ void Widget::removeDevice(int id)
         showDevice(DeviceStore::FirstDevice);
     if (deviceBar)
         deviceBar->removeDevice(id);
+    if (overview)
+        overview->removeDevice(id);
     Device& device = found->second;
     if (device.view) {
         for (QWidget* page : device.view->pages())

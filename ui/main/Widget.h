@@ -14,9 +14,11 @@
 class AboutPage;
 class DeviceBar;
 class DeviceDoors;
+class DeviceRoster;
 class DeviceView;
 class MqttBridge;
 class NotTakenRoutes;
+class OverviewPage;
 class AccessControl;
 class AccountSettingsStore;
 class AccountsStore;
@@ -56,8 +58,11 @@ public:
     // added with its own. With two or more, a device bar above the tabs chooses the one shown
     // (also Ctrl+Page Up and Ctrl+Page Down); a device's pages are built when first shown.
     void addDevice(int id, const QString& name, const AutomationDoor::Parts& parts);
-    // Every device of the list: the first one's name, the others with their parts in doors.
-    void addDevices(const QList<DeviceStore::Device>& list, const DeviceDoors& doors);
+    // The program's switchers: every device of the list, the first one's name, the others with
+    // their parts in doors. From then on an administrator's changes on the Setting page reach the
+    // list, the roster (sessions) and the doors, and the window follows them. All three outlive
+    // the window.
+    void holdDevices(DeviceStore* list, DeviceRoster* roster, DeviceDoors* doors);
     // The first device's name, in the device bar; its address until set.
     void setDeviceName(int id, const QString& name);
     // Takes the device's entry and pages away (not the first device's); another is shown if it was.
@@ -65,10 +70,6 @@ public:
     // Shows the routing pages, Presets, Setting and About of that device.
     void showDevice(int id);
     int shownDevice() const;
-
-signals:
-    // The switcher of a device other than the first was told to move to ip (Setting page).
-    void deviceAddressAdoptedSig(int id, const QString& ip, int port);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -115,7 +116,13 @@ private:
     // The view shown: the first device's until another is chosen.
     DeviceView* shownView() const { return shown; }
     void showDeviceBar();
+    void showOverview(bool shown);
+    void addToOverview(int id);
     void followTakeMode(RouteDesk* desk);
+    void addHeldDevice(const DeviceStore::Device& device);
+    void renameHeldDevice(int id, const QString& name);
+    void readdressHeldDevice(int id, const QString& address, int port);
+    void removeHeldDevice(int id);
 
     // The first device's session: the login and the doors of the window are its.
     DeviceSession* session;
@@ -146,5 +153,10 @@ private:
     DeviceView* firstView = nullptr;
     DeviceView* shown = nullptr;
     DeviceBar* deviceBar = nullptr;
+    // Every device as a card, in place of the tabs while the bar's Overview entry is chosen.
+    OverviewPage* overview = nullptr;
+    DeviceStore* deviceList = nullptr;
+    DeviceRoster* roster = nullptr;
+    DeviceDoors* deviceDoors = nullptr;
     bool cancelledAtStart = false;
 };
