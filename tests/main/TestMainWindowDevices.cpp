@@ -3,17 +3,22 @@
 #include "AccountSettingsStore.h"
 #include "AccountsStore.h"
 #include "ConfigStore.h"
+#include "CrosspointPicture.h"
 #include "DeviceBar.h"
+#include "DeviceCard.h"
 #include "DeviceDoors.h"
 #include "DeviceParts.h"
 #include "DeviceRoster.h"
 #include "DeviceSession.h"
 #include "DeviceStore.h"
+#include "DevicesPanel.h"
 #include "DoviruState.h"
 #include "ListWidget.h"
 #include "MainWindowDriver.h"
+#include "OverviewPage.h"
 #include "PortNameStore.h"
 #include "PresetStore.h"
+#include "SettingPage.h"
 #include "SimulatorProcess.h"
 #include "TabPages.h"
 #include "TableItemWidget.h"
@@ -61,6 +66,8 @@ private slots:
     void deadSwitcherShowsWhileTheOthersWork();
     void keysMoveBetweenDevices();
     void namesAndPresetsStayWithTheirDevice();
+    void overviewShowsEveryDeviceAndOpensOne();
+    void devicesJoinAreRenamedAndLeaveWhileRunning();
 
 private:
     // The window as the program opens it, on the device list in project.db and config.ini.
@@ -249,6 +256,62 @@ void TestMainWindowDevices::namesAndPresetsStayWithTheirDevice()
     QVERIFY(presetListed(QStringLiteral("Room A evening")));
     window->findChild<QTabWidget*>(QStringLiteral("tabWidget"))->setCurrentIndex(0);
     QVERIFY(listHolds(QStringLiteral("Lectern camera")));
+}
+
+void TestMainWindowDevices::overviewShowsEveryDeviceAndOpensOne()
+{
+    auto* overview = window->findChild<OverviewPage*>();
+    QVERIFY(overview);
+    QVERIFY(!overview->isVisibleTo(window.get()));
+    bar()->findChild<QToolButton*>(QStringLiteral("overviewEntry"))->click();
+    QVERIFY(overview->isVisibleTo(window.get()));
+    QVERIFY(!window->findChild<QTabWidget*>(QStringLiteral("tabWidget"))->isVisibleTo(window.get()));
+    QCOMPARE(overview->deviceIds(), (QList<int>{devices[0].id, devices[1].id, devices[2].id}));
+    DeviceCard* card = overview->card(devices[1].id);
+    QVERIFY(card);
+    QTRY_VERIFY(!card->picture()->routes().isEmpty());
+    // A click on a card opens that device's pages.
+    QTest::mouseClick(card, Qt::LeftButton);
+    QCOMPARE(window->shownDevice(), devices[1].id);
+    QCOMPARE(bar()->current(), devices[1].id);
+    QVERIFY(!overview->isVisibleTo(window.get()));
+    QVERIFY(window->findChild<QTabWidget*>(QStringLiteral("tabWidget"))->isVisibleTo(window.get()));
+}
+
+void TestMainWindowDevices::devicesJoinAreRenamedAndLeaveWhileRunning()
+{
+    auto* setting = window->findChild<SettingPage*>();
+    QVERIFY(setting && setting->devicesPanel());
+    DevicesPanel* panel = setting->devicesPanel();
+    // What the panel tells once the list took an administrator's change.
+    store->setActingAccount(AccountsStore::AdminName);
+    QString problem;
+    const std::optional<DeviceStore::Device> added =
+        store->add(QStringLiteral("Annex"), hosts[1], port + 1, &problem);
+    QVERIFY2(added, qPrintable(problem));
+    emit panel->deviceAddedSig(*added);
+    QVERIFY(roster->session(added->id));
+    auto* entry = bar()->findChild<QToolButton*>(QStringLiteral("deviceEntry%1").arg(added->id));
+    QVERIFY(entry);
+    QVERIFY(entry->text().startsWith(QStringLiteral("Annex")));
+    QVERIFY(doors->parts(added->id));
+    window->showDevice(added->id);
+    QCOMPARE(window->shownDevice(), added->id);
+
+    QVERIFY(store->rename(added->id, QStringLiteral("Annex hall"), &problem));
+    emit panel->deviceRenamedSig(added->id, QStringLiteral("Annex hall"));
+    QVERIFY(entry->text().startsWith(QStringLiteral("Annex hall")));
+
+    // Removed while shown: the window goes back to the first device and lets the session go.
+    QVERIFY(store->remove(added->id, &problem));
+    emit panel->deviceRemovedSig(added->id);
+    QCOMPARE(window->shownDevice(), devices[0].id);
+    QVERIFY(!bar()->findChild<QToolButton*>(QStringLiteral("deviceEntry%1").arg(added->id)));
+    QVERIFY(!roster->session(added->id));
+    QVERIFY(!doors->parts(added->id));
+    // The window still routes on the first device.
+    auto* table = shownChild<TableWidget>(window.get(), QStringLiteral("videoTableWidget"));
+    QVERIFY(table && table->window() == window.get());
 }
 
 QTEST_MAIN(TestMainWindowDevices)
