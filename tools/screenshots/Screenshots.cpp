@@ -10,8 +10,11 @@
 #include "AccountsStore.h"
 #include "AppPaths.h"
 #include "ConfigStore.h"
+#include "DeviceBar.h"
 #include "DeviceCard.h"
+#include "DeviceDoors.h"
 #include "DeviceParts.h"
+#include "DeviceRoster.h"
 #include "DeviceSession.h"
 #include "DeviceStore.h"
 #include "DevicesPanel.h"
@@ -651,10 +654,17 @@ void pictureProtection(Widget& window)
 }
 
 // The Setting page with three devices, and the dialog that adds one with a refusal in it.
+// The device list the Setting page and the several-switcher window show.
+DeviceStore& deviceList()
+{
+    static DeviceStore store;
+    return store;
+}
+
 void pictureDevices(Widget& window, QTabWidget* tabs)
 {
     auto* page = window.findChild<SettingPage*>();
-    static DeviceStore store;
+    DeviceStore& store = deviceList();
     if (!page->devicesPanel()) {
         store.mergeConfig(*ConfigStore::instance());
         page->setDeviceStore(&store);
@@ -687,6 +697,33 @@ void pictureDevices(Widget& window, QTabWidget* tabs)
         click(question, "btnNo");
     });
     click(page, "removeDeviceBtn");
+}
+
+// The window holding the device list of the Setting page: the device bar over the first
+// switcher, another switcher's pages, and the overview of them all.
+void pictureSeveral(Widget& window, QTabWidget* tabs, DeviceRoster& roster, DeviceDoors& doors)
+{
+    DeviceStore& store = deviceList();
+    int second = 0;
+    for (const DeviceStore::Device& device : store.devices()) {
+        if (device.id == DeviceStore::FirstDevice)
+            continue;
+        roster.add(device.id, device.address, device.port)->connectToDevice();
+        if (!second)
+            second = device.id;
+    }
+    doors.open(store.devices(), roster, window.automationDoor());
+    window.holdDevices(&store, &roster, &doors);
+    tabs->setCurrentIndex(0);
+    wait(1500);
+    save(&window, QStringLiteral("devices-bar"));
+    window.showDevice(second);
+    wait(500);
+    save(&window, QStringLiteral("devices-second"));
+    window.showDevice(DeviceBar::OverviewEntry);
+    wait(800);
+    save(&window, QStringLiteral("devices-overview"));
+    window.showDevice(DeviceStore::FirstDevice);
 }
 
 } // namespace
@@ -750,6 +787,9 @@ int main(int argc, char* argv[])
     });
 
     DeviceSession session;
+    // Outliving the window, which holds them at the end.
+    DeviceRoster roster;
+    DeviceDoors doors;
     Widget window(&session);
     if (window.loginCancelled())
         return 1;
@@ -890,5 +930,11 @@ int main(int argc, char* argv[])
     tabs->setCurrentIndex(1);
     wait(300);
     save(&window, QStringLiteral("offline-joint"));
+
+    state->setDeviceIp(host);
+    session.connectToDevice();
+    for (int i = 0; i < 100 && !session.isConnected(); ++i)
+        wait(100);
+    pictureSeveral(window, tabs, roster, doors);
     return 0;
 }

@@ -77,6 +77,7 @@ void PresetsPage::refreshList()
     }
     select(selected);
     updateButtons();
+    emit presetsChangedSig();
 }
 
 QString PresetsPage::selectedName() const

@@ -40,6 +40,8 @@ signals:
     // The operator chose to take an imported file's port names: they are to be stored and shown
     // as if each port had been renamed.
     void portNamesTakenSig(const RoutingPreset::PortNames& names);
+    // The list was read again after a preset was saved, renamed, removed or imported.
+    void presetsChangedSig();
 
 protected:
     void changeEvent(QEvent* event) override;

@@ -33,6 +33,7 @@
 #include "OutputLockStore.h"
 #include "OverviewPage.h"
 #include "PortMenus.h"
+#include "PresetsPage.h"
 #include "PortNameStore.h"
 #include "PresetStore.h"
 #include "QtCatalogue.h"
@@ -199,6 +200,11 @@ DeviceView* Widget::viewOf(int id)
     // Before the routing pages' own filters: F2 is the window's.
     for (QObject* watched : device.view->watchedViews())
         watched->installEventFilter(this);
+    // The overview's card tells which preset the routing matches.
+    connect(device.view->presetsPage(), &PresetsPage::presetsChangedSig, this, [this, id] {
+        if (overview)
+            overview->presetsChanged(id);
+    });
     // The first device's menus and Take mode wait for the login, which decides what they offer.
     if (!first) {
         device.view->connectMenus();
