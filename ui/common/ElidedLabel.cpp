@@ -20,6 +20,21 @@ bool ElidedLabel::isElided() const
     return shownText() != text();
 }
 
+void ElidedLabel::setOpaqueBackground(bool opaque)
+{
+    opaqueBackground = opaque;
+    setAttribute(Qt::WA_OpaquePaintEvent, opaque);
+}
+
+bool ElidedLabel::event(QEvent* event)
+{
+    const bool handled = QLabel::event(event);
+    // A style sheet with margins takes the attribute back whenever it polishes the label.
+    if (opaqueBackground && (event->type() == QEvent::Polish || event->type() == QEvent::StyleChange))
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    return handled;
+}
+
 QSize ElidedLabel::minimumSizeHint() const
 {
     // One line of the label's own font: a name in a fallback font with taller lines (Chinese
@@ -50,6 +65,9 @@ void ElidedLabel::paintEvent(QPaintEvent*)
 {
     // As QLabel paints a plain one-line text, with the shortened text.
     QPainter painter(this);
+    // Qt paints no background under a widget that paints all of itself.
+    if (opaqueBackground)
+        painter.fillRect(rect(), palette().brush(backgroundRole()));
     drawFrame(&painter);
     const QRect area = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
     const int flags = QStyle::visualAlignment(layoutDirection(), alignment()) | Qt::TextSingleLine;

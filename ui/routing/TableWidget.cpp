@@ -394,7 +394,9 @@ void TableWidget::highlightCurrentCell()
             const QString bar =
                 selected && cell == current ? QLatin1String(Styles::selectedCellColour()) : cellColor;
             const QString text = selected ? QStringLiteral("white") : QLatin1String(Styles::cellTextColour());
-            const QString sheet = Styles::cellBar(bar, text);
+            const QString background =
+                QLatin1String(selected ? Styles::selectedCellColour() : Styles::cellColour());
+            const QString sheet = Styles::cellBar(bar, text, background);
             // An unchanged sheet is left: setting one restyles the whole cell.
             if (content->styleSheet() != sheet)
                 content->setStyleSheet(sheet);
