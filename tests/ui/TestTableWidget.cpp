@@ -221,6 +221,8 @@ private slots:
     void outputLabelsFollowCellNames();
     void missingCellNameStaysMissing();
     void labelsWaitForTheFirstShow();
+    void hiddenTableShowsTheLatestRoutes_data();
+    void hiddenTableShowsTheLatestRoutes();
     void dropRoutesSource_data();
     void dropRoutesSource();
     void movingDropIsTakenAsCopy();
@@ -363,6 +365,40 @@ void TestTableWidget::labelsWaitForTheFirstShow()
     // Once built, a rebuilt grid of a shown table has its widgets at once.
     table.buildGrid(2, 1);
     QVERIFY(table.cellWidget(0, 1));
+}
+
+void TestTableWidget::hiddenTableShowsTheLatestRoutes_data()
+{
+    QTest::addColumn<bool>("showAgain"); // else the cell widget is asked for while hidden
+    QTest::newRow("shown again") << true;
+    QTest::newRow("asked for while hidden") << false;
+}
+
+void TestTableWidget::hiddenTableShowsTheLatestRoutes()
+{
+    QFETCH(bool, showAgain);
+    TableWidget table;
+    configure(table, true);
+    table.buildGrid(3, 3);
+    table.setRoutedSource(2, 4, QStringLiteral("[4] Input 4"));
+    table.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&table));
+    const TableItemWidget* cell = table.cellWidget(0, 1) ? table.itemWidget(0, 1) : nullptr;
+    QVERIFY(cell);
+    // The operator is on another tab; two reports change the route, one clears another.
+    table.hide();
+    table.setRoutedSource(2, 5, QStringLiteral("[5] Input 5"));
+    table.setRoutedSource(2, 6, QStringLiteral("[6] Input 6"));
+    table.setRoutedSource(1, 0, QString());
+    if (showAgain) {
+        table.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&table));
+    } else {
+        QCOMPARE(table.itemWidget(0, 1), cell);
+    }
+    QCOMPARE(cell->inputText(), QStringLiteral("[6] Input 6"));
+    QCOMPARE(table.itemWidget(0, 0)->inputText(), QString());
+    QCOMPARE(table.routedSource(2), 6);
 }
 
 void TestTableWidget::dropRoutesSource_data()
