@@ -96,33 +96,46 @@ DropOutcome dropOn(TableWidget& table, int row, int column, const QMimeData* dat
 }
 
 // The outputs whose routed-source label, and those whose output bar, received a paint event
-// while it watched.
+// while it watched; and every other widget of the table (its viewport, the cells and what they
+// hold) that was painted or asked to lay out again.
 class SourcePaintWatch : public QObject
 {
 public:
     explicit SourcePaintWatch(TableWidget& table)
     {
+        table.viewport()->installEventFilter(this);
         for (int output = 1; output <= table.rowCount() * table.columnCount(); ++output) {
             const int row = (output - 1) / table.columnCount();
             TableItemWidget* cell = table.itemWidget(row, (output - 1) % table.columnCount());
+            cell->installEventFilter(this);
+            for (QWidget* part : cell->findChildren<QWidget*>())
+                part->installEventFilter(this);
             auto* label = cell->findChild<QLabel*>(QStringLiteral("InputName"));
             label->setProperty("output", output);
-            label->installEventFilter(this);
             auto* bar = cell->findChild<QWidget*>(QStringLiteral("outportWidget"));
             bar->setProperty("output", output);
             bar->setProperty("bar", true);
-            bar->installEventFilter(this);
         }
     }
     QList<int> painted;
     QList<int> barsPainted;
+    QStringList othersTouched;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        if (event->type() != QEvent::Paint && event->type() != QEvent::LayoutRequest)
+            return false;
         const int output = watched->property("output").toInt();
+        if (output == 0 || event->type() == QEvent::LayoutRequest) {
+            const QString name = QStringLiteral("%1 %2").arg(
+                watched->objectName(), event->type() == QEvent::Paint ? "painted" : "laid out");
+            if (!othersTouched.contains(name))
+                othersTouched.append(name);
+            return false;
+        }
         QList<int>& list = watched->property("bar").toBool() ? barsPainted : painted;
-        if (event->type() == QEvent::Paint && !list.contains(output))
+        if (!list.contains(output))
             list.append(output);
         return false;
     }
@@ -208,6 +221,8 @@ private slots:
     void outputLabelsFollowCellNames();
     void missingCellNameStaysMissing();
     void labelsWaitForTheFirstShow();
+    void hiddenTableShowsTheLatestRoutes_data();
+    void hiddenTableShowsTheLatestRoutes();
     void dropRoutesSource_data();
     void dropRoutesSource();
     void movingDropIsTakenAsCopy();
@@ -350,6 +365,40 @@ void TestTableWidget::labelsWaitForTheFirstShow()
     // Once built, a rebuilt grid of a shown table has its widgets at once.
     table.buildGrid(2, 1);
     QVERIFY(table.cellWidget(0, 1));
+}
+
+void TestTableWidget::hiddenTableShowsTheLatestRoutes_data()
+{
+    QTest::addColumn<bool>("showAgain"); // else the cell widget is asked for while hidden
+    QTest::newRow("shown again") << true;
+    QTest::newRow("asked for while hidden") << false;
+}
+
+void TestTableWidget::hiddenTableShowsTheLatestRoutes()
+{
+    QFETCH(bool, showAgain);
+    TableWidget table;
+    configure(table, true);
+    table.buildGrid(3, 3);
+    table.setRoutedSource(2, 4, QStringLiteral("[4] Input 4"));
+    table.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&table));
+    const TableItemWidget* cell = table.cellWidget(0, 1) ? table.itemWidget(0, 1) : nullptr;
+    QVERIFY(cell);
+    // The operator is on another tab; two reports change the route, one clears another.
+    table.hide();
+    table.setRoutedSource(2, 5, QStringLiteral("[5] Input 5"));
+    table.setRoutedSource(2, 6, QStringLiteral("[6] Input 6"));
+    table.setRoutedSource(1, 0, QString());
+    if (showAgain) {
+        table.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&table));
+    } else {
+        QCOMPARE(table.itemWidget(0, 1), cell);
+    }
+    QCOMPARE(cell->inputText(), QStringLiteral("[6] Input 6"));
+    QCOMPARE(table.itemWidget(0, 0)->inputText(), QString());
+    QCOMPARE(table.routedSource(2), 6);
 }
 
 void TestTableWidget::dropRoutesSource_data()
@@ -854,8 +903,11 @@ void TestTableWidget::reportRepaintsOnlyChangedCells()
         table.setRoutedSource(output, 4, label(4));
     table.show();
     QVERIFY(QTest::qWaitForWindowExposed(&table));
-    // Whatever the first show left to paint is painted before the watch begins.
-    QCoreApplication::sendPostedEvents();
+    // Whatever the first show left to paint or lay out is done before the watch begins; a layout
+    // that changes asks its parent's in a posted event of its own, a level at a time.
+    // (label, source area, cell, table).
+    for (int level = 0; level < 4; ++level)
+        QCoreApplication::sendPostedEvents();
     SourcePaintWatch watch(table);
 
     // A report names every output; only output 2 may have changed.
@@ -863,8 +915,10 @@ void TestTableWidget::reportRepaintsOnlyChangedCells()
         table.setRoutedSource(output, output == 2 ? source : 4, label(output == 2 ? source : 4));
     QCoreApplication::sendPostedEvents();
     QCOMPARE(watch.painted, repainted);
-    // A new source relabels its cell: the output's bar below shows nothing that changed.
+    // A new source relabels its cell: the output's bar below shows nothing that changed, and the
+    // cell, the table under it and their layouts have nothing to do.
     QCOMPARE(watch.barsPainted, QList<int>{});
+    QCOMPARE(watch.othersTouched, QStringList{});
     QCOMPARE(table.itemWidget(0, 1)->inputText(), label(source));
 }
 

@@ -2,8 +2,40 @@
 #include "ElidedLabel.h"
 
 #include <QEvent>
+#include <QHash>
 #include <QPainter>
 #include <QStyle>
+
+namespace {
+
+// A text as one font shortens it for one width.
+struct Shortening
+{
+    QString text;
+    QFont font;
+    int width;
+    bool operator==(const Shortening& other) const
+    {
+        return width == other.width && text == other.text && font == other.font;
+    }
+};
+
+uint qHash(const Shortening& key, uint seed = 0)
+{
+    return ::qHash(key.text, seed) ^ ::qHash(key.font, seed) ^ ::qHash(key.width, seed);
+}
+
+// The shortened texts measured so far, for all labels (GUI thread only). Routing cells show a
+// few names over and over: measuring a name costs more than the rest of a relabel together.
+QHash<Shortening, QString>& shortenings()
+{
+    static QHash<Shortening, QString> known;
+    return known;
+}
+// Enough for every name in every cell size of a window; past it the table starts again.
+constexpr int ShorteningsKept = 1024;
+
+} // namespace
 
 ElidedLabel::ElidedLabel(QWidget* parent) : QLabel(parent) {}
 
@@ -18,6 +50,21 @@ void ElidedLabel::setText(const QString& text)
 bool ElidedLabel::isElided() const
 {
     return shownText() != text();
+}
+
+void ElidedLabel::setOpaqueBackground(bool opaque)
+{
+    opaqueBackground = opaque;
+    setAttribute(Qt::WA_OpaquePaintEvent, opaque);
+}
+
+bool ElidedLabel::event(QEvent* event)
+{
+    const bool handled = QLabel::event(event);
+    // A style sheet with margins takes the attribute back whenever it polishes the label.
+    if (opaqueBackground && (event->type() == QEvent::Polish || event->type() == QEvent::StyleChange))
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    return handled;
 }
 
 QSize ElidedLabel::minimumSizeHint() const
@@ -38,7 +85,15 @@ QString ElidedLabel::shownText() const
     const int width = availableWidth();
     const QString& whole = text();
     if (width != shownCacheWidth || whole != shownCacheText || font() != shownCacheFont) {
-        shownCache = fontMetrics().elidedText(whole, Qt::ElideRight, width);
+        QHash<Shortening, QString>& known = shortenings();
+        const Shortening key{whole, font(), width};
+        auto found = known.constFind(key);
+        if (found == known.constEnd()) {
+            if (known.size() >= ShorteningsKept)
+                known.clear();
+            found = known.insert(key, fontMetrics().elidedText(whole, Qt::ElideRight, width));
+        }
+        shownCache = *found;
         shownCacheText = whole;
         shownCacheWidth = width;
         shownCacheFont = font();
@@ -50,6 +105,9 @@ void ElidedLabel::paintEvent(QPaintEvent*)
 {
     // As QLabel paints a plain one-line text, with the shortened text.
     QPainter painter(this);
+    // Qt paints no background under a widget that paints all of itself.
+    if (opaqueBackground)
+        painter.fillRect(rect(), palette().brush(backgroundRole()));
     drawFrame(&painter);
     const QRect area = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
     const int flags = QStyle::visualAlignment(layoutDirection(), alignment()) | Qt::TextSingleLine;

@@ -14,12 +14,16 @@ public:
     void setText(const QString& text);
     // True while the label shows less than its whole text.
     bool isElided() const;
+    // Paints its background (the palette's, which a style sheet's background sets) over all of
+    // itself, so that a new text repaints the label alone and nothing under it.
+    void setOpaqueBackground(bool opaque);
 
     // Any width will do: the label shortens its text instead of asking its layout for room; and one
     // line of its font is its height.
     QSize minimumSizeHint() const override;
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -35,4 +39,5 @@ private:
     mutable QString shownCacheText;
     mutable int shownCacheWidth = -1;
     mutable QFont shownCacheFont;
+    bool opaqueBackground = false;
 };

@@ -32,7 +32,7 @@ QString Styles::mainWindow()
             "QTabWidget#tabWidget QLabel,QTabWidget#tabWidget QLineEdit,QTabWidget#tabWidget QGroupBox{"
             "color:#444;font:bold 11.5px \"Arial\",\"Microsoft YaHei\";}"
             "QTabWidget#tabWidget QLabel{margin-top:-5px;}"
-            "QTabWidget#tabWidget QTableWidget::item{background:#c9caca;color:%1;}"
+            "QTabWidget#tabWidget QTableWidget::item{background:%3;color:%1;}"
             "QTabWidget#tabWidget QTableWidget::item:selected{background:%2;color:white;}"
             "QTabWidget#tabWidget QTableWidget{outline:none;font:bold 18pt \"Arial\",\"Microsoft YaHei\";}"
             "QTabWidget#tabWidget QHeaderView::section{border:15px solid white;}"
@@ -41,7 +41,8 @@ QString Styles::mainWindow()
             "QListWidget#listWidget QLabel{padding-left:20px;}"
             "QListWidget#listWidget::item{padding-left:50px;padding-right:30px;border:none;outline:none;}"
             "QListWidget#listWidget::item:selected{background:rgba(6, 118, 255, 50);}")
-            .arg(QLatin1String(cellTextColour()), QLatin1String(selectedCellColour()));
+            .arg(QLatin1String(cellTextColour()), QLatin1String(selectedCellColour()),
+                 QLatin1String(cellColour()));
     sheet += titleButtonOf(QStringLiteral(":/Images/window/minimize.png"), QStringLiteral("#mini"));
     sheet +=
         titleButtonOf(QStringLiteral(":/Images/window/fullscreen.png"), QStringLiteral("#btn_RestoreOrMax"));
@@ -68,16 +69,22 @@ QString Styles::titleButton(const QString& image)
     return titleButtonOf(image, QString());
 }
 
-QString Styles::cellBar(const QString& barColour, const QString& inputColour)
+QString Styles::cellBar(const QString& barColour, const QString& inputColour, const QString& cellColour)
 {
     return QStringLiteral("QWidget{color:%2;} QWidget#outportWidget{background:%1;} "
-                          "QWidget#outportWidget QWidget{color:white;}")
-        .arg(barColour, inputColour);
+                          "QWidget#outportWidget QWidget{color:white;} "
+                          "QWidget#widget_2,QLabel#InputName{background:%3;}")
+        .arg(barColour, inputColour, cellColour);
 }
 
 const char* Styles::cellTextColour()
 {
     return "#1a1a1a";
+}
+
+const char* Styles::cellColour()
+{
+    return "#c9caca";
 }
 
 const char* Styles::selectedCellColour()

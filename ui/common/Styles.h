@@ -24,13 +24,15 @@ public:
     // A title-bar button showing an image, lit on hover.
     static QString titleButton(const QString& image);
 
-    // A routing cell's source name in inputColour over the cell, its output name white over its
-    // output bar of barColour.
-    static QString cellBar(const QString& barColour, const QString& inputColour);
+    // A routing cell's source name in inputColour over the cell's own cellColour, its output name
+    // white over its output bar of barColour. The cell paints its source area itself rather than
+    // letting the table's item show through, so that a relabelled source repaints its label alone.
+    static QString cellBar(const QString& barColour, const QString& inputColour, const QString& cellColour);
     // The colours of a routing cell. Each text keeps at least 4.5:1 contrast (the AA level for
     // body text) against what it sits on, also under the offline veil: dark names on the light
     // grey cells, white names on the grey output bars and on the green of a selected cell.
     static const char* cellTextColour();
+    static const char* cellColour();
     static const char* selectedCellColour();
     static const char* outputBarColour();
 

@@ -148,6 +148,7 @@ void RoutingPages::showPortName(int kind, int port, const QString& name)
     switch (kind) {
     case VideoInputName:
     case AudioInputName: {
+        inputNamesRead = false;
         const int entryKind = kind == AudioInputName ? ListWidget::AudioKind : ListWidget::HdmiKind;
         if (QListWidgetItem* entry = pages.list->entryOf(entryKind, port)) {
             entry->setData(ListWidget::NameRole, name);
@@ -352,10 +353,15 @@ void RoutingPages::showModel(bool nineOutputs)
     buildPortTables();
 }
 
-RoutingModel::SourceNames RoutingPages::sourceNames() const
+const RoutingModel::SourceNames& RoutingPages::sourceNames() const
 {
-    return {portNames->namesInForce(VideoInputName, RoutingModel::InputCount),
-            portNames->namesInForce(AudioInputName, RoutingModel::InputCount)};
+    // Every routing report relabels with them; they change only with a rename, which refreshes them.
+    if (!inputNamesRead) {
+        inputNames = {portNames->namesInForce(VideoInputName, RoutingModel::InputCount),
+                      portNames->namesInForce(AudioInputName, RoutingModel::InputCount)};
+        inputNamesRead = true;
+    }
+    return inputNames;
 }
 
 void RoutingPages::applySourceNames()
@@ -466,7 +472,7 @@ void RoutingPages::refreshRoutingView(int kind)
 
 void RoutingPages::relabelTable(TableWidget* table, const QMap<int, int>& routes, int kind)
 {
-    const RoutingModel::SourceNames names = sourceNames();
+    const RoutingModel::SourceNames& names = sourceNames();
     for (int output : table->outputs()) {
         const auto route = routes.constFind(output);
         // A report names the outputs it names; no routes at all is a switcher not heard from yet.
@@ -475,6 +481,9 @@ void RoutingPages::relabelTable(TableWidget* table, const QMap<int, int>& routes
                 table->setRoutedSource(output, 0, QString());
             continue;
         }
+        // A cell that shows the source already keeps its label: a rename relabels it by itself.
+        if (table->routedSource(output) == *route)
+            continue;
         if (const auto label = RoutingModel::routeLabel(kind, output, *route, names))
             table->setRoutedSource(output, *route, *label);
     }

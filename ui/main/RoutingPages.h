@@ -94,7 +94,8 @@ private:
     static QString notTakenText(const RoutingModel::ReportedRoute& route);
     // A port's new name, in every view that shows it.
     void showPortName(int kind, int port, const QString& name);
-    RoutingModel::SourceNames sourceNames() const;
+    // The input names in force, as the store has them.
+    const RoutingModel::SourceNames& sourceNames() const;
     bool isNineOutputModel() const;
     // Every cell shows whether its output is locked, and the route staged on it.
     void showLocks();
@@ -117,4 +118,6 @@ private:
     ClickRouter* clickRouter;
     // The layout whose button is checked: the last one sent or reported; none at first.
     int shownLayout = -1;
+    mutable RoutingModel::SourceNames inputNames;
+    mutable bool inputNamesRead = false;
 };

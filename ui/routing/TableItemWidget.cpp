@@ -3,6 +3,7 @@
 
 #include "ui_TableItemWidget.h"
 
+#include "ElidedLabel.h"
 #include "Styles.h"
 
 #include <QLabel>
@@ -149,10 +150,39 @@ private:
     }
 };
 
+// Holds the source label at a fixed size, its own: a label whose size may change asks its layout,
+// the cell's and the table's to lay out again at every new text, though nothing moves. The
+// holder's hints do not follow the text, and it gives the label its place whenever it is resized.
+class TableItemWidget::SourceHolder : public QWidget
+{
+public:
+    // Takes the label's place in its parent's layout.
+    SourceHolder(QLabel* label, QLayout* layout) : QWidget(label->parentWidget()), label(label)
+    {
+        setObjectName(QStringLiteral("sourceHolder"));
+        delete layout->replaceWidget(label, this);
+        label->setParent(this);
+    }
+
+    QSize sizeHint() const override { return minimumSizeHint(); }
+    QSize minimumSizeHint() const override { return label->minimumSizeHint(); }
+
+protected:
+    void resizeEvent(QResizeEvent*) override { label->setFixedSize(size()); }
+
+private:
+    QLabel* label;
+};
+
 TableItemWidget::TableItemWidget(QWidget* parent)
     : QWidget(parent), ui(std::make_unique<Ui::TableItemWidget>())
 {
     ui->setupUi(this);
+    // Under the badges and the staged label, which are made after it.
+    new SourceHolder(ui->InputName, ui->gridLayout);
+    // The label paints the cell's colour (its sheet's background) over all of itself: a new
+    // source repaints the label alone, not the cell and the table under it.
+    ui->InputName->setOpaqueBackground(true);
     // Over the source label's own grid cell, so that they take no room from the label.
     markBadge = new MarkBadge(ui->widget_2);
     ui->gridLayout->addWidget(markBadge, 0, 0, Qt::AlignTop | Qt::AlignRight);
@@ -260,8 +290,9 @@ void TableItemWidget::setBarStyle(const QString& color, int size)
 
 void TableItemWidget::applyBarStyle(const QString& color, int size)
 {
-    setStyleSheet(Styles::cellBar(color, QLatin1String(Styles::cellTextColour())) +
-                  QStringLiteral("QWidget#outportWidget{font-size:%1pt;}").arg(size));
+    setStyleSheet(
+        Styles::cellBar(color, QLatin1String(Styles::cellTextColour()), QLatin1String(Styles::cellColour())) +
+        QStringLiteral("QWidget#outportWidget{font-size:%1pt;}").arg(size));
     ui->OutputName->setStyleSheet(
         QStringLiteral(
             "font-size:%1pt;                                      font-family:\"Arial\",\"Microsoft YaHei\"; "

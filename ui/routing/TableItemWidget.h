@@ -52,6 +52,7 @@ private:
     class MarkBadge;
     class LockBadge;
     class OutputGlyph;
+    class SourceHolder;
     MarkBadge* markBadge;
     LockBadge* lockBadge;
     class QLabel* stagedLabel;

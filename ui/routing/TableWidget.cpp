@@ -69,6 +69,7 @@ void TableWidget::setSourceNames(const RoutingModel::SourceNames& names)
 
 void TableWidget::buildGrid(int columns, int rows)
 {
+    labelsBehind.clear();
     clear();
     setColumnCount(columns);
     setRowCount(rows);
@@ -134,12 +135,15 @@ TableItemWidget* TableWidget::itemWidget(int row, int column) const
     // from the cells.
     if (!cellWidgetsBuilt)
         const_cast<TableWidget*>(this)->buildCellWidgets();
+    else if (!labelsBehind.isEmpty())
+        const_cast<TableWidget*>(this)->catchUpSourceLabels();
     return qobject_cast<TableItemWidget*>(cellWidget(row, column));
 }
 
 void TableWidget::buildCellWidgets()
 {
     cellWidgetsBuilt = true;
+    labelsBehind.clear();
     for (int r = 0; r < rowCount(); ++r) {
         for (int c = 0; c < columnCount(); ++c) {
             const QTableWidgetItem* cell = item(r, c);
@@ -159,10 +163,21 @@ void TableWidget::buildCellWidgets()
         highlightCurrentCell();
 }
 
+void TableWidget::catchUpSourceLabels()
+{
+    for (const QTableWidgetItem* cell : qAsConst(labelsBehind)) {
+        if (auto* content = qobject_cast<TableItemWidget*>(cellWidget(cell->row(), cell->column())))
+            content->setInputText(cell->data(SourceLabelRole).toString());
+    }
+    labelsBehind.clear();
+}
+
 void TableWidget::showEvent(QShowEvent* event)
 {
     if (!cellWidgetsBuilt)
         buildCellWidgets();
+    else if (!labelsBehind.isEmpty())
+        catchUpSourceLabels();
     QTableWidget::showEvent(event);
 }
 
@@ -177,6 +192,12 @@ void TableWidget::setSourceLabel(QTableWidgetItem* cell, const QString& label)
     keepData(cell, SourceLabelRole, label);
     if (!cellWidgetsBuilt)
         return;
+    // A label measures its new text, which nobody sees on a hidden tab: its widget catches up
+    // when the table is shown again or the widget is asked for.
+    if (!isVisible()) {
+        labelsBehind.insert(cell);
+        return;
+    }
     if (auto* content = qobject_cast<TableItemWidget*>(cellWidget(cell->row(), cell->column())))
         content->setInputText(label);
 }
@@ -394,7 +415,9 @@ void TableWidget::highlightCurrentCell()
             const QString bar =
                 selected && cell == current ? QLatin1String(Styles::selectedCellColour()) : cellColor;
             const QString text = selected ? QStringLiteral("white") : QLatin1String(Styles::cellTextColour());
-            const QString sheet = Styles::cellBar(bar, text);
+            const QString background =
+                QLatin1String(selected ? Styles::selectedCellColour() : Styles::cellColour());
+            const QString sheet = Styles::cellBar(bar, text, background);
             // An unchanged sheet is left: setting one restyles the whole cell.
             if (content->styleSheet() != sheet)
                 content->setStyleSheet(sheet);

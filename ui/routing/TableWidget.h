@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QMap>
+#include <QSet>
 #include <QString>
 #include <QTableWidget>
 #include <QVector>
@@ -112,6 +113,8 @@ protected:
 private:
     static void acceptAsCopy(QDropEvent* event);
     void buildCellWidgets();
+    // The labels that changed while hidden, into the cells' widgets.
+    void catchUpSourceLabels();
     // A value of a role only the table reads, stored without telling the view: the view would
     // repaint the whole cell (its bar, arrow and badges) where the cell widget repaints only what
     // changed.
@@ -140,4 +143,7 @@ private:
     // Building the cell widgets is most of a table's cost; a table on a tab the operator has not
     // opened yet does without them.
     bool cellWidgetsBuilt = false;
+    // The cells whose source label changed while the table was hidden, which their widgets do not
+    // show yet.
+    QSet<const QTableWidgetItem*> labelsBehind;
 };
