@@ -3,6 +3,7 @@
 #include "AppPaths.h"
 #include "AutomationDoor.h"
 #include "ConfigStore.h"
+#include "Database.h"
 #include "DeviceDoors.h"
 #include "DeviceRoster.h"
 #include "DeviceSession.h"
@@ -29,6 +30,7 @@
 
 #include <cstring>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -132,6 +134,9 @@ int main(int argc, char* argv[])
         LinkTimings timings;
         timings.pollIntervalMs = ConfigStore::instance()->pollInterval() * 1000;
         // config.ini's switchers join the device list; one session each. The window shows the first.
+        // The start-up's many statements share one open connection, which ends before the event loop.
+        std::optional<Database::KeepOpen> startUp;
+        startUp.emplace();
         DeviceStore devices;
         devices.mergeConfig(*ConfigStore::instance());
         DeviceRoster roster(timings);
@@ -183,6 +188,7 @@ int main(int argc, char* argv[])
             window.automationDoor()->adopt(socket, firstLine);
         });
 
+        startUp.reset();
         result = app->exec();
     }
     return result;

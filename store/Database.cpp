@@ -41,6 +41,22 @@ QString connectionName()
     return QString::number(reinterpret_cast<quintptr>(QThread::currentThreadId()));
 }
 
+// The KeepOpen scopes alive on this thread.
+thread_local int keepOpenDepth = 0;
+
+// Ends a statement's use of its connection: closed and removed, unless a KeepOpen keeps it.
+void release(const QString& name)
+{
+    if (keepOpenDepth > 0)
+        return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(name, false);
+        db.close();
+    }
+    // Every handle of the connection is gone by now, so the removal leaves nothing in use.
+    QSqlDatabase::removeDatabase(name);
+}
+
 // The database holds the password hashes and the remembered login: made the owner's alone before
 // SQLite writes to it (its journals take the database's permissions), and an existing one loses
 // group and others' access. Once per database and run: every statement opens a connection.
@@ -59,6 +75,12 @@ void keepToOwner(const QString& dbPath)
 QSqlDatabase openConnection(const QString& name, const QString& dbPath)
 {
     keepToOwner(dbPath);
+    if (keepOpenDepth > 0 && QSqlDatabase::contains(name)) {
+        QSqlDatabase kept = QSqlDatabase::database(name, false);
+        if (kept.isOpen() && kept.databaseName() == dbPath)
+            return kept;
+        kept.close();
+    }
     QSqlDatabase db = QSqlDatabase::contains(name)
                           ? QSqlDatabase::database(name, false)
                           : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
@@ -101,6 +123,9 @@ void settle(const Database::Failure& failure, const QString& dbPath, const QElap
         break;
     case Database::Failure::Locked:
         lockWaitLeft -= static_cast<int>(std::min<qint64>(clock.elapsed(), Database::LockWaitBudgetMs));
+        // A kept connection would wait the whole budget again: the next statement opens anew.
+        if (keepOpenDepth > 0)
+            QSqlDatabase::database(connectionName(), false).close();
         StoreProblems::report(StoreProblems::Kind::DatabaseLocked, dbPath, failure.text);
         break;
     case Database::Failure::Unreadable:
@@ -149,10 +174,8 @@ bool Database::executeStatement(const QString& statement, const QString& dbPath,
         } else {
             outcome = Failure{Failure::CannotOpen, db.lastError().text()};
         }
-        db.close();
     }
-    // Every handle of the connection is gone by now, so the removal leaves nothing in use.
-    QSqlDatabase::removeDatabase(name);
+    release(name);
     settle(outcome, dbPath, clock);
     // A file that cannot be opened at all is told by the store that reads it.
     if (unwritable)
@@ -196,9 +219,8 @@ bool Database::executeTransaction(const QList<Statement>& statements, const QStr
                 db.rollback();
             }
         }
-        db.close();
     }
-    QSqlDatabase::removeDatabase(name);
+    release(name);
     settle(outcome, dbPath, clock);
     if (unwritable)
         StoreProblems::report(StoreProblems::Kind::FileUnwritable, dbPath, outcome.text);
@@ -234,10 +256,20 @@ QList<QVariantList> Database::queryRows(const QString& statement, const QString&
         } else {
             outcome = Failure{Failure::CannotOpen, db.lastError().text()};
         }
-        db.close();
     }
-    QSqlDatabase::removeDatabase(name);
+    release(name);
     settle(outcome, dbPath, clock);
     passOn(outcome, failure);
     return rows;
+}
+
+Database::KeepOpen::KeepOpen()
+{
+    ++keepOpenDepth;
+}
+
+Database::KeepOpen::~KeepOpen()
+{
+    if (--keepOpenDepth == 0 && QSqlDatabase::contains(connectionName()))
+        release(connectionName());
 }

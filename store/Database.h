@@ -49,4 +49,17 @@ public:
     // Runs one select; every row holds exactly columnCount values. Empty on any failure.
     static QList<QVariantList> queryRows(const QString& statement, const QString& dbPath, int columnCount,
                                          const QVariantList& values = {}, Failure* failure = nullptr);
+
+    // While one lives, the statements of its thread share one open connection instead of opening
+    // the file for each: for a burst of statements such as a start-up's, which opening would
+    // otherwise dominate. A lock another program held past its wait ends the sharing, so that the
+    // next statement opens again with what is left of the wait.
+    class KeepOpen
+    {
+    public:
+        KeepOpen();
+        ~KeepOpen();
+        KeepOpen(const KeepOpen&) = delete;
+        KeepOpen& operator=(const KeepOpen&) = delete;
+    };
 };

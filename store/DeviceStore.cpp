@@ -12,6 +12,8 @@
 #include <QDebug>
 #include <QDir>
 
+#include <algorithm>
+
 namespace {
 
 QString dbPath()
@@ -97,16 +99,22 @@ void DeviceStore::mergeConfig(ConfigStore& config)
                                    dbPath(), {name, firstAddress, firstPort, FirstDevice});
     }
 
+    // Read once and kept in step: every statement opens the database, and a site's list is long.
+    QList<Device> listed = devices();
     for (const ConfigStore::ListedDevice& entry : config.listedDevices()) {
         std::optional<Device> known;
-        for (const Device& device : devices()) {
+        for (const Device& device : listed) {
             if (device.address == entry.address) {
                 known = device;
                 break;
             }
         }
         const QString name = entry.name.isEmpty() ? (known ? known->name : entry.address) : entry.name;
-        if (nameTakenElsewhere(name, known ? known->id : 0)) {
+        const bool taken = std::any_of(listed.begin(), listed.end(), [&](const Device& device) {
+            return device.id != (known ? known->id : 0) &&
+                   device.name.compare(name, Qt::CaseInsensitive) == 0;
+        });
+        if (taken) {
             qDebug().noquote() << QStringLiteral("%1: Devices entry %2 skipped: the name \"%3\" is another "
                                                  "device's")
                                       .arg(QDir::toNativeSeparators(config.fileName()))
@@ -118,13 +126,21 @@ void DeviceStore::mergeConfig(ConfigStore& config)
             Database::executeStatement(
                 QStringLiteral("insert into device(name, address, port) values(?,?,?)"), dbPath(),
                 {name, entry.address, entry.port});
+            listed = devices();
             continue;
         }
         // NetWork names the first device's port.
         const int port = known->id == FirstDevice ? known->port : entry.port;
-        if (name != known->name || port != known->port)
+        if (name != known->name || port != known->port) {
             Database::executeStatement(QStringLiteral("update device set name=?, port=? where id=?"),
                                        dbPath(), {name, port, known->id});
+            for (Device& device : listed) {
+                if (device.id == known->id) {
+                    device.name = name;
+                    device.port = port;
+                }
+            }
+        }
     }
 }
 

@@ -81,8 +81,17 @@ PortNameStore::PortNameStore(int device, QObject* parent) : QObject(parent), dev
                            "kind integer, port integer, name text, "
                            "primary key(device, kind, port))"),
             dbPath());
+        // One query for every kind: each statement opens the database, and a site has many devices.
         for (int kind : kinds)
-            given.insert(kind, portNames(kind));
+            given.insert(kind, {});
+        const auto rows = Database::queryRows(
+            QStringLiteral("select kind, port, name from device_port_name where device=?"), dbPath(), 3,
+            {deviceId});
+        for (const QVariantList& row : rows) {
+            const int kind = kindOf(row.value(0).toInt());
+            if (given.contains(kind))
+                given[kind][row.value(1).toInt()] = row.value(2).toString();
+        }
         return;
     }
     const QString statements[] = {

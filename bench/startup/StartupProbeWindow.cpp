@@ -3,6 +3,7 @@
 // switchers are held as the entry point holds them: one session each, the first in the window.
 #include "AppPaths.h"
 #include "ConfigStore.h"
+#include "Database.h"
 #include "DeviceDoors.h"
 #include "DeviceRoster.h"
 #include "DeviceSession.h"
@@ -17,6 +18,8 @@
 #include <QDir>
 #include <QScreen>
 #include <QTimer>
+
+#include <optional>
 
 int main(int argc, char* argv[])
 {
@@ -38,6 +41,8 @@ int main(int argc, char* argv[])
     });
     // As the entry point holds them: production timings, the sessions and the other devices'
     // parts outliving the window.
+    std::optional<Database::KeepOpen> startUp;
+    startUp.emplace();
     DeviceStore devices;
     devices.mergeConfig(*ConfigStore::instance());
     DeviceRoster roster;
@@ -64,5 +69,6 @@ int main(int argc, char* argv[])
             QApplication::quit();
         });
     });
+    startUp.reset();
     return app.exec();
 }

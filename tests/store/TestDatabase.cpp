@@ -52,6 +52,7 @@ private slots:
     void consecutiveStatementsReleaseTheirConnection();
     void threadsUseTheirOwnConnections();
     void lockedFileCostsOneWaitAndIsToldOnce();
+    void keptConnectionServesEveryStatementUntilItsScopeEnds();
     void unwritableFileIsToldOnceAndKeepsItsRows_data();
     void unwritableFileIsToldOnceAndKeepsItsRows();
 
@@ -300,6 +301,43 @@ void TestDatabase::lockedFileCostsOneWaitAndIsToldOnce()
     QVERIFY2(shown[0].contains(QDir::toNativeSeparators(db)) && shown[0].contains("locked"),
              qPrintable(shown[0]));
     QVERIFY(log.records().filter("database is locked").size() >= 1);
+}
+
+void TestDatabase::keptConnectionServesEveryStatementUntilItsScopeEnds()
+{
+    LogCapture log;
+    const QString other = env.appDir() + QStringLiteral("/other.db");
+    {
+        Database::KeepOpen outer;
+        QVERIFY(Database::executeStatement("create table t(id integer)", db));
+        QVERIFY(QSqlDatabase::contains(currentConnectionName()));
+        {
+            Database::KeepOpen inner;
+            QVERIFY(Database::executeStatement("insert into t values(?)", db, {1}));
+        }
+        // Still kept by the outer scope; a statement on another file moves the connection there.
+        QVERIFY(QSqlDatabase::database(currentConnectionName(), false).isOpen());
+        QVERIFY(Database::executeStatement("create table u(id integer)", other));
+        QVERIFY(Database::executeTransaction(
+            {{"insert into t values(?)", {2}}, {"insert into t values(?)", {3}}}, db));
+        QCOMPARE(Database::queryRows("select id from t order by id", db, 1),
+                 (QList<QVariantList>{{1}, {2}, {3}}));
+        // A lock held past the wait ends the sharing: the next statement opens again and gets
+        // through once the other program lets go.
+        {
+            DatabaseLock lock(db);
+            QVERIFY(lock.isHeld());
+            Database::Failure failure;
+            QVERIFY(!Database::executeStatement("insert into t values(?)", db, {4}, &failure));
+            QCOMPARE(failure.kind, Database::Failure::Locked);
+        }
+        QVERIFY(Database::executeStatement("insert into t values(?)", db, {5}));
+    }
+    QVERIFY(QSqlDatabase::connectionNames().isEmpty());
+    QCOMPARE(Database::queryRows("select id from t order by id", db, 1),
+             (QList<QVariantList>{{1}, {2}, {3}, {5}}));
+    QCOMPARE(Database::queryRows("select count(*) from u", other, 1), (QList<QVariantList>{{0}}));
+    QVERIFY2(log.records().filter("QSqlDatabase").isEmpty(), qPrintable(log.records().join('|')));
 }
 
 void TestDatabase::unwritableFileIsToldOnceAndKeepsItsRows_data()
