@@ -281,7 +281,11 @@ void TestMainWindowDevices::overviewShowsEveryDeviceAndOpensOne()
 void TestMainWindowDevices::devicesJoinAreRenamedAndLeaveWhileRunning()
 {
     auto* setting = window->findChild<SettingPage*>();
-    QVERIFY(setting && setting->devicesPanel());
+    QVERIFY(setting && !setting->devicesPanel());
+    // Made with the Setting page, when it is first shown.
+    auto* tabs = window->findChild<QTabWidget*>(QStringLiteral("tabWidget"));
+    tabs->setCurrentIndex(5);
+    QVERIFY(setting->devicesPanel());
     DevicesPanel* panel = setting->devicesPanel();
     // What the panel tells once the list took an administrator's change.
     store->setActingAccount(AccountsStore::AdminName);
@@ -310,6 +314,7 @@ void TestMainWindowDevices::devicesJoinAreRenamedAndLeaveWhileRunning()
     QVERIFY(!roster->session(added->id));
     QVERIFY(!doors->parts(added->id));
     // The window still routes on the first device.
+    tabs->setCurrentIndex(0);
     auto* table = shownChild<TableWidget>(window.get(), QStringLiteral("videoTableWidget"));
     QVERIFY(table && table->window() == window.get());
 }

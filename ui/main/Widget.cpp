@@ -33,9 +33,9 @@
 #include "OutputLockStore.h"
 #include "OverviewPage.h"
 #include "PortMenus.h"
-#include "PresetsPage.h"
 #include "PortNameStore.h"
 #include "PresetStore.h"
+#include "PresetsPage.h"
 #include "QtCatalogue.h"
 #include "RecallSequencer.h"
 #include "RouteDesk.h"
@@ -302,7 +302,23 @@ void Widget::holdDevices(DeviceStore* list, DeviceRoster* sessions, DeviceDoors*
         else if (DeviceParts* parts = doors->parts(device.id))
             addDevice(device.id, device.name, parts->automationParts());
     }
-    settingPage->setDeviceStore(list);
+    // The Setting page's device list is made when the page is first shown, as the page itself is.
+    if (tabPages->isCurrent(settingPage))
+        showDevicesPanel();
+    else
+        connect(ui->tabWidget, &QTabWidget::currentChanged, this, [this] {
+            if (tabPages->isCurrent(settingPage))
+                showDevicesPanel();
+        });
+}
+
+void Widget::showDevicesPanel()
+{
+    if (devicesPanelShown || !deviceList)
+        return;
+    devicesPanelShown = true;
+    if (!settingPage->devicesPanel())
+        settingPage->setDeviceStore(deviceList);
     DevicesPanel* panel = settingPage->devicesPanel();
     connect(panel, &DevicesPanel::deviceAddedSig, this, &Widget::addHeldDevice);
     connect(panel, &DevicesPanel::deviceRenamedSig, this, &Widget::renameHeldDevice);

@@ -119,6 +119,7 @@ private:
     void showOverview(bool shown);
     void addToOverview(int id);
     void followTakeMode(RouteDesk* desk);
+    void showDevicesPanel();
     void addHeldDevice(const DeviceStore::Device& device);
     void renameHeldDevice(int id, const QString& name);
     void readdressHeldDevice(int id, const QString& address, int port);
@@ -158,5 +159,6 @@ private:
     DeviceStore* deviceList = nullptr;
     DeviceRoster* roster = nullptr;
     DeviceDoors* deviceDoors = nullptr;
+    bool devicesPanelShown = false;
     bool cancelledAtStart = false;
 };
