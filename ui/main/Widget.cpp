@@ -454,10 +454,13 @@ void Widget::removeDevice(int id)
         overview->removeDevice(id);
     Device& device = found->second;
     if (device.view) {
-        for (QWidget* page : device.view->pages())
-            tabPages->destroyPage(page);
-        delete device.view->signalList();
+        // The view's desk, routing and menus go before the pages and the list they work on.
+        const QList<QWidget*> pages = device.view->pages();
+        ListWidget* list = device.view->signalList();
         delete device.view;
+        for (QWidget* page : pages)
+            tabPages->destroyPage(page);
+        delete list;
     }
     delete device.notTaken;
     devices.erase(found);
