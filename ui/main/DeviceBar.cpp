@@ -12,6 +12,9 @@
 #include <QPixmap>
 #include <QToolButton>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 // A round light; the colour is not the only sign, the tooltip and the reader's text say it too.
