@@ -271,6 +271,13 @@
     </message>
 </context>
 <context>
+    <name>DeviceViews</name>
+    <message>
+        <source>Devices</source>
+        <translation>Devices</translation>
+    </message>
+</context>
+<context>
     <name>DevicesPanel</name>
     <message>
         <source>Name</source>
@@ -2132,7 +2139,7 @@
     </message>
     <message>
         <source>Devices</source>
-        <translation>Devices</translation>
+        <translation type="vanished">Devices</translation>
     </message>
 </context>
 </TS>

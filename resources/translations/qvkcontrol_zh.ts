@@ -270,6 +270,13 @@
     </message>
 </context>
 <context>
+    <name>DeviceViews</name>
+    <message>
+        <source>Devices</source>
+        <translation>设备</translation>
+    </message>
+</context>
+<context>
     <name>DevicesPanel</name>
     <message>
         <source>Name</source>
@@ -2132,7 +2139,7 @@
     </message>
     <message>
         <source>Devices</source>
-        <translation>设备</translation>
+        <translation type="vanished">设备</translation>
     </message>
 </context>
 </TS>

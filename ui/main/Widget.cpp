@@ -1,7 +1,7 @@
 // The main window: title row, signal list, the routing tabs, the settings and About pages.
 // It creates the pages and views and hands them the device session; the session applies the
 // replies to its state, RoutingModel decides what a route means, the views show the state. Each
-// device has a view of its own (DeviceView); the window shows one at a time.
+// device has a view of its own (DeviceView); the window shows one at a time (DeviceViews).
 #include "Widget.h"
 #include "ui_Widget.h"
 
@@ -14,14 +14,9 @@
 #include "CommandGate.h"
 #include "ConfigStore.h"
 #include "DeskButtons.h"
-#include "DeviceBar.h"
-#include "DeviceDoors.h"
-#include "DeviceParts.h"
-#include "DeviceRoster.h"
 #include "DeviceSession.h"
-#include "DeviceStore.h"
 #include "DeviceView.h"
-#include "DevicesPanel.h"
+#include "DeviceViews.h"
 #include "ListWidget.h"
 #include "LoginDialog.h"
 #include "LoginSettingDialog.h"
@@ -29,13 +24,10 @@
 #include "MqttBridge.h"
 #include "MqttPasswordDialog.h"
 #include "MsgDlg.h"
-#include "NotTakenRoutes.h"
 #include "OutputLockStore.h"
-#include "OverviewPage.h"
 #include "PortMenus.h"
 #include "PortNameStore.h"
 #include "PresetStore.h"
-#include "PresetsPage.h"
 #include "QtCatalogue.h"
 #include "RecallSequencer.h"
 #include "RouteDesk.h"
@@ -46,9 +38,7 @@
 #include "TabPages.h"
 
 #include <QApplication>
-#include <QButtonGroup>
 #include <QDebug>
-#include <QGridLayout>
 #include <QKeyEvent>
 #include <QLocale>
 #include <QResizeEvent>
@@ -109,9 +99,8 @@ Widget::Widget(DeviceSession* session, QWidget* parent)
     statusLine->showAfterLogin();
     settingPage->showLoginMode();
 
-    firstView->connectMenus();
+    devices->first()->connectMenus();
     connectDesk();
-    connectDevices();
     openDoor();
     openRouterDoor();
     openMqtt();
@@ -170,47 +159,27 @@ void Widget::buildTabs()
     contentFrame()->installEventFilter(this);
     // Before the views, which follow the tabs: whoever follows a tab finds its page placed.
     tabPages = new TabPages(ui->tabWidget);
-    Device& first = devices[DeviceStore::FirstDevice];
-    first.name = ConfigStore::instance()->ip();
-    first.parts = {session, sequencer, locks, presets.get(), portNames};
-    first.notTaken = new NotTakenRoutes(session->tally(), this);
-    firstView = viewOf(DeviceStore::FirstDevice);
-    shown = firstView;
     settingPage = new SettingPage(session, accounts.get(), access, accountSettings.get());
     aboutPage = new AboutPage(session->state());
-    QList<QWidget*> pages = firstView->pages();
+    const DeviceViews::Window window{
+        this,
+        ui->verticalLayout,
+        ui->widget_2,
+        tabPages,
+        settingPage,
+        this,
+        {this, ui->tabWidget, ui->listWidget, ui->verticalLayout_3, accountSettings.get(), access}};
+    devices = new DeviceViews(window, {session, sequencer, locks, presets.get(), portNames}, this);
+    connect(devices, &DeviceViews::shownChangedSig, this, &Widget::followShownDevice);
+    // Take mode is the signed-in account's, on every device alike; the first device's follows
+    // the login.
+    connect(devices, &DeviceViews::viewBuiltSig, this,
+            [this](DeviceView* view) { followTakeMode(view->desk()); });
+    QList<QWidget*> pages = devices->first()->pages();
     pages << settingPage << aboutPage;
     for (QWidget* page : pages)
         tabPages->addPage(page);
     titleTabs();
-}
-
-DeviceView* Widget::viewOf(int id)
-{
-    const auto found = devices.find(id);
-    if (found == devices.end())
-        return nullptr;
-    Device& device = found->second;
-    if (device.view)
-        return device.view;
-    const DeviceView::Window shared{
-        this, ui->tabWidget, ui->listWidget, ui->verticalLayout_3, accountSettings.get(), access};
-    const bool first = id == DeviceStore::FirstDevice;
-    device.view = new DeviceView(id, device.parts, shared, first, this);
-    // Before the routing pages' own filters: F2 is the window's.
-    for (QObject* watched : device.view->watchedViews())
-        watched->installEventFilter(this);
-    // The overview's card tells which preset the routing matches.
-    connect(device.view->presetsPage(), &PresetsPage::presetsChangedSig, this, [this, id] {
-        if (overview)
-            overview->presetsChanged(id);
-    });
-    // The first device's menus and Take mode wait for the login, which decides what they offer.
-    if (!first) {
-        device.view->connectMenus();
-        followTakeMode(device.view->desk());
-    }
-    return device.view;
 }
 
 void Widget::titleTabs()
@@ -241,229 +210,45 @@ void Widget::connectForm()
     }
 }
 
-void Widget::connectDevices()
+void Widget::followShownDevice(DeviceView* view)
 {
-    // The Setting page moved another device's switcher: the list keeps its new address.
-    connect(settingPage, &SettingPage::deviceAddressAdoptedSig, this, [this](const QString& ip, int port) {
-        const int id = shownDevice();
-        if (deviceList) {
-            deviceList->setActingAccount(access->account());
-            QString problem;
-            if (!deviceList->setAddress(id, ip, port, &problem))
-                qDebug().noquote() << "device list: the new address of" << id << "was not kept:" << problem;
-            else if (settingPage->devicesPanel())
-                settingPage->devicesPanel()->refresh();
-        }
-        statusLine->follow(shown->parts().session->state(), id == DeviceStore::FirstDevice);
-        if (overview)
-            overview->setAddress(id, ip, port);
-    });
+    DoviruState* state = view->parts().session->state();
+    const bool first = view == devices->first();
+    statusLine->follow(state, first);
+    if (deskButtons)
+        deskButtons->follow(view->desk(), view->routing());
+    settingPage->setSession(view->parts().session, first);
+    aboutPage->follow(state);
 }
 
 void Widget::addDevice(int id, const QString& name, const AutomationDoor::Parts& parts)
 {
-    if (devices.count(id) || !parts.session)
-        return;
-    Device& device = devices[id];
-    device.name = name;
-    device.parts = parts;
-    device.notTaken = new NotTakenRoutes(parts.session->tally(), this);
-    showDeviceBar();
-    deviceBar->addDevice(id, name, parts.session->state(), device.notTaken);
-    addToOverview(id);
+    devices->addDevice(id, name, parts);
 }
 
-void Widget::addToOverview(int id)
+void Widget::holdDevices(DeviceStore* list, DeviceRoster* roster, DeviceDoors* doors)
 {
-    const Device& device = devices.at(id);
-    const DoviruState* state = device.parts.session->state();
-    const bool first = id == DeviceStore::FirstDevice;
-    const QString address = first ? ConfigStore::instance()->ip() : state->deviceIp();
-    const int port = first ? ConfigStore::instance()->port() : state->devicePort();
-    overview->addDevice({id, device.name, address, port, device.parts});
-}
-
-void Widget::showOverview(bool shown)
-{
-    if (!overview || overview->isVisibleTo(this) == shown)
-        return;
-    ui->widget_2->setVisible(!shown);
-    overview->setVisible(shown);
-}
-
-void Widget::holdDevices(DeviceStore* list, DeviceRoster* sessions, DeviceDoors* doors)
-{
-    deviceList = list;
-    roster = sessions;
-    deviceDoors = doors;
-    for (const DeviceStore::Device& device : list->devices()) {
-        if (device.id == DeviceStore::FirstDevice)
-            setDeviceName(device.id, device.name);
-        else if (DeviceParts* parts = doors->parts(device.id))
-            addDevice(device.id, device.name, parts->automationParts());
-    }
-    // The Setting page's device list is made when the page is first shown, as the page itself is.
-    if (tabPages->isCurrent(settingPage))
-        showDevicesPanel();
-    else
-        connect(ui->tabWidget, &QTabWidget::currentChanged, this, [this] {
-            if (tabPages->isCurrent(settingPage))
-                showDevicesPanel();
-        });
-}
-
-void Widget::showDevicesPanel()
-{
-    if (devicesPanelShown || !deviceList)
-        return;
-    devicesPanelShown = true;
-    if (!settingPage->devicesPanel())
-        settingPage->setDeviceStore(deviceList);
-    DevicesPanel* panel = settingPage->devicesPanel();
-    connect(panel, &DevicesPanel::deviceAddedSig, this, &Widget::addHeldDevice);
-    connect(panel, &DevicesPanel::deviceRenamedSig, this, &Widget::renameHeldDevice);
-    connect(panel, &DevicesPanel::deviceReaddressedSig, this, &Widget::readdressHeldDevice);
-    connect(panel, &DevicesPanel::deviceRemovedSig, this, &Widget::removeHeldDevice);
-    // The model a switcher reports shows in its row (the entry point keeps it in the list).
-    connect(roster, &DeviceRoster::seenSig, panel, &DevicesPanel::refresh);
-}
-
-void Widget::addHeldDevice(const DeviceStore::Device& device)
-{
-    DeviceSession* added = roster->add(device.id, device.address, device.port);
-    added->connectToDevice();
-    const QStringList problems = deviceDoors->addDevice(device, *roster, door);
-    if (!problems.isEmpty())
-        MsgDlg::showMessage(tr("Devices"), problems.join(QLatin1Char('\n')));
-    if (DeviceParts* parts = deviceDoors->parts(device.id))
-        addDevice(device.id, device.name, parts->automationParts());
-}
-
-void Widget::renameHeldDevice(int id, const QString& name)
-{
-    setDeviceName(id, name);
-    deviceDoors->renameDevice(id, name, door);
-}
-
-void Widget::readdressHeldDevice(int id, const QString& address, int port)
-{
-    roster->readdress(id, address, port);
-    if (overview)
-        overview->setAddress(id, address, port);
-    // The title shows the address of the device shown.
-    if (id == shownDevice())
-        statusLine->follow(shown->parts().session->state(), id == DeviceStore::FirstDevice);
-}
-
-void Widget::removeHeldDevice(int id)
-{
-    // The window and the doors let go of the session before the roster ends it.
-    removeDevice(id);
-    deviceDoors->removeDevice(id, door);
-    roster->remove(id);
-}
-
-void Widget::showDeviceBar()
-{
-    if (deviceBar || devices.size() < 2)
-        return;
-    deviceBar = new DeviceBar(contentFrame());
-    // The first device's entry too, now that there is a choice.
-    const Device& first = devices.at(DeviceStore::FirstDevice);
-    deviceBar->addDevice(DeviceStore::FirstDevice, first.name, session->state(), first.notTaken);
-    deviceBar->setCurrent(shownDevice());
-    ui->verticalLayout->insertWidget(1, deviceBar);
-    connect(deviceBar, &DeviceBar::chosenSig, this, &Widget::showDevice);
-    overview = new OverviewPage(contentFrame());
-    overview->setObjectName(QStringLiteral("overviewPage"));
-    overview->hide();
-    // In the routing pages' place, taking their share of the height.
-    ui->verticalLayout->insertWidget(3, overview, ui->verticalLayout->stretch(2));
-    connect(overview, &OverviewPage::deviceChosenSig, this, &Widget::showDevice);
-    addToOverview(DeviceStore::FirstDevice);
-    for (const auto& [key, step] : {std::pair{Qt::Key_PageUp, -1}, std::pair{Qt::Key_PageDown, 1}}) {
-        auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL | key), this);
-        connect(shortcut, &QShortcut::activated, this,
-                [this, step = step] { showDevice(deviceBar->neighbour(step)); });
-    }
-    // The bar takes room of its own: the routing pages keep their size.
-    if (!maximised)
-        setFixedHeight(height() + deviceBar->sizeHint().height());
+    devices->holdDevices(list, roster, doors, door);
 }
 
 void Widget::setDeviceName(int id, const QString& name)
 {
-    const auto found = devices.find(id);
-    if (found == devices.end())
-        return;
-    found->second.name = name;
-    if (deviceBar)
-        deviceBar->renameDevice(id, name);
-    if (overview)
-        overview->renameDevice(id, name);
-}
-
-int Widget::shownDevice() const
-{
-    return shown ? shown->id() : DeviceStore::FirstDevice;
-}
-
-void Widget::showDevice(int id)
-{
-    if (id == DeviceBar::OverviewEntry && overview) {
-        deviceBar->setCurrent(id);
-        showOverview(true);
-        return;
-    }
-    DeviceView* view = viewOf(id);
-    if (!view)
-        return;
-    if (deviceBar)
-        deviceBar->setCurrent(id);
-    showOverview(false);
-    if (view == shown)
-        return;
-    shown->setShown(false);
-    const QList<QWidget*> pages = view->pages();
-    for (int tab = 0; tab < pages.size(); ++tab)
-        tabPages->showPage(tab, pages.at(tab));
-    shown = view;
-    DeviceSession* deviceSession = view->parts().session;
-    const bool first = id == DeviceStore::FirstDevice;
-    CommandGate::instance()->follow(deviceSession->state());
-    view->setShown(true);
-    statusLine->follow(deviceSession->state(), first);
-    if (deskButtons)
-        deskButtons->follow(view->desk(), view->routing());
-    settingPage->setSession(deviceSession, first);
-    aboutPage->follow(deviceSession->state());
-    // Whoever follows the tab finds the new device's page in it.
-    emit ui->tabWidget->currentChanged(ui->tabWidget->currentIndex());
+    devices->setDeviceName(id, name);
 }
 
 void Widget::removeDevice(int id)
 {
-    const auto found = devices.find(id);
-    if (id == DeviceStore::FirstDevice || found == devices.end())
-        return;
-    if (shownDevice() == id)
-        showDevice(DeviceStore::FirstDevice);
-    if (deviceBar)
-        deviceBar->removeDevice(id);
-    if (overview)
-        overview->removeDevice(id);
-    Device& device = found->second;
-    if (device.view) {
-        // The view's desk, routing and menus go before the pages and the list they work on.
-        const QList<QWidget*> pages = device.view->pages();
-        ListWidget* list = device.view->signalList();
-        delete device.view;
-        for (QWidget* page : pages)
-            tabPages->destroyPage(page);
-        delete list;
-    }
-    delete device.notTaken;
-    devices.erase(found);
+    devices->removeDevice(id);
+}
+
+void Widget::showDevice(int id)
+{
+    devices->showDevice(id);
+}
+
+int Widget::shownDevice() const
+{
+    return devices->shownId();
 }
 
 bool Widget::passLoginGate()
@@ -529,9 +314,10 @@ void Widget::openMqtt()
 
 void Widget::connectDesk()
 {
+    DeviceView* shown = devices->shown();
     deskButtons = new DeskButtons(shown->desk(), shown->routing(),
                                   {ui->undoBtn, ui->takeBtn, ui->cancelTakeBtn, ui->takeRow}, this);
-    followTakeMode(shown->desk());
+    followTakeMode(devices->first()->desk());
 }
 
 void Widget::followTakeMode(RouteDesk* desk)
@@ -544,7 +330,7 @@ void Widget::followTakeMode(RouteDesk* desk)
 void Widget::on_refrenshBtn_clicked()
 {
     if (CommandGate::allows(ui->refrenshBtn))
-        shown->parts().session->requestStatus();
+        devices->shown()->parts().session->requestStatus();
 }
 
 void Widget::applyLeftColumn()
@@ -591,9 +377,9 @@ void Widget::on_btn_RestoreOrMax_clicked()
 bool Widget::eventFilter(QObject* watched, QEvent* event)
 {
     // F2 renames the current cell or entry of the view; the key still goes on to the view.
-    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F2 && shown &&
-        shown->portMenus())
-        shown->portMenus()->renameCurrent(watched);
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F2 && devices &&
+        devices->shown()->portMenus())
+        devices->shown()->portMenus()->renameCurrent(watched);
     if (event->type() == QEvent::Resize && watched == contentFrame()) {
         const QSize size = static_cast<QResizeEvent*>(event)->size();
         const int w = size.width() + 2 * ShadowMargin;

@@ -8,17 +8,14 @@
 #include <QList>
 #include <QTranslator>
 
-#include <map>
 #include <memory>
 
 class AboutPage;
-class DeviceBar;
 class DeviceDoors;
 class DeviceRoster;
 class DeviceView;
+class DeviceViews;
 class MqttBridge;
-class NotTakenRoutes;
-class OverviewPage;
 class AccessControl;
 class AccountSettingsStore;
 class AccountsStore;
@@ -90,7 +87,8 @@ private:
     // The operator chose the language of that index (0 Chinese, 1 English).
     void chooseLanguageOf(int index);
     void connectForm();
-    void connectDevices();
+    // The title line, the desk buttons, the Setting and About pages act on the device shown.
+    void followShownDevice(DeviceView* view);
     // Undo, Take and their keys, and the Take mode of the Setting page.
     void connectDesk();
     // Opens the automation door when config.ini asks for it; a door that cannot open is told once.
@@ -104,26 +102,7 @@ private:
     void applyLeftColumn();
     void reLogin();
 
-    struct Device
-    {
-        QString name;
-        AutomationDoor::Parts parts;
-        NotTakenRoutes* notTaken = nullptr;
-        // Built when the device is first shown.
-        DeviceView* view = nullptr;
-    };
-    DeviceView* viewOf(int id);
-    // The view shown: the first device's until another is chosen.
-    DeviceView* shownView() const { return shown; }
-    void showDeviceBar();
-    void showOverview(bool shown);
-    void addToOverview(int id);
     void followTakeMode(RouteDesk* desk);
-    void showDevicesPanel();
-    void addHeldDevice(const DeviceStore::Device& device);
-    void renameHeldDevice(int id, const QString& name);
-    void readdressHeldDevice(int id, const QString& address, int port);
-    void removeHeldDevice(int id);
 
     // The first device's session: the login and the doors of the window are its.
     DeviceSession* session;
@@ -150,15 +129,7 @@ private:
     std::unique_ptr<PresetStore> presets;
     RecallSequencer* sequencer = nullptr;
     AboutPage* aboutPage = nullptr;
-    std::map<int, Device> devices;
-    DeviceView* firstView = nullptr;
-    DeviceView* shown = nullptr;
-    DeviceBar* deviceBar = nullptr;
-    // Every device as a card, in place of the tabs while the bar's Overview entry is chosen.
-    OverviewPage* overview = nullptr;
-    DeviceStore* deviceList = nullptr;
-    DeviceRoster* roster = nullptr;
-    DeviceDoors* deviceDoors = nullptr;
-    bool devicesPanelShown = false;
+    // Every device's view, the device bar and the overview.
+    DeviceViews* devices = nullptr;
     bool cancelledAtStart = false;
 };
