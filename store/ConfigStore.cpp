@@ -8,6 +8,7 @@
 #include "RoutingPreset.h"
 #include "StoreProblems.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
@@ -374,6 +375,16 @@ bool ConfigStore::setNetwork(const QString& ip, int port)
         qDebug() << "not stored as the switcher's port, not a port:" << port;
     noteWrite();
     return addressKept && portKept;
+}
+
+QString ConfigStore::switcherAddressProblem(const QString& ip)
+{
+    if (isSwitcherAddress(ip))
+        return QString();
+    return QCoreApplication::translate("ConfigStore",
+                                       "\"%1\" is not an IPv4 address. Type four numbers from 0 to "
+                                       "255 separated by dots, for example 192.168.1.188.")
+        .arg(ip);
 }
 
 bool ConfigStore::isSwitcherAddress(const QString& ip)

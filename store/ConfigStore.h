@@ -83,6 +83,8 @@ public:
     // Four decimal numbers from 0 to 255 joined by dots, without leading zeros: the only form
     // the settings file keeps and the link connects to.
     static bool isSwitcherAddress(const QString& ip);
+    // What an operator is told of an address isSwitcherAddress() refuses; empty for one it takes.
+    static QString switcherAddressProblem(const QString& ip);
     static bool isSwitcherPort(int port);
     void setUsername(const QString& name);
     void setLanguage(int value);

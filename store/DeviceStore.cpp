@@ -187,10 +187,8 @@ QString DeviceStore::nameProblem(const QString& name, int id) const
 
 QString DeviceStore::addressProblem(const QString& address, int port, int id) const
 {
-    if (!ConfigStore::isSwitcherAddress(address))
-        return tr("\"%1\" is not an IPv4 address. Type four numbers from 0 to 255 separated by dots, for "
-                  "example 192.168.1.188.")
-            .arg(address);
+    if (const QString problem = ConfigStore::switcherAddressProblem(address); !problem.isEmpty())
+        return problem;
     if (!ConfigStore::isSwitcherPort(port))
         return tr("%1 is not a port. Type a number from 1 to 65535.").arg(port);
     for (const Device& device : devices()) {

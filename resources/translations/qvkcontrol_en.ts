@@ -90,6 +90,13 @@
     </message>
 </context>
 <context>
+    <name>ConfigStore</name>
+    <message>
+        <source>&quot;%1&quot; is not an IPv4 address. Type four numbers from 0 to 255 separated by dots, for example 192.168.1.188.</source>
+        <translation>"%1" is not an IPv4 address. Type four numbers from 0 to 255 separated by dots, for example 192.168.1.188.</translation>
+    </message>
+</context>
+<context>
     <name>CrosspointPicture</name>
     <message>
         <source>Video routing</source>
@@ -243,7 +250,7 @@
     </message>
     <message>
         <source>&quot;%1&quot; is not an IPv4 address. Type four numbers from 0 to 255 separated by dots, for example 192.168.1.188.</source>
-        <translation>&quot;%1&quot; is not an IPv4 address. Type four numbers from 0 to 255 separated by dots, for example 192.168.1.188.</translation>
+        <translation type="vanished">&quot;%1&quot; is not an IPv4 address. Type four numbers from 0 to 255 separated by dots, for example 192.168.1.188.</translation>
     </message>
     <message>
         <source>%1 is not a port. Type a number from 1 to 65535.</source>
@@ -621,7 +628,7 @@
     </message>
     <message>
         <source>&quot;%1&quot; is not an IPv4 address. Type four numbers from 0 to 255 separated by dots, for example 192.168.1.188.</source>
-        <translation>&quot;%1&quot; is not an IPv4 address. Type four numbers from 0 to 255 separated by dots, for example 192.168.1.188.</translation>
+        <translation type="vanished">&quot;%1&quot; is not an IPv4 address. Type four numbers from 0 to 255 separated by dots, for example 192.168.1.188.</translation>
     </message>
     <message>
         <source>&quot;%1&quot; is not a port. Type a number from 1 to 65535.</source>

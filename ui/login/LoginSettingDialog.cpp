@@ -33,10 +33,8 @@ void LoginSettingDialog::on_btnOK_clicked()
     const QString ip = ui->DeviceIP->text().trimmed();
     bool isNumber = false;
     const int port = ui->DevicePort->text().trimmed().toInt(&isNumber);
-    if (!ConfigStore::isSwitcherAddress(ip)) {
-        refuse(ui->DeviceIP, tr("\"%1\" is not an IPv4 address. Type four numbers from 0 to 255 "
-                                "separated by dots, for example 192.168.1.188.")
-                                 .arg(ip));
+    if (const QString problem = ConfigStore::switcherAddressProblem(ip); !problem.isEmpty()) {
+        refuse(ui->DeviceIP, problem);
         return;
     }
     if (!isNumber || !ConfigStore::isSwitcherPort(port)) {
