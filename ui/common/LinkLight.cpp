@@ -5,6 +5,7 @@
 
 #include <QEvent>
 #include <QPainter>
+#include <QPixmap>
 
 namespace {
 
@@ -47,14 +48,29 @@ QSize LinkLight::sizeHint() const
     return {Diameter, Diameter};
 }
 
+void LinkLight::paint(QPainter* painter, const QRectF& area, LinkState state)
+{
+    painter->setRenderHint(QPainter::Antialiasing);
+    const QColor colour(QLatin1String(Styles::linkLightColour(state)));
+    painter->setPen(QPen(colour.darker(140), 1));
+    painter->setBrush(colour);
+    painter->drawEllipse(area.adjusted(0.5, 0.5, -0.5, -0.5));
+}
+
 void LinkLight::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QColor colour(QLatin1String(Styles::linkLightColour(shown)));
-    painter.setPen(QPen(colour.darker(140), 1));
-    painter.setBrush(colour);
-    painter.drawEllipse(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+    paint(&painter, QRectF(rect()), shown);
+}
+
+QIcon LinkLight::icon(LinkState state, qreal devicePixelRatio)
+{
+    QPixmap pixmap(QSize(Diameter, Diameter) * devicePixelRatio);
+    pixmap.setDevicePixelRatio(devicePixelRatio);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    paint(&painter, QRectF(0, 0, Diameter, Diameter), state);
+    return QIcon(pixmap);
 }
 
 void LinkLight::changeEvent(QEvent* event)

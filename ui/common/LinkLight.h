@@ -4,7 +4,10 @@
 
 #include "LinkState.h"
 
+#include <QIcon>
 #include <QWidget>
+
+class QPainter;
 
 class LinkLight : public QWidget
 {
@@ -22,12 +25,16 @@ public:
 
     QSize sizeHint() const override;
 
+    // The light of a state as a picture, for an icon (the device bar's entries).
+    static QIcon icon(LinkState state, qreal devicePixelRatio);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
     void describe();
+    static void paint(QPainter* painter, const QRectF& area, LinkState state);
 
     LinkState shown = LinkState::Disconnected;
 };

@@ -2,35 +2,18 @@
 #include "DeviceBar.h"
 
 #include "DoviruState.h"
+#include "LinkLight.h"
 #include "NotTakenRoutes.h"
-#include "Styles.h"
 
 #include <QButtonGroup>
 #include <QEvent>
 #include <QHBoxLayout>
-#include <QPainter>
-#include <QPixmap>
 #include <QToolButton>
 
 #include <algorithm>
 #include <vector>
 
 namespace {
-
-// A round light; the colour is not the only sign, the tooltip and the reader's text say it too.
-QIcon lightIcon(LinkState link, qreal ratio)
-{
-    const int side = 12;
-    QPixmap pixmap(QSize(side, side) * ratio);
-    pixmap.setDevicePixelRatio(ratio);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(QColor(0, 0, 0, 160), 1));
-    painter.setBrush(QColor(QLatin1String(Styles::linkLightColour(link))));
-    painter.drawEllipse(QRectF(1, 1, side - 2, side - 2));
-    return QIcon(pixmap);
-}
 
 const char* const barSheet =
     "DeviceBar{background:#1f2326;}"
@@ -166,7 +149,7 @@ void DeviceBar::show(int id)
     const Entry& entry = found->second;
     const LinkState link = entry.state->linkState();
     const int notTaken = entry.notTaken->count();
-    entry.button->setIcon(lightIcon(link, devicePixelRatioF()));
+    entry.button->setIcon(LinkLight::icon(link, devicePixelRatioF()));
     entry.button->setText(notTaken > 0 ? tr("%1 · %2 not taken").arg(entry.name).arg(notTaken) : entry.name);
     QString tip = tr("%1: %2").arg(entry.name, linkText(link));
     if (notTaken > 0)
