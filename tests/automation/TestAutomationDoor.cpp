@@ -3,7 +3,9 @@
 // client is told.
 #include "AutomationDoor.h"
 #include "AutomationToken.h"
+#include "DeviceParts.h"
 #include "DeviceSession.h"
+#include "DeviceStore.h"
 #include "LogCapture.h"
 #include "MessageDistance.h"
 #include "OutputLockStore.h"
@@ -89,10 +91,12 @@ private:
     TestEnvironment env;
     std::unique_ptr<SimulatorProcess> sim;
     std::unique_ptr<DeviceSession> session;
-    std::unique_ptr<RecallSequencer> sequencer;
-    std::unique_ptr<OutputLockStore> locks;
-    std::unique_ptr<PresetStore> presets;
-    std::unique_ptr<PortNameStore> portNames;
+    // The device's sequencer, locks, names and presets, as the program holds them.
+    std::unique_ptr<DeviceParts> parts;
+    RecallSequencer* sequencer = nullptr;
+    OutputLockStore* locks = nullptr;
+    PresetStore* presets = nullptr;
+    PortNameStore* portNames = nullptr;
     std::unique_ptr<AutomationDoor> door;
 };
 
@@ -107,14 +111,13 @@ void TestAutomationDoor::init()
     sim = std::make_unique<SimulatorProcess>(address, controlPort, QStringList{"--ignore-routes-to", "8"});
     QVERIFY2(sim->start(), qPrintable(sim->output()));
     session = std::make_unique<DeviceSession>(TestTimings::link());
-    sequencer = std::make_unique<RecallSequencer>(session.get());
-    locks = std::make_unique<OutputLockStore>();
-    presets = std::make_unique<PresetStore>();
-    portNames = std::make_unique<PortNameStore>();
-    sequencer->setHeldRoutes(
-        [this](const RoutingModel::ReportedRoute& route) { return locks->isLocked(LevelOutput::of(route)); });
-    door = std::make_unique<AutomationDoor>(
-        AutomationDoor::Parts{session.get(), sequencer.get(), locks.get(), presets.get(), portNames.get()});
+    parts = std::make_unique<DeviceParts>(DeviceStore::FirstDevice, session.get());
+    const AutomationDoor::Parts held = parts->automationParts();
+    sequencer = held.sequencer;
+    locks = held.locks;
+    presets = held.presets;
+    portNames = held.portNames;
+    door = std::make_unique<AutomationDoor>(held);
     QString problem;
     QVERIFY2(door->listen(address, 0, env.appDir(), &problem), qPrintable(problem));
     session->link()->connectToDevice(address, controlPort);
@@ -125,13 +128,10 @@ void TestAutomationDoor::init()
 void TestAutomationDoor::cleanup()
 {
     door.reset();
-    sequencer.reset();
-    session.reset();
     for (const LevelOutput& output : locks->allLocks().keys())
         locks->unlock(output, QString(), true);
-    locks.reset();
-    presets.reset();
-    portNames.reset();
+    parts.reset();
+    session.reset();
     sim.reset();
     for (const PresetStore::Entry& entry : PresetStore().list())
         PresetStore().remove(entry.name);

@@ -1,7 +1,9 @@
 // The router-protocol endpoint against the switcher simulator, over real sockets, with a client
 // that reads blocks as the protocol describes them: the dump on connect, routes, labels and locks
 // both ways, the device coming and going, and the blocks it refuses.
+#include "DeviceParts.h"
 #include "DeviceSession.h"
+#include "DeviceStore.h"
 #include "MessageDistance.h"
 #include "OutputLockStore.h"
 #include "PortNameStore.h"
@@ -113,9 +115,11 @@ private:
     TestEnvironment env;
     std::unique_ptr<SimulatorProcess> sim;
     std::unique_ptr<DeviceSession> session;
-    std::unique_ptr<RecallSequencer> sequencer;
-    std::unique_ptr<OutputLockStore> locks;
-    std::unique_ptr<PortNameStore> portNames;
+    // The device's sequencer, locks, names and presets, as the program holds them.
+    std::unique_ptr<DeviceParts> parts;
+    RecallSequencer* sequencer = nullptr;
+    OutputLockStore* locks = nullptr;
+    PortNameStore* portNames = nullptr;
     std::unique_ptr<RouterProtocolDoor> door;
 };
 
@@ -130,13 +134,12 @@ void TestRouterProtocol::init()
     sim = std::make_unique<SimulatorProcess>(address, controlPort, QStringList{"--ignore-routes-to", "8"});
     QVERIFY2(sim->start(), qPrintable(sim->output()));
     session = std::make_unique<DeviceSession>(TestTimings::link());
-    sequencer = std::make_unique<RecallSequencer>(session.get());
-    locks = std::make_unique<OutputLockStore>();
-    portNames = std::make_unique<PortNameStore>();
-    sequencer->setHeldRoutes(
-        [this](const RoutingModel::ReportedRoute& route) { return locks->isLocked(LevelOutput::of(route)); });
-    door = std::make_unique<RouterProtocolDoor>(
-        RouterProtocolDoor::Parts{session.get(), sequencer.get(), locks.get(), portNames.get()});
+    parts = std::make_unique<DeviceParts>(DeviceStore::FirstDevice, session.get());
+    const AutomationDoor::Parts held = parts->automationParts();
+    sequencer = held.sequencer;
+    locks = held.locks;
+    portNames = held.portNames;
+    door = std::make_unique<RouterProtocolDoor>(parts->routerParts());
     QString problem;
     QVERIFY2(door->listen(address, 0, &problem), qPrintable(problem));
     session->link()->connectToDevice(address, controlPort);
@@ -159,15 +162,13 @@ bool TestRouterProtocol::connectSession()
 void TestRouterProtocol::cleanup()
 {
     door.reset();
-    sequencer.reset();
-    session.reset();
     for (const LevelOutput& output : locks->allLocks().keys())
         locks->unlock(output, QString(), true);
-    locks.reset();
     // The names the tests give, back to the defaults (project.db lasts the whole run).
     portNames->setPortName(5, "Input 5", VideoInputName);
     portNames->setPortName(3, "Output 3", OutputName);
-    portNames.reset();
+    parts.reset();
+    session.reset();
     sim.reset();
 }
 
@@ -235,7 +236,7 @@ void TestRouterProtocol::routeBlocksReachTheSwitcher()
     QCOMPARE(session->state()->videoRoutes().value(2), 5);
 
     // Several routes in one block go paced; each shows as the switcher reports it.
-    QSignalSpy finished(sequencer.get(), &RecallSequencer::finishedSig);
+    QSignalSpy finished(sequencer, &RecallSequencer::finishedSig);
     QCOMPARE(asking->ask("VIDEO OUTPUT ROUTING:\n2 6\n3 6\n\n"), QStringList{"ACK"});
     for (RouterClient* watching : {asking.get(), other.get()}) {
         QStringList seen;

@@ -1,7 +1,9 @@
 // The MQTT bridge against a real broker and the switcher simulator: the retained state, commands
 // that route and those that must not, the last will, the discovery, a broker that goes and comes.
 #include "BrokerProcess.h"
+#include "DeviceParts.h"
 #include "DeviceSession.h"
+#include "DeviceStore.h"
 #include "MessageDistance.h"
 #include "MqttBridge.h"
 #include "MqttClient.h"
@@ -137,10 +139,12 @@ private:
     std::unique_ptr<BrokerProcess> broker;
     std::unique_ptr<SimulatorProcess> sim;
     std::unique_ptr<DeviceSession> session;
-    std::unique_ptr<RecallSequencer> sequencer;
-    std::unique_ptr<OutputLockStore> locks;
-    std::unique_ptr<PresetStore> presets;
-    std::unique_ptr<PortNameStore> portNames;
+    // The device's sequencer, locks, names and presets, as the program holds them.
+    std::unique_ptr<DeviceParts> parts;
+    RecallSequencer* sequencer = nullptr;
+    OutputLockStore* locks = nullptr;
+    PresetStore* presets = nullptr;
+    PortNameStore* portNames = nullptr;
     std::unique_ptr<MqttBridge> bridge;
 };
 
@@ -158,15 +162,13 @@ void TestMqttBridge::init()
         std::make_unique<SimulatorProcess>(simAddress(), controlPort, QStringList{"--ignore-routes-to", "8"});
     QVERIFY2(sim->start(), qPrintable(sim->output()));
     session = std::make_unique<DeviceSession>(TestTimings::link());
-    sequencer = std::make_unique<RecallSequencer>(session.get());
-    locks = std::make_unique<OutputLockStore>();
-    presets = std::make_unique<PresetStore>();
-    portNames = std::make_unique<PortNameStore>();
-    sequencer->setHeldRoutes(
-        [this](const RoutingModel::ReportedRoute& route) { return locks->isLocked(LevelOutput::of(route)); });
-    bridge = std::make_unique<MqttBridge>(
-        MqttBridge::Parts{session.get(), sequencer.get(), locks.get(), presets.get(), portNames.get()},
-        shortTimings());
+    parts = std::make_unique<DeviceParts>(DeviceStore::FirstDevice, session.get());
+    const AutomationDoor::Parts held = parts->automationParts();
+    sequencer = held.sequencer;
+    locks = held.locks;
+    presets = held.presets;
+    portNames = held.portNames;
+    bridge = std::make_unique<MqttBridge>(parts->mqttParts(), shortTimings());
 }
 
 void TestMqttBridge::startBridge(const QString& prefix)
@@ -205,15 +207,12 @@ QStringList TestMqttBridge::routeCommands(const QSignalSpy& sent)
 void TestMqttBridge::cleanup()
 {
     bridge.reset();
-    sequencer.reset();
-    session.reset();
     for (const LevelOutput& output : locks->allLocks().keys())
         locks->unlock(output, QString(), true);
-    locks.reset();
     for (const PresetStore::Entry& entry : presets->list())
         presets->remove(entry.name);
-    presets.reset();
-    portNames.reset();
+    parts.reset();
+    session.reset();
     sim.reset();
     broker.reset();
 }
