@@ -21,6 +21,7 @@ namespace {
 
 // Shared by all threads: a lock held by another program costs the whole program this much
 // waiting, not every statement its own driver default of five seconds.
+std::atomic<int> lockWaitBudget{Database::LockWaitBudgetMs};
 std::atomic<int> lockWaitLeft{Database::LockWaitBudgetMs};
 
 // SQLite's primary result codes that say something about the file rather than the statement.
@@ -119,10 +120,10 @@ void settle(const Database::Failure& failure, const QString& dbPath, const QElap
 {
     switch (failure.kind) {
     case Database::Failure::None:
-        lockWaitLeft = Database::LockWaitBudgetMs;
+        lockWaitLeft = lockWaitBudget.load();
         break;
     case Database::Failure::Locked:
-        lockWaitLeft -= static_cast<int>(std::min<qint64>(clock.elapsed(), Database::LockWaitBudgetMs));
+        lockWaitLeft -= static_cast<int>(std::min<qint64>(clock.elapsed(), lockWaitBudget.load()));
         // A kept connection would wait the whole budget again: the next statement opens anew.
         if (keepOpenDepth > 0)
             QSqlDatabase::database(connectionName(), false).close();
@@ -151,6 +152,12 @@ void passOn(const Database::Failure& failure, Database::Failure* out)
 }
 
 } // namespace
+
+void Database::setLockWaitBudget(int ms)
+{
+    lockWaitBudget = ms;
+    lockWaitLeft = ms;
+}
 
 bool Database::executeStatement(const QString& statement, const QString& dbPath, const QVariantList& values,
                                 Failure* failure)

@@ -28,6 +28,8 @@ public:
     // How long statements wait in all for a lock another program holds, until one of them gets
     // through again; a statement that finds the budget spent fails at once.
     static constexpr int LockWaitBudgetMs = 2000;
+    // Another budget from now on; tests of a held lock wait a fraction of the program's.
+    static void setLockWaitBudget(int ms);
 
     // Runs one statement that returns no rows; values are bound to its positional
     // placeholders in order. True only when the file opened and the statement ran.

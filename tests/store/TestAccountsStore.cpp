@@ -124,6 +124,8 @@ private:
 
 void TestAccountsStore::initTestCase()
 {
+    // A held lock costs these tests a fraction of the program's wait.
+    Database::setLockWaitBudget(300);
     {
         AccountsStore store("first-pass", cheapCost);
         store.setActingAccount(AccountsStore::AdminName);

@@ -37,6 +37,7 @@ class TestDatabase : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
 
     void pathIsBesideExecutableAndFixed();
@@ -60,6 +61,12 @@ private:
     TestEnvironment env;
     QString db;
 };
+
+void TestDatabase::initTestCase()
+{
+    // A held lock costs these tests a fraction of the program's wait.
+    Database::setLockWaitBudget(300);
+}
 
 void TestDatabase::init()
 {

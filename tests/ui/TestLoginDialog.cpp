@@ -49,6 +49,11 @@ const QString UnreadableError = QStringLiteral("account database cannot be read!
 
 // The accounts of most tests are hashed cheaply; the program's own cost has a test of its own.
 constexpr PasswordHash::Cost CheapCost{1, 8};
+// ADMIN's row as the previous version wrote it, PBKDF2 of 600,000 rounds of OlderPassword: written
+// out, so that making it does not cost the run a derivation of its own.
+const QString OlderPassword = QStringLiteral("Older#Pass-2019");
+const QString OlderAdminHash = QStringLiteral(
+    "pbkdf2-sha256$600000$b2xkZXItcm93LXNhbHQxNg==$sJOuorWKdsEzJH5EyzTvlY6cLQlGQGEUsl9CQxdFMUU=");
 
 bool setAdminHash(const QString& databasePath, const QString& hash)
 {
@@ -127,8 +132,6 @@ private:
     std::unique_ptr<DeviceSession> session;
     std::unique_ptr<AccountsStore> accounts;
     int operatorId = -1;
-    // ADMIN's row as the previous version wrote it: PBKDF2 of 600,000 rounds.
-    QString olderAdminHash;
 };
 
 template <typename T> static T* child(QWidget* dialog, const char* name)
@@ -151,7 +154,6 @@ void TestLoginDialog::initTestCase()
             operatorId = row.value(0).toInt();
     }
     QVERIFY(operatorId > 0);
-    olderAdminHash = StoredPasswordRow::pbkdf2(AdminPassword, 600000);
 }
 
 void TestLoginDialog::init()
@@ -587,11 +589,11 @@ void TestLoginDialog::realHashIsCheckedWhileTheWindowResponds()
 {
     // The program's own store: the previous version's hash is checked (the longest check there
     // is) and replaced by one of the program's cost.
-    QVERIFY(setAdminHash(environment.databasePath(), olderAdminHash));
+    QVERIFY(setAdminHash(environment.databasePath(), OlderAdminHash));
     AccountsStore programStore(AdminPassword);
     auto dialog = openDialog(&programStore);
     auto* pass = child<QLineEdit>(dialog.get(), "passwordEdit");
-    type(pass, AdminPassword);
+    type(pass, OlderPassword);
     QSignalSpy accepted(dialog.get(), &QDialog::accepted);
     int ticks = 0;
     QTimer ticker;
@@ -609,7 +611,7 @@ void TestLoginDialog::realHashIsCheckedWhileTheWindowResponds()
     QTest::keyClicks(pass, QStringLiteral("x"));
     QTest::keyClick(pass, Qt::Key_Return);
     emit session->link()->connectSuccessFulSig();
-    QCOMPARE(pass->text(), AdminPassword);
+    QCOMPARE(pass->text(), OlderPassword);
     waitForCheck(dialog.get());
     ticker.stop();
 
@@ -628,11 +630,11 @@ void TestLoginDialog::closingDuringTheCheckCancelsTheLogin()
 {
     // The previous version's hash: its check runs long enough to be closed under way, and stops
     // within milliseconds when it is.
-    QVERIFY(setAdminHash(environment.databasePath(), olderAdminHash));
+    QVERIFY(setAdminHash(environment.databasePath(), OlderAdminHash));
     AccountsStore programStore(AdminPassword);
     const QString hashBefore = accounts->listUsers()[0][3].toString();
     auto dialog = openDialog(&programStore);
-    type(child<QLineEdit>(dialog.get(), "passwordEdit"), AdminPassword);
+    type(child<QLineEdit>(dialog.get(), "passwordEdit"), OlderPassword);
     child<QCheckBox>(dialog.get(), "checkBox_memory")->setChecked(true);
     QSignalSpy accepted(dialog.get(), &QDialog::accepted);
 

@@ -12,6 +12,7 @@
 #include "OverlayBitmap.h"
 #include "ScriptedPeer.h"
 #include "TestEnvironment.h"
+#include "TestShard.h"
 #include "TestTimings.h"
 #include "TitleOrOsdDialog.h"
 
@@ -40,7 +41,11 @@
 
 namespace {
 
-const QString address = QStringLiteral("127.0.0.240");
+// Each share of the program (tests/ui/CMakeLists.txt) its own address.
+QString switcherAddress()
+{
+    return QStringLiteral("127.0.0.%1").arg(TestShard::share() == 2 ? 243 : 240);
+}
 const QByteArray probe = "{param=probe}";
 const QByteArray done = "{param=Done}";
 const QByteArray ack = "<ACK_1>\r\n";
@@ -250,7 +255,7 @@ void TestTitleOrOsdDialog::init()
     session->state()->setNineOutputs(1);
     CommandGate::instance()->follow(session->state());
     // Connected, with the status queries of the connection taken off.
-    QVERIFY(LinkProbe::connectLink(*session, address, *switcher, filePort.get()));
+    QVERIFY(LinkProbe::connectLink(*session, switcherAddress(), *switcher, filePort.get()));
 }
 
 void TestTitleOrOsdDialog::cleanup()
@@ -974,5 +979,5 @@ void TestTitleOrOsdDialog::cancelledBrowseEmptiesThePath()
     QCOMPARE(boxes.texts, QStringList());
 }
 
-QTEST_MAIN(TestTitleOrOsdDialog)
+QVK_TEST_MAIN_SHARDED(TestTitleOrOsdDialog)
 #include "TestTitleOrOsdDialog.moc"

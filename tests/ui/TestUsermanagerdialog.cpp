@@ -127,6 +127,8 @@ private:
 
 void TestUsermanagerdialog::initTestCase()
 {
+    // A held lock costs these tests a fraction of the program's wait.
+    Database::setLockWaitBudget(300);
     accounts = std::make_unique<AccountsStore>(QStringLiteral("first-pass"), CheapCost);
     accounts->setActingAccount(AccountsStore::AdminName);
     QVERIFY(accounts->addUser(QStringLiteral("alice"), QStringLiteral("alice-pass")));
