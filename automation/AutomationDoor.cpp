@@ -604,6 +604,11 @@ void AutomationDoor::announceRoutes(Device& device, RoutingModel::ReportedRoute:
                                : map == RoutingModel::ReportedRoute::AudioMap ? state->audioRoutes()
                                                                               : state->irRoutes();
     QMap<int, int>& before = device.announced[map];
+    // Nobody to tell: the routes are only noted, as a client that connects asks for them.
+    if (clients.isEmpty()) {
+        before = now;
+        return;
+    }
     for (auto route = now.constBegin(); route != now.constEnd(); ++route) {
         // Port 0 of the video map is the splice layout, not an output.
         if (route.key() < 1 || before.value(route.key(), -1) == route.value())

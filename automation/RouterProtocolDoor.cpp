@@ -510,6 +510,11 @@ void RouterProtocolDoor::deviceChanged()
 void RouterProtocolDoor::announceRoutes()
 {
     const QMap<int, int> now = parts.session->state()->videoRoutes();
+    // Nobody to tell: a client that connects gets the whole routing first.
+    if (clients.isEmpty() || !present()) {
+        announced = now;
+        return;
+    }
     QMap<int, QString> changed;
     for (int output = 1; output <= outputCount(); ++output) {
         const int source = now.value(output, -1);
@@ -517,6 +522,6 @@ void RouterProtocolDoor::announceRoutes()
             changed.insert(output - 1, QString::number(source - 1));
     }
     announced = now;
-    if (!changed.isEmpty() && present())
+    if (!changed.isEmpty())
         sendAll(RouterProtocolBlock::numbered(routingHeader, changed).serialize());
 }

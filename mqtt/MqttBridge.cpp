@@ -364,6 +364,9 @@ void MqttBridge::publishLink()
 
 void MqttBridge::publishRoutes(RoutingLevel level)
 {
+    // A connection publishes every level first.
+    if (!client->isConnected())
+        return;
     const DoviruState* state = parts.session->state();
     const QMap<int, int> routes = level == RoutingLevel::Video      ? state->videoRoutes()
                                   : level == RoutingLevel::Infrared ? state->irRoutes()
