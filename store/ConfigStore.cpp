@@ -357,6 +357,64 @@ QString ConfigStore::routerProtocolListen()
                          QStringLiteral("RouterProtocol/AllowNetwork"));
 }
 
+void ConfigStore::renameListedDevice(const QString& address, const QString& name)
+{
+    editListedDevice(address, [&](QVariantMap& entry) {
+        entry.insert(QStringLiteral("Name"), name);
+        return true;
+    });
+}
+
+void ConfigStore::readdressListedDevice(const QString& address, const QString& newAddress, int port)
+{
+    editListedDevice(address, [&](QVariantMap& entry) {
+        entry.insert(QStringLiteral("Address"), newAddress);
+        entry.insert(QStringLiteral("Port"), port);
+        return true;
+    });
+}
+
+void ConfigStore::removeListedDevice(const QString& address)
+{
+    editListedDevice(address, [](QVariantMap&) { return false; });
+}
+
+void ConfigStore::editListedDevice(const QString& address, const std::function<bool(QVariantMap&)>& change)
+{
+    settings.sync();
+    QList<QVariantMap> entries;
+    const int size = settings.beginReadArray(QStringLiteral("Devices"));
+    for (int i = 0; i < size; ++i) {
+        settings.setArrayIndex(i);
+        QVariantMap entry;
+        for (const QString& key : settings.childKeys())
+            entry.insert(key, settings.value(key));
+        entries.append(entry);
+    }
+    settings.endArray();
+    bool changed = false;
+    for (int i = 0; i < entries.size() && !changed; ++i) {
+        if (entries[i].value(QStringLiteral("Address")).toString().trimmed() != address)
+            continue;
+        changed = true;
+        if (!change(entries[i]))
+            entries.removeAt(i);
+    }
+    if (!changed)
+        return;
+    settings.remove(QStringLiteral("Devices"));
+    if (!entries.isEmpty()) {
+        settings.beginWriteArray(QStringLiteral("Devices"), entries.size());
+        for (int i = 0; i < entries.size(); ++i) {
+            settings.setArrayIndex(i);
+            for (auto key = entries[i].constBegin(); key != entries[i].constEnd(); ++key)
+                settings.setValue(key.key(), key.value());
+        }
+        settings.endArray();
+    }
+    noteWrite();
+}
+
 bool ConfigStore::setNetwork(const QString& ip, int port)
 {
     // A typed address that is no IPv4 address would be read back at the next start and connected

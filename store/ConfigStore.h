@@ -8,6 +8,9 @@
 #include <QSet>
 #include <QSettings>
 #include <QString>
+#include <QVariantMap>
+
+#include <functional>
 
 class ConfigStore
 {
@@ -67,6 +70,12 @@ public:
         QString mqttTopic;
     };
     QList<ListedDevice> listedDevices();
+    // A listed device the administrator renamed, moved or removed in the program: its entry (found
+    // by its address) follows, so that the next start's merge keeps the change instead of undoing
+    // it. The entry's other keys stay; a device that no entry lists changes nothing here.
+    void renameListedDevice(const QString& address, const QString& name);
+    void readdressListedDevice(const QString& address, const QString& newAddress, int port);
+    void removeListedDevice(const QString& address);
     QString fileName() const { return settings.fileName(); }
     // The router-protocol endpoint for control surfaces: "RouterProtocol/Enabled" (false),
     // "RouterProtocol/Port" (9990), and "RouterProtocol/Listen" (127.0.0.1), used as given only
@@ -107,6 +116,9 @@ public:
     explicit ConfigStore(const QString& iniPath);
 
 private:
+    // Each entry of [Devices] with all its keys; change() edits or drops (false) the one that lists
+    // address, and the array is written again when it did.
+    void editListedDevice(const QString& address, const std::function<bool(QVariantMap&)>& change);
     struct ReadCheck
     {
         QString failure;

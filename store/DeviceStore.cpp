@@ -229,7 +229,8 @@ bool DeviceStore::rename(int id, const QString& name, QString* problem)
 {
     if (!permitted(problem))
         return false;
-    if (!device(id)) {
+    const std::optional<Device> before = device(id);
+    if (!before) {
         tell(problem, tr("The device is no longer in the list."));
         return false;
     }
@@ -242,6 +243,8 @@ bool DeviceStore::rename(int id, const QString& name, QString* problem)
         tell(problem, tr("The device list could not be stored in project.db."));
         return false;
     }
+    // Otherwise the next start's merge would give it the listed name again.
+    ConfigStore::instance()->renameListedDevice(before->address, name.trimmed());
     return true;
 }
 
@@ -249,7 +252,8 @@ bool DeviceStore::setAddress(int id, const QString& address, int port, QString* 
 {
     if (!permitted(problem))
         return false;
-    if (!device(id)) {
+    const std::optional<Device> before = device(id);
+    if (!before) {
         tell(problem, tr("The device is no longer in the list."));
         return false;
     }
@@ -262,9 +266,11 @@ bool DeviceStore::setAddress(int id, const QString& address, int port, QString* 
         tell(problem, tr("The device list could not be stored in project.db."));
         return false;
     }
-    // An older build, and the next start's merge, find the first device under NetWork.
+    // An older build, and the next start's merge, find the first device under NetWork; a listed
+    // entry left at the old address would come back as a device of its own.
     if (id == FirstDevice)
         ConfigStore::instance()->setNetwork(address, port);
+    ConfigStore::instance()->readdressListedDevice(before->address, address, port);
     return true;
 }
 
@@ -294,5 +300,7 @@ bool DeviceStore::remove(int id, QString* problem)
         tell(problem, tr("\"%1\" could not be removed from project.db; it stays as it was.").arg(gone->name));
         return false;
     }
+    // Otherwise the next start's merge would add it again.
+    ConfigStore::instance()->removeListedDevice(gone->address);
     return true;
 }

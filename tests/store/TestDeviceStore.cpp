@@ -81,6 +81,7 @@ private slots:
     void changesAreCheckedWithTheirReasons_data();
     void changesAreCheckedWithTheirReasons();
     void firstDeviceAddressStaysInConfig();
+    void listedDevicesKeepTheChangesAcrossARestart();
     void removingTakesOnlyThatDevicesData();
     void removingIsAllOrNothing();
     void onlyAnAdministratorChangesTheList_data();
@@ -422,6 +423,41 @@ void TestDeviceStore::firstDeviceAddressStaysInConfig()
     restarted.mergeConfig(config);
     QCOMPARE(described(restarted),
              (QStringList{"1 Control room 127.0.17.14:5002", "2 Hall 127.0.17.15:5003"}));
+}
+
+void TestDeviceStore::listedDevicesKeepTheChangesAcrossARestart()
+{
+    AccountsStore accounts(QStringLiteral("initial"), cheapCost);
+    env.writeConfig(netAddress, netPort);
+    writeDevices(env.configPath(), {"1/Name=Hall", "1/Address=127.0.8.31", "1/MqttTopic=site/hall",
+                                    "2/Name=Room A", "2/Address=127.0.8.32", "2/Port=5001", "3/Name=Room B",
+                                    "3/Address=127.0.8.33", "4/Address=127.0.8.34"});
+    DeviceStore store;
+    store.mergeConfig(*ConfigStore::instance());
+    store.setActingAccount(AccountsStore::AdminName);
+    QString problem;
+    QVERIFY2(store.rename(2, QStringLiteral("Main hall"), &problem), qPrintable(problem));
+    QVERIFY2(store.setAddress(3, QStringLiteral("127.0.8.42"), 5002, &problem), qPrintable(problem));
+    QVERIFY2(store.remove(4, &problem), qPrintable(problem));
+    // Added in the program: the list holds it, [Devices] need not.
+    QVERIFY(store.add(QStringLiteral("Room C"), QStringLiteral("127.0.8.35"), netPort, &problem));
+    const QStringList edited = described(store);
+
+    // The next start merges config.ini as it is now into the list as it is now.
+    ConfigStore config(env.configPath());
+    DeviceStore restarted;
+    restarted.mergeConfig(config);
+    QCOMPARE(described(restarted), edited);
+    QCOMPARE(edited, (QStringList{"1 127.0.8.20 127.0.8.20:5000", "2 Main hall 127.0.8.31:80",
+                                  "3 Room A 127.0.8.42:5002", "5 127.0.8.34 127.0.8.34:80",
+                                  "6 Room C 127.0.8.35:5000"}));
+    const QList<ConfigStore::ListedDevice> listed = config.listedDevices();
+    QCOMPARE(listed.size(), 3);
+    QCOMPARE(listed[0].name, QStringLiteral("Main hall"));
+    QCOMPARE(listed[0].mqttTopic, QStringLiteral("site/hall"));
+    QCOMPARE(listed[1].address, QStringLiteral("127.0.8.42"));
+    QCOMPARE(listed[1].port, 5002);
+    QCOMPARE(listed[2].address, QStringLiteral("127.0.8.34"));
 }
 
 void TestDeviceStore::removingTakesOnlyThatDevicesData()
