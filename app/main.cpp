@@ -157,6 +157,12 @@ int main(int argc, char* argv[])
         if (window.loginCancelled())
             return 0;
         roster.connectOthers();
+        // The connection settings of the login may have moved the first switcher: the device list
+        // follows now rather than at the next start.
+        if (const std::optional<DeviceStore::Device> first = devices.device(DeviceStore::FirstDevice);
+            first && (first->address != ConfigStore::instance()->ip() ||
+                      first->port != ConfigStore::instance()->port()))
+            devices.mergeConfig(*ConfigStore::instance());
 
         QRect frame = window.frameGeometry();
         frame.moveCenter(QGuiApplication::primaryScreen()->availableGeometry().center());
