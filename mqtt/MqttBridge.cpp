@@ -337,6 +337,9 @@ void MqttBridge::recallFinished(const RecallOutcome& outcome)
 
 void MqttBridge::publishAll()
 {
+    // Every state topic waits for the broker: a connection publishes them all.
+    if (!client->isConnected())
+        return;
     publishLink();
     for (RoutingLevel level : levels)
         publishRoutes(level);
@@ -364,7 +367,7 @@ void MqttBridge::publishLink()
 
 void MqttBridge::publishRoutes(RoutingLevel level)
 {
-    // A connection publishes every level first.
+    // A connection publishes every level (publishAll).
     if (!client->isConnected())
         return;
     const DoviruState* state = parts.session->state();
