@@ -392,8 +392,9 @@ void ConfigStore::editListedDevice(const QString& address, const std::function<b
         entries.append(entry);
     }
     settings.endArray();
+    // Every entry of the address: one the merge skipped as listed twice would come back otherwise.
     bool changed = false;
-    for (int i = 0; i < entries.size() && !changed; ++i) {
+    for (int i = entries.size() - 1; i >= 0; --i) {
         if (entries[i].value(QStringLiteral("Address")).toString().trimmed() != address)
             continue;
         changed = true;

@@ -70,8 +70,8 @@ public:
         QString mqttTopic;
     };
     QList<ListedDevice> listedDevices();
-    // A listed device the administrator renamed, moved or removed in the program: its entry (found
-    // by its address) follows, so that the next start's merge keeps the change instead of undoing
+    // A listed device the administrator renamed, moved or removed in the program: its entries (found
+    // by its address) follow, so that the next start's merge keeps the change instead of undoing
     // it. The entry's other keys stay; a device that no entry lists changes nothing here.
     void renameListedDevice(const QString& address, const QString& name);
     void readdressListedDevice(const QString& address, const QString& newAddress, int port);
@@ -116,8 +116,8 @@ public:
     explicit ConfigStore(const QString& iniPath);
 
 private:
-    // Each entry of [Devices] with all its keys; change() edits or drops (false) the one that lists
-    // address, and the array is written again when it did.
+    // Each entry of [Devices] with all its keys; change() edits or drops (false) those that list
+    // address, and the array is written again when one did.
     void editListedDevice(const QString& address, const std::function<bool(QVariantMap&)>& change);
     struct ReadCheck
     {

@@ -431,7 +431,9 @@ void TestDeviceStore::listedDevicesKeepTheChangesAcrossARestart()
     env.writeConfig(netAddress, netPort);
     writeDevices(env.configPath(), {"1/Name=Hall", "1/Address=127.0.8.31", "1/MqttTopic=site/hall",
                                     "2/Name=Room A", "2/Address=127.0.8.32", "2/Port=5001", "3/Name=Room B",
-                                    "3/Address=127.0.8.33", "4/Address=127.0.8.34"});
+                                    "3/Address=127.0.8.33", "4/Address=127.0.8.34",
+                                    // Listed twice: the merge takes the first entry only.
+                                    "5/Name=Room B again", "5/Address=127.0.8.33"});
     DeviceStore store;
     store.mergeConfig(*ConfigStore::instance());
     store.setActingAccount(AccountsStore::AdminName);
