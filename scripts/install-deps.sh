@@ -16,6 +16,7 @@ packages=(
     xvfb xauth imagemagick
     dpkg-dev file desktop-file-utils lintian
     libmosquitto-dev qtkeychain-qt5-dev mosquitto openssl
+    libqt5x11extras5-dev
 )
 
 missing=()

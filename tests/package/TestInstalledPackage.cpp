@@ -148,6 +148,7 @@ void TestInstalledPackage::dependsOn_data()
     QTest::newRow("Qt Network") << "libqt5network5";
     QTest::newRow("Qt SQL") << "libqt5sql5";
     QTest::newRow("password hashes") << "libsodium23";
+    QTest::newRow("compositor check") << "libqt5x11extras5";
     // Listed by hand: loaded at run time or named by the forms.
     QTest::newRow("SQLite driver") << "libqt5sql5-sqlite";
     QTest::newRow("CJK fonts") << "fonts-noto-cjk";

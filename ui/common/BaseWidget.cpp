@@ -2,6 +2,7 @@
 #include "BaseWidget.h"
 
 #include "WindowShadow.h"
+#include "WindowTranslucency.h"
 
 #include <QFrame>
 #include <QPaintEvent>
@@ -12,7 +13,7 @@ BaseWidget::BaseWidget(QWidget* parent) : QWidget(parent), frame(new QFrame(this
 
 void BaseWidget::setupFrameless()
 {
-    setAttribute(Qt::WA_TranslucentBackground);
+    setAttribute(Qt::WA_TranslucentBackground, WindowTranslucency::available());
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
     applyRoundedStyle();
 }

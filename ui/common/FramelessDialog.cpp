@@ -2,6 +2,7 @@
 #include "FramelessDialog.h"
 
 #include "WindowShadow.h"
+#include "WindowTranslucency.h"
 
 #include <QPaintEvent>
 #include <QPainter>
@@ -15,7 +16,7 @@ void FramelessDialog::setupFrameless(QWidget* panel, Kind kind)
     else
         setWindowFlags(Qt::FramelessWindowHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                        Qt::WindowMaximizeButtonHint);
-    setAttribute(Qt::WA_TranslucentBackground);
+    setAttribute(Qt::WA_TranslucentBackground, WindowTranslucency::available());
     shadowedPanel = panel;
 }
 
