@@ -16,6 +16,7 @@
 #include "VideoPage.h"
 
 #include <QButtonGroup>
+#include <QEvent>
 #include <QGridLayout>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -55,7 +56,7 @@ DeviceView::DeviceView(int id, const AutomationDoor::Parts& parts, const Window&
                               window.access, this)),
       routingPages(new RoutingPages({window.tabs, list, video, splice, audio, infrared}, parts.session,
                                     parts.portNames, routeDesk, window.window)),
-      presets(nullptr), shownNow(takesFormList)
+      shownNow(takesFormList)
 {
     // The Presets page fills a tab of its own, as the other pages fill theirs.
     presetsTab->setObjectName(QStringLiteral("PresetsTabWidget"));
@@ -79,8 +80,40 @@ DeviceView::DeviceView(int id, const AutomationDoor::Parts& parts, const Window&
         if (shownNow)
             CommandGate::instance()->setHeld(running);
     });
-    presets = new PresetsPage(parts.session, parts.presets, parts.portNames, parts.sequencer, presetsTab);
+    // The page itself waits for its tab: made at start, its form cost the start-up about a
+    // thirtieth of its instructions, for a tab the window does not open with.
+    presetsTab->installEventFilter(this);
+}
+
+bool DeviceView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == presetsTab && event->type() == QEvent::Show)
+        presetsPage();
+    return QObject::eventFilter(watched, event);
+}
+
+PresetsPage* DeviceView::presetsPage()
+{
+    if (presets)
+        return presets;
+    presetsTab->removeEventFilter(this);
+    presets = new PresetsPage(deviceParts.session, deviceParts.presets, deviceParts.portNames,
+                              deviceParts.sequencer, presetsTab);
     presetsTab->layout()->addWidget(presets);
+    // Made while its tab is being shown: a child added to a shown widget would wait for the next
+    // turn of the event loop to appear.
+    if (presetsTab->isVisible())
+        presets->show();
+    connect(presets, &PresetsPage::presetsChangedSig, this, &DeviceView::presetsChangedSig);
+    if (menus)
+        connectPresetNames();
+    return presets;
+}
+
+void DeviceView::connectPresetNames()
+{
+    connect(presets, &PresetsPage::portNamesTakenSig, menus,
+            [this](const RoutingPreset::PortNames& names) { menus->applyPortNames(names); });
 }
 
 DeviceView::~DeviceView()
@@ -117,8 +150,8 @@ void DeviceView::connectMenus()
     }
     list->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(list, &QWidget::customContextMenuRequested, menus, &PortMenus::openListMenu);
-    connect(presets, &PresetsPage::portNamesTakenSig, menus,
-            [this](const RoutingPreset::PortNames& names) { menus->applyPortNames(names); });
+    if (presets)
+        connectPresetNames();
 }
 
 void DeviceView::setShown(bool shown)

@@ -50,7 +50,8 @@ public:
     const AutomationDoor::Parts& parts() const { return deviceParts; }
     RoutingPages* routing() const { return routingPages; }
     RouteDesk* desk() const { return routeDesk; }
-    PresetsPage* presetsPage() const { return presets; }
+    // Made when its tab is first shown, or here when asked for before.
+    PresetsPage* presetsPage();
     PortMenus* portMenus() const { return menus; }
     ListWidget* signalList() const;
 
@@ -66,7 +67,17 @@ public:
     void setShown(bool shown);
     bool isShown() const { return shownNow; }
 
+signals:
+    // The Presets page read its list again after a preset was saved, renamed, removed or imported.
+    void presetsChangedSig();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    // An imported preset's port names, taken on its page, rename the ports as the menus would.
+    void connectPresetNames();
+
     const int deviceId;
     const AutomationDoor::Parts deviceParts;
     const Window window;
@@ -78,7 +89,7 @@ private:
     ListWidget* list;
     RouteDesk* routeDesk;
     RoutingPages* routingPages;
-    PresetsPage* presets;
+    PresetsPage* presets = nullptr;
     PortMenus* menus = nullptr;
     // The first device's view is the one the window opens with.
     bool shownNow;

@@ -52,7 +52,7 @@ DeviceView* DeviceViews::viewOf(int id)
     for (QObject* watched : device.view->watchedViews())
         watched->installEventFilter(window.keyFilter);
     // The overview's card tells which preset the routing matches.
-    connect(device.view->presetsPage(), &PresetsPage::presetsChangedSig, this, [this, id] {
+    connect(device.view, &DeviceView::presetsChangedSig, this, [this, id] {
         if (overview)
             overview->presetsChanged(id);
     });
