@@ -281,18 +281,33 @@ void ConfigStore::setAutomation(bool enabled, bool allowNetwork)
     noteWrite();
 }
 
-QList<ConfigStore::ListedDevice> ConfigStore::listedDevices()
+QList<QVariantMap> ConfigStore::listedEntries()
 {
     settings.sync();
-    QList<ListedDevice> listed;
+    QList<QVariantMap> entries;
     const int size = settings.beginReadArray(QStringLiteral("Devices"));
     for (int i = 0; i < size; ++i) {
         settings.setArrayIndex(i);
+        QVariantMap entry;
+        for (const QString& key : settings.childKeys())
+            entry.insert(key, settings.value(key));
+        entries.append(entry);
+    }
+    settings.endArray();
+    return entries;
+}
+
+QList<ConfigStore::ListedDevice> ConfigStore::listedDevices()
+{
+    const QList<QVariantMap> entries = listedEntries();
+    QList<ListedDevice> listed;
+    for (int i = 0; i < entries.size(); ++i) {
+        const QVariantMap& raw = entries.at(i);
         ListedDevice entry;
         entry.index = i + 1;
-        entry.name = settings.value(QStringLiteral("Name")).toString().trimmed();
-        entry.address = settings.value(QStringLiteral("Address")).toString().trimmed();
-        const QString portText = settings.value(QStringLiteral("Port")).toString().trimmed();
+        entry.name = raw.value(QStringLiteral("Name")).toString().trimmed();
+        entry.address = raw.value(QStringLiteral("Address")).toString().trimmed();
+        const QString portText = raw.value(QStringLiteral("Port")).toString().trimmed();
         QString why;
         QHostAddress address;
         bool numeric = true;
@@ -312,8 +327,7 @@ QList<ConfigStore::ListedDevice> ConfigStore::listedDevices()
             if (why.isEmpty() && before.address == entry.address)
                 why = QStringLiteral("entry %1 lists the address already").arg(before.index);
         }
-        const QString routerPortText =
-            settings.value(QStringLiteral("RouterProtocolPort")).toString().trimmed();
+        const QString routerPortText = raw.value(QStringLiteral("RouterProtocolPort")).toString().trimmed();
         if (why.isEmpty() && !routerPortText.isEmpty()) {
             bool routerNumeric = false;
             const int routerPort = routerPortText.toInt(&routerNumeric, 10);
@@ -327,7 +341,7 @@ QList<ConfigStore::ListedDevice> ConfigStore::listedDevices()
                                           .arg(entry.index)
                                           .arg(routerPortText);
         }
-        entry.mqttTopic = settings.value(QStringLiteral("MqttTopic")).toString().trimmed();
+        entry.mqttTopic = raw.value(QStringLiteral("MqttTopic")).toString().trimmed();
         if (why.isEmpty())
             listed.append(entry);
         else
@@ -336,7 +350,6 @@ QList<ConfigStore::ListedDevice> ConfigStore::listedDevices()
                                       .arg(entry.index)
                                       .arg(why);
     }
-    settings.endArray();
     return listed;
 }
 
@@ -381,17 +394,7 @@ void ConfigStore::removeListedDevice(const QString& address)
 
 void ConfigStore::editListedDevice(const QString& address, const std::function<bool(QVariantMap&)>& change)
 {
-    settings.sync();
-    QList<QVariantMap> entries;
-    const int size = settings.beginReadArray(QStringLiteral("Devices"));
-    for (int i = 0; i < size; ++i) {
-        settings.setArrayIndex(i);
-        QVariantMap entry;
-        for (const QString& key : settings.childKeys())
-            entry.insert(key, settings.value(key));
-        entries.append(entry);
-    }
-    settings.endArray();
+    QList<QVariantMap> entries = listedEntries();
     // Every entry of the address: one the merge skipped as listed twice would come back otherwise.
     bool changed = false;
     for (int i = entries.size() - 1; i >= 0; --i) {

@@ -116,8 +116,10 @@ public:
     explicit ConfigStore(const QString& iniPath);
 
 private:
-    // Each entry of [Devices] with all its keys; change() edits or drops (false) those that list
-    // address, and the array is written again when one did.
+    // Each entry of [Devices], read again from the file, with all its keys.
+    QList<QVariantMap> listedEntries();
+    // change() edits or drops (false) the entries that list address, and the array is written
+    // again when one did.
     void editListedDevice(const QString& address, const std::function<bool(QVariantMap&)>& change);
     struct ReadCheck
     {

@@ -151,6 +151,40 @@ void passOn(const Database::Failure& failure, Database::Failure* out)
         *out = failure;
 }
 
+// How a change to the file went: what failed, and whether it was the file that took no change.
+struct Change
+{
+    Database::Failure outcome;
+    bool unwritable = false;
+
+    void failed(const QSqlError& error)
+    {
+        outcome = classify(error);
+        unwritable = isWriteFailure(error);
+    }
+    // A statement of the change failed; logged without its values.
+    void failed(const QSqlQuery& query, const QString& dbPath, const QString& statement)
+    {
+        failed(query.lastError());
+        qDebug() << " exe sqlstatement failure!\n detail:\ndbPath:" << dbPath
+                 << "\n error:" << query.lastError().text() << "\n"
+                 << "sql statement:" << statement;
+    }
+    // The connection let go, the lock budget settled, a file that took no change told; true when
+    // the change was made.
+    bool end(const QString& name, const QString& dbPath, const QElapsedTimer& clock,
+             Database::Failure* failure) const
+    {
+        release(name);
+        settle(outcome, dbPath, clock);
+        // A file that cannot be opened at all is told by the store that reads it.
+        if (unwritable)
+            StoreProblems::report(StoreProblems::Kind::FileUnwritable, dbPath, outcome.text);
+        passOn(outcome, failure);
+        return !outcome;
+    }
+};
+
 } // namespace
 
 void Database::setLockWaitBudget(int ms)
@@ -165,30 +199,18 @@ bool Database::executeStatement(const QString& statement, const QString& dbPath,
     const QString name = connectionName();
     QElapsedTimer clock;
     clock.start();
-    Failure outcome;
-    bool unwritable = false;
+    Change change;
     {
         QSqlDatabase db = openConnection(name, dbPath);
         if (db.isOpen()) {
             QSqlQuery query(db);
-            if (!prepareAndRun(query, statement, values)) {
-                outcome = classify(query.lastError());
-                unwritable = isWriteFailure(query.lastError());
-                qDebug() << " exe sqlstatement failure!\n detail:\ndbPath:" << dbPath
-                         << "\n error:" << query.lastError().text() << "\n"
-                         << "sql statement:" << statement;
-            }
+            if (!prepareAndRun(query, statement, values))
+                change.failed(query, dbPath, statement);
         } else {
-            outcome = Failure{Failure::CannotOpen, db.lastError().text()};
+            change.outcome = Failure{Failure::CannotOpen, db.lastError().text()};
         }
     }
-    release(name);
-    settle(outcome, dbPath, clock);
-    // A file that cannot be opened at all is told by the store that reads it.
-    if (unwritable)
-        StoreProblems::report(StoreProblems::Kind::FileUnwritable, dbPath, outcome.text);
-    passOn(outcome, failure);
-    return !outcome;
+    return change.end(name, dbPath, clock, failure);
 }
 
 bool Database::executeTransaction(const QList<Statement>& statements, const QString& dbPath, Failure* failure)
@@ -196,43 +218,31 @@ bool Database::executeTransaction(const QList<Statement>& statements, const QStr
     const QString name = connectionName();
     QElapsedTimer clock;
     clock.start();
-    Failure outcome;
-    bool unwritable = false;
+    Change change;
     {
         QSqlDatabase db = openConnection(name, dbPath);
         if (!db.isOpen()) {
-            outcome = Failure{Failure::CannotOpen, db.lastError().text()};
+            change.outcome = Failure{Failure::CannotOpen, db.lastError().text()};
         } else if (!db.transaction()) {
-            outcome = classify(db.lastError());
-            unwritable = isWriteFailure(db.lastError());
+            change.failed(db.lastError());
         } else {
             QSqlQuery query(db);
             for (const Statement& statement : statements) {
                 if (prepareAndRun(query, statement.text, statement.values))
                     continue;
-                outcome = classify(query.lastError());
-                unwritable = isWriteFailure(query.lastError());
-                qDebug() << " exe sqlstatement failure!\n detail:\ndbPath:" << dbPath
-                         << "\n error:" << query.lastError().text() << "\n"
-                         << "sql statement:" << statement.text;
+                change.failed(query, dbPath, statement.text);
                 break;
             }
             query.finish();
-            if (outcome) {
+            if (change.outcome) {
                 db.rollback();
             } else if (!db.commit()) {
-                outcome = classify(db.lastError());
-                unwritable = isWriteFailure(db.lastError());
+                change.failed(db.lastError());
                 db.rollback();
             }
         }
     }
-    release(name);
-    settle(outcome, dbPath, clock);
-    if (unwritable)
-        StoreProblems::report(StoreProblems::Kind::FileUnwritable, dbPath, outcome.text);
-    passOn(outcome, failure);
-    return !outcome;
+    return change.end(name, dbPath, clock, failure);
 }
 
 QList<QVariantList> Database::queryRows(const QString& statement, const QString& dbPath, int columnCount,

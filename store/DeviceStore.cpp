@@ -156,6 +156,16 @@ bool DeviceStore::noteSeen(int id, const QString& model, const QString& mac)
         dbPath(), {model, mac, id});
 }
 
+std::optional<DeviceStore::Device> DeviceStore::changeable(int id, QString* problem) const
+{
+    if (!permitted(problem))
+        return std::nullopt;
+    std::optional<Device> found = device(id);
+    if (!found)
+        tell(problem, tr("The device is no longer in the list."));
+    return found;
+}
+
 bool DeviceStore::permitted(QString* problem) const
 {
     switch (AccountsStore::permission(acting)) {
@@ -227,13 +237,9 @@ std::optional<DeviceStore::Device> DeviceStore::add(const QString& name, const Q
 
 bool DeviceStore::rename(int id, const QString& name, QString* problem)
 {
-    if (!permitted(problem))
+    const std::optional<Device> before = changeable(id, problem);
+    if (!before)
         return false;
-    const std::optional<Device> before = device(id);
-    if (!before) {
-        tell(problem, tr("The device is no longer in the list."));
-        return false;
-    }
     if (const QString why = nameProblem(name, id); !why.isEmpty()) {
         tell(problem, why);
         return false;
@@ -250,13 +256,9 @@ bool DeviceStore::rename(int id, const QString& name, QString* problem)
 
 bool DeviceStore::setAddress(int id, const QString& address, int port, QString* problem)
 {
-    if (!permitted(problem))
+    const std::optional<Device> before = changeable(id, problem);
+    if (!before)
         return false;
-    const std::optional<Device> before = device(id);
-    if (!before) {
-        tell(problem, tr("The device is no longer in the list."));
-        return false;
-    }
     if (const QString why = addressProblem(address, port, id); !why.isEmpty()) {
         tell(problem, why);
         return false;
@@ -276,13 +278,9 @@ bool DeviceStore::setAddress(int id, const QString& address, int port, QString* 
 
 bool DeviceStore::remove(int id, QString* problem)
 {
-    if (!permitted(problem))
+    const std::optional<Device> gone = changeable(id, problem);
+    if (!gone)
         return false;
-    const std::optional<Device> gone = device(id);
-    if (!gone) {
-        tell(problem, tr("The device is no longer in the list."));
-        return false;
-    }
     if (id == FirstDevice) {
         tell(problem, tr("\"%1\" is the first device, the one the connection settings name; it cannot be "
                          "removed.")

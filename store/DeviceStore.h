@@ -79,6 +79,9 @@ private:
     bool nameTakenElsewhere(const QString& name, int id) const;
     // False, with the reason, unless the acting account may change the list.
     bool permitted(QString* problem) const;
+    // Device id as it is before a change, or none, with the reason, when the acting account may
+    // not change the list or the device is no longer in it.
+    std::optional<Device> changeable(int id, QString* problem) const;
 
     QString acting;
 };
