@@ -4,12 +4,10 @@
 #include "AccessControl.h"
 #include "AccountsStore.h"
 #include "ConfigStore.h"
+#include "DeviceKeepings.h"
 #include "DeviceStore.h"
 #include "DevicesPanel.h"
 #include "DialogDriver.h"
-#include "OutputLockStore.h"
-#include "PortNameStore.h"
-#include "PresetStore.h"
 #include "TestEnvironment.h"
 
 #include <QDialog>
@@ -35,18 +33,6 @@ QStringList rowsOf(QTableWidget* table)
             QStringLiteral("%1 | %2 | %3")
                 .arg(table->item(row, 0)->text(), table->item(row, 1)->text(), table->item(row, 2)->text()));
     return rows;
-}
-
-// What device keeps of its own: "preset name lock-owner".
-QString dataOf(int device)
-{
-    PresetStore presets(device);
-    const QList<PresetStore::Entry> entries = presets.list();
-    OutputLockStore locks(device);
-    return QStringLiteral("%1 %2 %3")
-        .arg(entries.isEmpty() ? QString() : entries.first().name,
-             PortNameStore(device).portNames(VideoInputName).value(1),
-             locks.lockOf({RoutingLevel::Video, 1}).value_or(OutputLockStore::Lock()).owner);
 }
 
 } // namespace
@@ -210,10 +196,7 @@ void TestDevicesPanel::removingAsksFirst()
 {
     QFETCH(bool, yes);
     const int hall = store->devices().at(1).id;
-    QVERIFY(PresetStore(hall).create(QStringLiteral("hall"), RoutingPreset()) == PresetStore::Result::Done);
-    QVERIFY(PortNameStore(hall).setPortName(1, QStringLiteral("hall"), VideoInputName));
-    QVERIFY(OutputLockStore(hall).lock({RoutingLevel::Video, 1}, QStringLiteral("hall")) ==
-            OutputLockStore::Result::Done);
+    QVERIFY(DeviceKeepings::give(hall, QStringLiteral("hall")));
     const QStringList before = rowsOf(table());
     QSignalSpy removed(panel.get(), &DevicesPanel::deviceRemovedSig);
 
@@ -227,7 +210,7 @@ void TestDevicesPanel::removingAsksFirst()
     DialogDriver::whenModal(QStringLiteral("MsgDlg"), [&](QDialog* box) {
         question = box->findChild<QLabel*>(QStringLiteral("label"))->text();
         // Nothing is gone while the question is open.
-        QCOMPARE(dataOf(hall), QStringLiteral("hall hall hall"));
+        QCOMPARE(DeviceKeepings::of(hall), QStringLiteral("hall hall hall"));
         DialogDriver::click(box, yes ? QStringLiteral("btnYes") : QStringLiteral("btnNo"));
     });
     DialogDriver::click(panel.get(), QStringLiteral("removeDeviceBtn"));
@@ -238,14 +221,14 @@ void TestDevicesPanel::removingAsksFirst()
     if (!yes) {
         QCOMPARE(removed.size(), 0);
         QCOMPARE(rowsOf(table()), before);
-        QCOMPARE(dataOf(hall), QStringLiteral("hall hall hall"));
+        QCOMPARE(DeviceKeepings::of(hall), QStringLiteral("hall hall hall"));
         return;
     }
     QCOMPARE(removed.size(), 1);
     QCOMPARE(removed.first().first().toInt(), hall);
     QCOMPARE(rowsOf(table()), QStringList{before.first()});
     QVERIFY(!store->device(hall));
-    QCOMPARE(dataOf(hall), QStringLiteral("  "));
+    QCOMPARE(DeviceKeepings::of(hall), QStringLiteral("  "));
 }
 
 void TestDevicesPanel::anOperatorFindsTheButtonsGreyed()

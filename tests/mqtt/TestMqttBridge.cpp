@@ -1,12 +1,12 @@
 // The MQTT bridge against a real broker and the switcher simulator: the retained state, commands
 // that route and those that must not, the last will, the discovery, a broker that goes and comes.
 #include "BrokerProcess.h"
+#include "BrokerWatcher.h"
 #include "DeviceParts.h"
 #include "DeviceSession.h"
 #include "DeviceStore.h"
 #include "MessageDistance.h"
 #include "MqttBridge.h"
-#include "MqttClient.h"
 #include "MqttDiscovery.h"
 #include "OutputLockStore.h"
 #include "PortNameStore.h"
@@ -56,53 +56,11 @@ constexpr quint16 brokerPort = 18831;
 constexpr quint16 controlPort = 5000;
 constexpr int waitMs = 10000;
 
-MqttTimings shortTimings()
-{
-    MqttTimings timings;
-    timings.firstRetryMs = 50;
-    timings.longestRetryMs = 400;
-    return timings;
-}
-
-// A client of the broker that subscribes to a filter and keeps what arrives.
-class Watcher
+// A watcher of this program's (or share's) broker.
+class Watcher : public BrokerWatcher
 {
 public:
-    explicit Watcher(const QString& filter) : client(shortTimings())
-    {
-        QObject::connect(&client, &MqttClient::connectedSig, [this, filter] { client.subscribe(filter); });
-        QObject::connect(&client, &MqttClient::messageSig,
-                         [this](const QString& topic, const QByteArray& payload, bool retained) {
-                             last.insert(topic, payload);
-                             retainedFlags.insert(topic, retained);
-                             arrivals.append({topic, payload});
-                         });
-        static int number = 0;
-        MqttClient::Options options;
-        options.host = brokerAddress();
-        options.port = brokerPort;
-        options.clientId = QStringLiteral("watcher-%1").arg(++number);
-        client.start(options);
-    }
-    // Until topic last carried payload.
-    bool waitFor(const QString& topic, const QByteArray& payload)
-    {
-        return QTest::qWaitFor([&] { return last.contains(topic) && last.value(topic) == payload; }, waitMs);
-    }
-    bool waitForTopic(const QString& topic)
-    {
-        return QTest::qWaitFor([&] { return last.contains(topic); }, waitMs);
-    }
-    bool publish(const QString& topic, const QByteArray& payload, bool retain = false)
-    {
-        return QTest::qWaitFor([this] { return client.isConnected(); }, waitMs) &&
-               client.publish(topic, payload, retain);
-    }
-
-    MqttClient client;
-    QHash<QString, QByteArray> last;
-    QHash<QString, bool> retainedFlags;
-    QVector<QPair<QString, QByteArray>> arrivals;
+    explicit Watcher(const QString& filter) : BrokerWatcher({brokerAddress(), brokerPort, {}, {}}, filter) {}
 };
 
 } // namespace
@@ -168,7 +126,7 @@ void TestMqttBridge::init()
     locks = held.locks;
     presets = held.presets;
     portNames = held.portNames;
-    bridge = std::make_unique<MqttBridge>(parts->mqttParts(), shortTimings());
+    bridge = std::make_unique<MqttBridge>(parts->mqttParts(), BrokerWatcher::shortTimings());
 }
 
 void TestMqttBridge::startBridge(const QString& prefix)

@@ -3,6 +3,7 @@
 // prefix, a [Devices] entry's MqttTopic is taken, a prefix that meets another's is refused, the
 // password is asked once for all of them, and a removed switcher leaves nothing on the broker.
 #include "BrokerProcess.h"
+#include "BrokerWatcher.h"
 #include "ConfigStore.h"
 #include "DeviceDoors.h"
 #include "DeviceParts.h"
@@ -10,7 +11,6 @@
 #include "DeviceSession.h"
 #include "MessageDistance.h"
 #include "MqttBridge.h"
-#include "MqttClient.h"
 #include "MqttDiscovery.h"
 #include "SimulatorProcess.h"
 #include "TestEnvironment.h"
@@ -39,45 +39,14 @@ constexpr int waitMs = 10000;
 const QString user = QStringLiteral("site");
 const QString password = QStringLiteral("s3cret");
 
-MqttTimings shortTimings()
-{
-    MqttTimings timings;
-    timings.firstRetryMs = 50;
-    timings.longestRetryMs = 400;
-    return timings;
-}
-
-// A client of the broker that subscribes to a filter and keeps the last payload of every topic.
-class Watcher
+// A watcher of the test's broker, which asks for the site's password.
+class Watcher : public BrokerWatcher
 {
 public:
-    explicit Watcher(const QString& filter) : client(shortTimings())
+    explicit Watcher(const QString& filter)
+        : BrokerWatcher({brokerAddress, brokerPort, user, password}, filter)
     {
-        QObject::connect(&client, &MqttClient::connectedSig, [this, filter] { client.subscribe(filter); });
-        QObject::connect(
-            &client, &MqttClient::messageSig,
-            [this](const QString& topic, const QByteArray& payload, bool) { last.insert(topic, payload); });
-        static int number = 0;
-        MqttClient::Options options;
-        options.host = brokerAddress;
-        options.port = brokerPort;
-        options.clientId = QStringLiteral("devices-watcher-%1").arg(++number);
-        options.user = user;
-        options.password = password;
-        client.start(options);
     }
-    bool waitFor(const QString& topic, const QByteArray& payload)
-    {
-        return QTest::qWaitFor([&] { return last.contains(topic) && last.value(topic) == payload; }, waitMs);
-    }
-    bool publish(const QString& topic, const QByteArray& payload)
-    {
-        return QTest::qWaitFor([this] { return client.isConnected(); }, waitMs) &&
-               client.publish(topic, payload, false);
-    }
-
-    MqttClient client;
-    QHash<QString, QByteArray> last;
 };
 
 // The routing commands among those a link sent.
@@ -164,13 +133,13 @@ void TestMqttDevices::initTestCase()
     };
     // The window's own bridge for the first switcher.
     hallParts = std::make_unique<DeviceParts>(1, roster->first());
-    hallBridge = std::make_unique<MqttBridge>(hallParts->mqttParts(), shortTimings());
+    hallBridge = std::make_unique<MqttBridge>(hallParts->mqttParts(), BrokerWatcher::shortTimings());
     QString problem;
     QVERIFY2(hallBridge->startFromConfig(ask, &problem), qPrintable(problem));
     doors = std::make_unique<DeviceDoors>();
     doors->open(devices, *roster, nullptr);
     QCOMPARE(
-        doors->startMqttBridges(devices, ask, shortTimings()),
+        doors->startMqttBridges(devices, ask, BrokerWatcher::shortTimings()),
         QStringList{"Clash: the MQTT topic prefix \"site/hall/clash\" meets \"site/hall\" of Hall; give it "
                     "an MqttTopic of its own in [Devices]"});
     QCOMPARE(doors->mqttBridge(4), nullptr);

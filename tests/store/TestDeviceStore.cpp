@@ -7,6 +7,7 @@
 #include "ConfigStore.h"
 #include "Database.h"
 #include "DatabasePath.h"
+#include "DeviceKeepings.h"
 #include "DeviceStore.h"
 #include "DisplayName.h"
 #include "LogCapture.h"
@@ -267,26 +268,6 @@ void twoDevices(TestEnvironment& env, DeviceStore& store)
     QVERIFY2(store.add(QStringLiteral("Hall"), hallAddress, netPort, &problem), qPrintable(problem));
 }
 
-// One of everything a device keeps of its own.
-void giveData(int device, const QString& tag)
-{
-    QVERIFY(PresetStore(device).create(tag, preset(device)) == PresetStore::Result::Done);
-    QVERIFY(PortNameStore(device).setPortName(1, tag, VideoInputName));
-    QVERIFY(OutputLockStore(device).lock({RoutingLevel::Video, 1}, tag) == OutputLockStore::Result::Done);
-}
-
-// What device keeps, as "preset name lock-owner"; empty parts for none.
-QString dataOf(int device)
-{
-    PresetStore presets(device);
-    const QList<PresetStore::Entry> entries = presets.list();
-    OutputLockStore locks(device);
-    return QStringLiteral("%1 %2 %3")
-        .arg(entries.isEmpty() ? QString() : entries.first().name,
-             PortNameStore(device).portNames(VideoInputName).value(1),
-             locks.lockOf({RoutingLevel::Video, 1}).value_or(OutputLockStore::Lock()).owner);
-}
-
 } // namespace
 
 void TestDeviceStore::changesAreCheckedWithTheirReasons_data()
@@ -473,18 +454,18 @@ void TestDeviceStore::removingTakesOnlyThatDevicesData()
     QVERIFY(store.add(QStringLiteral("Hall"), hallAddress, netPort, &problem));
     QVERIFY(store.add(QStringLiteral("Room A"), QStringLiteral("127.0.17.12"), netPort, &problem));
     QCOMPARE(store.devices().at(1).id, 3);
-    giveData(DeviceStore::FirstDevice, QStringLiteral("first"));
-    giveData(3, QStringLiteral("hall"));
-    giveData(4, QStringLiteral("room"));
+    QVERIFY(DeviceKeepings::give(DeviceStore::FirstDevice, QStringLiteral("first")));
+    QVERIFY(DeviceKeepings::give(3, QStringLiteral("hall")));
+    QVERIFY(DeviceKeepings::give(4, QStringLiteral("room")));
 
     QVERIFY(!store.remove(DeviceStore::FirstDevice, &problem));
     QCOMPARE(problem, QStringLiteral("\"127.0.17.10\" is the first device, the one the connection settings "
                                      "name; it cannot be removed."));
     QVERIFY2(store.remove(3, &problem), qPrintable(problem));
     QCOMPARE(described(store), (QStringList{"1 127.0.17.10 127.0.17.10:5000", "4 Room A 127.0.17.12:5000"}));
-    QCOMPARE(dataOf(3), QStringLiteral("  "));
-    QCOMPARE(dataOf(DeviceStore::FirstDevice), QStringLiteral("first first first"));
-    QCOMPARE(dataOf(4), QStringLiteral("room room room"));
+    QCOMPARE(DeviceKeepings::of(3), QStringLiteral("  "));
+    QCOMPARE(DeviceKeepings::of(DeviceStore::FirstDevice), QStringLiteral("first first first"));
+    QCOMPARE(DeviceKeepings::of(4), QStringLiteral("room room room"));
     QVERIFY(!store.remove(3, &problem));
     QCOMPARE(problem, QStringLiteral("The device is no longer in the list."));
     // Ids are not given again: a new device does not find the removed one's data.
@@ -499,7 +480,7 @@ void TestDeviceStore::removingIsAllOrNothing()
     AccountsStore accounts(QStringLiteral("initial"), cheapCost);
     DeviceStore store;
     twoDevices(env, store);
-    giveData(2, QStringLiteral("hall"));
+    QVERIFY(DeviceKeepings::give(2, QStringLiteral("hall")));
     // The last statement of the removal fails, after the data's were run.
     QVERIFY(Database::executeStatement(
         "create trigger keep_devices before delete on device begin select raise(abort, 'kept'); end", db()));
@@ -508,7 +489,7 @@ void TestDeviceStore::removingIsAllOrNothing()
     QCOMPARE(problem, QStringLiteral("\"Hall\" could not be removed from project.db; it stays as it was."));
     QVERIFY(Database::executeStatement("drop trigger keep_devices", db()));
     QCOMPARE(described(store).size(), 2);
-    QCOMPARE(dataOf(2), QStringLiteral("hall hall hall"));
+    QCOMPARE(DeviceKeepings::of(2), QStringLiteral("hall hall hall"));
 }
 
 void TestDeviceStore::onlyAnAdministratorChangesTheList_data()
@@ -530,7 +511,7 @@ void TestDeviceStore::onlyAnAdministratorChangesTheList()
     QCOMPARE(accounts.role(QStringLiteral("olga")), AccountRole::Operator);
     DeviceStore store;
     twoDevices(env, store);
-    giveData(2, QStringLiteral("hall"));
+    QVERIFY(DeviceKeepings::give(2, QStringLiteral("hall")));
     const QStringList before = described(store);
 
     store.setActingAccount(acting);
@@ -548,7 +529,7 @@ void TestDeviceStore::onlyAnAdministratorChangesTheList()
     QVERIFY(!store.remove(2, &problem));
     QCOMPARE(problem, refused);
     QCOMPARE(described(store), before);
-    QCOMPARE(dataOf(2), QStringLiteral("hall hall hall"));
+    QCOMPARE(DeviceKeepings::of(2), QStringLiteral("hall hall hall"));
 }
 
 QTEST_GUILESS_MAIN(TestDeviceStore)
