@@ -12,9 +12,25 @@
 #include <cstring>
 #include <mutex>
 
+#ifdef Q_OS_WIN
+#include <winsock2.h>
+#else
 #include <sys/ioctl.h>
+#endif
 
 namespace {
+
+// Whether the socket holds bytes not read yet.
+bool bytesWaiting(int socket)
+{
+#ifdef Q_OS_WIN
+    u_long waiting = 0;
+    return ::ioctlsocket(static_cast<SOCKET>(socket), FIONREAD, &waiting) == 0 && waiting > 0;
+#else
+    int waiting = 0;
+    return ::ioctl(socket, FIONREAD, &waiting) == 0 && waiting > 0;
+#endif
+}
 
 QString reasonOf(int rc)
 {
@@ -166,12 +182,9 @@ void MqttClient::readAll()
     // The library reads one packet a call: a burst (the retained messages of a subscription) is
     // read in one go, not one packet per pass of the event loop.
     int rc = mosquitto_loop_read(client, 1);
-    for (int i = 0; rc == MOSQ_ERR_SUCCESS && client && i < 256; ++i) {
-        int waiting = 0;
-        if (::ioctl(mosquitto_socket(client), FIONREAD, &waiting) != 0 || waiting <= 0)
-            break;
+    for (int i = 0; rc == MOSQ_ERR_SUCCESS && client && i < 256 && bytesWaiting(mosquitto_socket(client));
+         ++i)
         rc = mosquitto_loop_read(client, 1);
-    }
     service(rc);
 }
 
