@@ -6,10 +6,18 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <cstdlib>
+
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
-    FirstPaintProbe painted;
+    // "abrupt" ends the probe once its first frame is painted, without the tear-down, as the
+    // window's probe does for a profile of the start-up alone.
+    const bool abrupt = argc > 1 && qstrcmp(argv[1], "abrupt") == 0;
+    FirstPaintProbe painted([abrupt] {
+        if (abrupt)
+            std::_Exit(0);
+    });
     QWidget window;
     window.resize(1110, 710);
     window.show();

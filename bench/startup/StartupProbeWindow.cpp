@@ -9,6 +9,7 @@
 #include "DeviceSession.h"
 #include "DeviceStore.h"
 #include "FirstPaintProbe.h"
+#include "FontSubstitutes.h"
 #include "LogHandler.h"
 #include "MessageDistance.h"
 #include "ProbeReport.h"
@@ -19,6 +20,7 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <cstdlib>
 #include <optional>
 
 int main(int argc, char* argv[])
@@ -29,13 +31,18 @@ int main(int argc, char* argv[])
     AppPaths::setApplicationDir(QString::fromLocal8Bit(argv[1]));
     QDir::setCurrent(QString::fromLocal8Bit(argv[1]));
 
+    // The fonts the entry point maps the forms' families to.
+    FontSubstitutes::install();
     QDir().mkpath(QStringLiteral("log"));
     qInstallMessageHandler(LogHandler::handleMessage);
 
     // A second argument ends the probe once its first frame is painted, for profiling the
-    // start-up alone.
+    // start-up alone; "abrupt" skips the tear-down as well, which a profile would count.
     const bool exitWhenPainted = argc > 2;
-    FirstPaintProbe painted([exitWhenPainted] {
+    const bool abrupt = exitWhenPainted && qstrcmp(argv[2], "abrupt") == 0;
+    FirstPaintProbe painted([exitWhenPainted, abrupt] {
+        if (abrupt)
+            std::_Exit(0);
         if (exitWhenPainted)
             QApplication::quit();
     });
