@@ -119,15 +119,17 @@ void ReplyWatch::noteSent(const QString& command)
     const QVector<Kind> kinds = answeringKinds(command);
     if (kinds.isEmpty())
         return;
-    pending.append({command, kinds, clock.elapsed()});
+    pending.append({command, kinds, clock.elapsed(), arrivals});
     if (!deadline.isActive())
         scheduleDeadline();
 }
 
 void ReplyWatch::noteArrival()
 {
-    if (watching)
+    if (watching) {
         lastArrivalMs = clock.elapsed();
+        ++arrivals;
+    }
 }
 
 void ReplyWatch::noteReply(ReplyParser::Kinds kinds)
@@ -184,7 +186,7 @@ void ReplyWatch::judgeDeadlines()
     const qint64 now = clock.elapsed();
     while (!pending.isEmpty() && pending.first().sentAtMs + deadlineMs <= now) {
         const Awaited entry = pending.takeFirst();
-        if (lastArrivalMs >= entry.sentAtMs) {
+        if (arrivals > entry.arrivalsAtSend) {
             // The switcher lives; this one answer is missing (or was lost in transit).
             qDebug().noquote() << "no reply to" << entry.command << "within" << seconds(deadlineMs)
                                << "though the switcher answers";

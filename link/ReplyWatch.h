@@ -73,6 +73,9 @@ private:
         QString command;
         QVector<ReplyParser::Kind> kinds;
         qint64 sentAtMs = 0;
+        // Arrivals counted when it was sent: a later one shows that the switcher lives, also one
+        // within the same millisecond.
+        quint64 arrivalsAtSend = 0;
     };
 
     void judgeDeadlines();
@@ -96,5 +99,6 @@ private:
     qint64 startedAtMs = 0;
     // -1: nothing arrived on this connection yet, no poll asked on it yet.
     qint64 lastArrivalMs = -1;
+    quint64 arrivals = 0;
     qint64 lastPollMs = -1;
 };
