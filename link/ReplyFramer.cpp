@@ -34,6 +34,11 @@ int ReplyFramer::pendingSize() const
     return buffer.size() - (viewEnd >= 0 ? viewEnd : head);
 }
 
+bool ReplyFramer::holdsFrameStart() const
+{
+    return buffer.indexOf('{', viewEnd >= 0 ? viewEnd : head) >= 0;
+}
+
 int ReplyFramer::capacity() const
 {
     return limit;

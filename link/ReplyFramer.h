@@ -27,6 +27,9 @@ public:
 
     // Bytes held and not yet consumed, blanks and line feeds of new bytes included.
     int pendingSize() const;
+    // True when the bytes not yet consumed hold a "{", the beginning of a frame that more bytes
+    // may complete; the bytes in front of it never become part of one.
+    bool holdsFrameStart() const;
     // The unconsumed bytes with every blank and line feed removed.
     QByteArray pending();
     int capacity() const;

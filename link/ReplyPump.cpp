@@ -24,6 +24,10 @@ const qint64 receiveLogDayLimit = qint64(256) * 1024 * 1024;
 const qint64 receiveLogSizeCheckBytes = 1024 * 1024;
 // Replies are emitted in slices of at most this long, so that a burst never stalls the window.
 const qint64 deliverySliceNs = 8 * 1000 * 1000;
+// A block no larger than this, arriving while the parse thread holds nothing, is parsed where it
+// arrives: a switcher's steady reports then wake one thread once each, instead of the parse thread
+// and the GUI thread twice. Bursts arrive in larger blocks and still go to the parse thread.
+const int parsedHereBytes = 4096;
 // The parse thread hands over its replies in batches of at most this many, so that the GUI thread
 // takes a burst in small steps and the parsed replies of a burst are never all held at once.
 const int batchReplies = 256;
@@ -99,9 +103,42 @@ void ReplyPump::receive(const QByteArray& array)
     QMutexLocker lock(&bufferLock);
     if (!line.isEmpty())
         qDebug().noquote() << line;
+    // Only while nothing received earlier is still on its way: the replies keep their order.
+    const bool parseHere = array.size() <= parsedHereBytes && incoming.isEmpty() && !clearRequested &&
+                           !threadHolds && batchesOnTheWay == 0;
+    if (parseHere) {
+        lock.unlock();
+        parseArrived(array);
+        return;
+    }
     incoming.append(array);
     bufferChanged = true;
     bufferChangedCondition.wakeAll();
+}
+
+void ReplyPump::parseArrived(const QByteArray& bytes)
+{
+    arrivedFrames.append(bytes);
+    QVector<ReplyParser::Reply> replies;
+    QByteArray frame;
+    ReplyParser::Reply reply;
+    while (arrivedFrames.takeFrameView(&frame)) {
+        if (ReplyParser::parseFrame(frame, &reply) && !reply.kinds.isEmpty())
+            replies.append(std::move(reply));
+    }
+    // A frame the block ends in the middle of is finished by the parse thread with the next block.
+    // Bytes without a "{" can never be part of a frame: the framer drops them before the next one.
+    if (arrivedFrames.holdsFrameStart()) {
+        const QByteArray rest = arrivedFrames.pending();
+        const int open = rest.indexOf('{');
+        QMutexLocker lock(&bufferLock);
+        incoming.append(rest.constData() + open, rest.size() - open);
+        bufferChanged = true;
+        bufferChangedCondition.wakeAll();
+    }
+    arrivedFrames.clear();
+    if (!replies.isEmpty())
+        queueReplies(replies);
 }
 
 void ReplyPump::run()
@@ -117,10 +154,13 @@ void ReplyPump::run()
         bool cleared = false;
         {
             QMutexLocker lock(&bufferLock);
+            // Everything taken is parsed and sent; a frame begun and not finished stays held.
+            threadHolds = rxBuffer.holdsFrameStart();
             while (!bufferChanged && !stopRequested)
                 bufferChangedCondition.wait(&bufferLock);
             if (stopRequested)
                 return;
+            threadHolds = true;
             bufferChanged = false;
             bytes.swap(incoming);
             cleared = clearRequested;
@@ -169,10 +209,22 @@ void ReplyPump::sendBatch(QVector<ReplyParser::Reply>* batch)
                  batch->end());
     if (batch->isEmpty())
         return;
+    {
+        QMutexLocker lock(&bufferLock);
+        ++batchesOnTheWay;
+    }
     // Emitted from the GUI thread, so no receiver runs here, whatever its connection type. The
     // window pays for one wake-up per batch, not one per reply.
     QMetaObject::invokeMethod(
-        this, [this, replies = std::move(*batch)] { queueReplies(replies); }, Qt::QueuedConnection);
+        this,
+        [this, replies = std::move(*batch)] {
+            {
+                QMutexLocker lock(&bufferLock);
+                --batchesOnTheWay;
+            }
+            queueReplies(replies);
+        },
+        Qt::QueuedConnection);
     *batch = QVector<ReplyParser::Reply>();
 }
 

@@ -40,6 +40,8 @@ protected:
     void run() override;
 
 private:
+    // Parses a small block in the GUI thread, as the parse thread would have.
+    void parseArrived(const QByteArray& bytes);
     void queueReplies(const QVector<ReplyParser::Reply>& replies);
     // Hands the replies parsed in the parse thread to the GUI thread, the emptied ones (superseded
     // by a later one of the batch) left out, and starts a new batch.
@@ -62,6 +64,13 @@ private:
     // The parse thread drops what it holds before it takes the next bytes; guarded by bufferLock.
     bool clearRequested = false;
     QWaitCondition bufferChangedCondition;
+    // The parse thread has taken bytes it has not finished with, or holds the beginning of a
+    // frame; guarded by bufferLock.
+    bool threadHolds = false;
+    // Batches the parse thread has sent and the GUI thread not yet queued; guarded by bufferLock.
+    int batchesOnTheWay = 0;
+    // The framer of the blocks parsed where they arrive, empty between them (GUI thread only).
+    ReplyFramer arrivedFrames;
     // Received blocks are no longer logged on this day: its log grew too large.
     QDate receiveLogStoppedOn;
     // The day the log's size was last looked at, and the bytes of received blocks logged since.

@@ -82,6 +82,7 @@ void TestReplyFramer::framing()
         cut += drain(framer);
     }
     QCOMPARE(cut, frames);
+    QCOMPARE(framer.holdsFrameStart(), left.contains('{'));
     QCOMPARE(framer.pending(), left);
 }
 
