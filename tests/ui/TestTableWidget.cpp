@@ -675,6 +675,7 @@ void TestTableWidget::routeMarksOutliveRelabelAndLazyBuild()
     renamed.video.insert(4, QStringLiteral("Camera"));
     table.setSourceNames(renamed);
     table.renameVideoInput(4);
+    QCOMPARE(table.itemWidget(0, 2), refused);
     QCOMPARE(refused->inputText(), QStringLiteral("[5] Input 5"));
     QCOMPARE(pending->inputText(), QStringLiteral("[4] Camera"));
     QCOMPARE(table.routeMark(3), RouteMark::NotTaken);
@@ -886,14 +887,18 @@ QTEST_MAIN(TestTableWidget)
 void TestTableWidget::reportRepaintsOnlyChangedCells_data()
 {
     QTest::addColumn<int>("source");
+    // Reports in one turn of the event loop, output 2's source rising to the last one's.
+    QTest::addColumn<int>("reports");
     QTest::addColumn<QList<int>>("repainted");
-    QTest::newRow("the same route") << 4 << QList<int>{};
-    QTest::newRow("another source on output 2") << 5 << QList<int>{2};
+    QTest::newRow("the same route") << 4 << 1 << QList<int>{};
+    QTest::newRow("another source on output 2") << 5 << 1 << QList<int>{2};
+    QTest::newRow("three sources on output 2 in one turn") << 7 << 3 << QList<int>{2};
 }
 
 void TestTableWidget::reportRepaintsOnlyChangedCells()
 {
     QFETCH(int, source);
+    QFETCH(int, reports);
     QFETCH(QList<int>, repainted);
     TableWidget table;
     configure(table, true);
@@ -910,10 +915,14 @@ void TestTableWidget::reportRepaintsOnlyChangedCells()
         QCoreApplication::sendPostedEvents();
     SourcePaintWatch watch(table);
 
-    // A report names every output; only output 2 may have changed.
-    for (int output = 1; output <= 9; ++output)
-        table.setRoutedSource(output, output == 2 ? source : 4, label(output == 2 ? source : 4));
-    QCoreApplication::sendPostedEvents();
+    // A report names every output; only output 2 may have changed. The cells take their new
+    // labels after the turn, together: one repaint of the last.
+    for (int report = reports - 1; report >= 0; --report) {
+        const int second = source - report;
+        for (int output = 1; output <= 9; ++output)
+            table.setRoutedSource(output, output == 2 ? second : 4, label(output == 2 ? second : 4));
+    }
+    QTest::qWait(100);
     QCOMPARE(watch.painted, repainted);
     // A new source relabels its cell: the output's bar below shows nothing that changed, and the
     // cell, the table under it and their layouts have nothing to do.

@@ -11,6 +11,9 @@
 #include <QSignalBlocker>
 
 namespace {
+// 25 relabels a second at most.
+constexpr int RelabelIntervalMs = 40;
+
 RouteMark markOf(const QTableWidgetItem* cell)
 {
     // A cell that never had a mark holds no value, which reads as 0: None.
@@ -25,6 +28,11 @@ TableWidget::TableWidget(QWidget* parent)
     verticalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
 
+    relabelPace.setSingleShot(true);
+    connect(&relabelPace, &QTimer::timeout, this, [this] {
+        if (isVisible())
+            catchUpSourceLabels();
+    });
     connect(this, &QTableWidget::itemDoubleClicked, this, &TableWidget::clearCell);
     connect(this, &QTableWidget::itemSelectionChanged, this, &TableWidget::highlightCurrentCell);
     // The current cell can move while the selection stays, by a key or a rebuilt grid.
@@ -165,6 +173,8 @@ void TableWidget::buildCellWidgets()
 
 void TableWidget::catchUpSourceLabels()
 {
+    relabelPace.stop();
+    sinceRelabel.start();
     for (const QTableWidgetItem* cell : qAsConst(labelsBehind)) {
         if (auto* content = qobject_cast<TableItemWidget*>(cellWidget(cell->row(), cell->column())))
             content->setInputText(cell->data(SourceLabelRole).toString());
@@ -194,12 +204,11 @@ void TableWidget::setSourceLabel(QTableWidgetItem* cell, const QString& label)
         return;
     // A label measures its new text, which nobody sees on a hidden tab: its widget catches up
     // when the table is shown again or the widget is asked for.
-    if (!isVisible()) {
-        labelsBehind.insert(cell);
+    labelsBehind.insert(cell);
+    if (!isVisible() || relabelPace.isActive())
         return;
-    }
-    if (auto* content = qobject_cast<TableItemWidget*>(cellWidget(cell->row(), cell->column())))
-        content->setInputText(label);
+    const qint64 since = sinceRelabel.isValid() ? sinceRelabel.elapsed() : RelabelIntervalMs;
+    relabelPace.start(int(qMax<qint64>(0, RelabelIntervalMs - since)));
 }
 
 void TableWidget::setOutputLabel(QTableWidgetItem* cell, const QString& label)

@@ -1,10 +1,12 @@
 // Routing grid: every cell is one switcher output and the drop target for its source.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QMap>
 #include <QSet>
 #include <QString>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVector>
 
 #include <functional>
@@ -143,7 +145,12 @@ private:
     // Building the cell widgets is most of a table's cost; a table on a tab the operator has not
     // opened yet does without them.
     bool cellWidgetsBuilt = false;
-    // The cells whose source label changed while the table was hidden, which their widgets do not
-    // show yet.
+    // The cells whose source label changed while the table was hidden or since its last relabel,
+    // which their widgets do not show yet.
     QSet<const QTableWidgetItem*> labelsBehind;
+    // A shown table's widgets take their new source labels together, once the current turn of the
+    // event loop is over and at most once a frame interval: a switcher reporting a hundred times a
+    // second would otherwise cost a repaint per report, which nobody can follow anyway.
+    QTimer relabelPace;
+    QElapsedTimer sinceRelabel;
 };
