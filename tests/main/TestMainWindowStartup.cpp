@@ -18,6 +18,7 @@
 #include "TestTimings.h"
 #include "Widget.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
@@ -448,6 +449,15 @@ void TestMainWindowStartup::reportReachesAPageBeforeItsTabIsShown()
     peer.send(
         R"({"ip":"127.0.9.9","gateway":"127.0.1.1","subnet":"255.255.255.0","mac":"00-11-22-33-44-55"})");
     QVERIFY(reported.wait());
+    // Waiting, the page is not styled on its own: it would be styled again once placed.
+    QWidget* waiting = nullptr;
+    for (QWidget* widget : QApplication::allWidgets()) {
+        if (widget->objectName() == QLatin1String("SettingTabWidget"))
+            waiting = widget;
+    }
+    QVERIFY(waiting);
+    QCoreApplication::processEvents();
+    QVERIFY(!waiting->testAttribute(Qt::WA_WState_Polished));
     child<QTabWidget>(window.get(), "tabWidget")->setCurrentIndex(5);
 
     auto* ip = child<QLineEdit>(window.get(), "IpEdit");
@@ -455,6 +465,8 @@ void TestMainWindowStartup::reportReachesAPageBeforeItsTabIsShown()
     QVERIFY(ip->isVisible());
     QCOMPARE(ip->text(), QStringLiteral("127.0.9.9"));
     QCOMPARE(child<QLineEdit>(window.get(), "MacEdit")->text(), QStringLiteral("00-11-22-33-44-55"));
+    // Placed, it wears the window's rules for the labels and fields the tabs hold.
+    QVERIFY(ip->font().bold());
 }
 
 void TestMainWindowStartup::networkConfirmSendsTheTypedSettings_data()

@@ -1,6 +1,8 @@
 // The pages of a tab widget, placed in their tabs when first shown.
 #include "TabPages.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QGridLayout>
 #include <QSignalBlocker>
 #include <QTabWidget>
@@ -38,6 +40,12 @@ QWidget* TabPages::holderFor(QWidget* page, bool atOnce)
     layout->setContentsMargins(0, 0, 0, 0);
     waiting[holder].reset(page);
     heldBy[page] = holder;
+    // Every new widget asks to be styled at the next turn of the event loop. A parentless page
+    // would be styled there on its own and once more when it joins its tab under the window's
+    // sheet: it is styled once, when it is placed.
+    QCoreApplication::removePostedEvents(page, QEvent::PolishRequest);
+    for (QWidget* part : page->findChildren<QWidget*>())
+        QCoreApplication::removePostedEvents(part, QEvent::PolishRequest);
     return holder;
 }
 
