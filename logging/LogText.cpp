@@ -46,5 +46,31 @@ QString LogText::escaped(const QString& text)
 
 QString LogText::fromReceived(const char* data, int size)
 {
-    return escaped(QString::fromLatin1(data, size));
+    // Byte by byte rather than through escaped(): a received block is logged with every block a
+    // switcher sends, and its reports end in CR LF, so the character-wise path would be taken for
+    // each. Latin-1 holds no line or paragraph separator; its control characters are C0, DEL and
+    // C1. Runs of plain bytes are appended at once.
+    QString out;
+    out.reserve(size + 16);
+    int plainFrom = 0;
+    for (int i = 0; i < size; ++i) {
+        const uchar c = uchar(data[i]);
+        const bool control = c < 0x20 || (c >= 0x7f && c < 0xa0);
+        if (!control && c != '\\')
+            continue;
+        out.append(QLatin1String(data + plainFrom, i - plainFrom));
+        plainFrom = i + 1;
+        if (c == '\\')
+            out += QLatin1String("\\\\");
+        else if (c == '\r')
+            out += QLatin1String("\\r");
+        else if (c == '\n')
+            out += QLatin1String("\\n");
+        else if (c == '\t')
+            out += QLatin1String("\\t");
+        else
+            out += QStringLiteral("\\x%1").arg(c, 2, 16, QLatin1Char('0'));
+    }
+    out.append(QLatin1String(data + plainFrom, size - plainFrom));
+    return out;
 }

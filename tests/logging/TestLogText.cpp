@@ -10,6 +10,8 @@ class TestLogText : public QObject
 private slots:
     void escaped_data();
     void escaped();
+    void receivedBytesAsTheirCharacters_data();
+    void receivedBytesAsTheirCharacters();
 };
 
 void TestLogText::escaped_data()
@@ -35,6 +37,32 @@ void TestLogText::escaped()
     QFETCH(QString, text);
     QFETCH(QString, logged);
     QCOMPARE(LogText::escaped(text), logged);
+}
+
+void TestLogText::receivedBytesAsTheirCharacters_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QByteArray everyByte;
+    for (int b = 0; b < 256; ++b)
+        everyByte += char(b);
+    QTest::newRow("every byte value") << everyByte;
+    QTest::newRow("reports ending in CR LF") << QByteArray("{\"Video1\":3}\r\n{\"Video2\":4}\r\n");
+    QTest::newRow("plain") << QByteArray("{\"Volume2\":12}");
+    QTest::newRow("a control first and last") << QByteArray("\x1b"
+                                                            "ab\\\x9f");
+    QTest::newRow("empty") << QByteArray();
+}
+
+// Received bytes are logged as the same bytes taken as Latin-1 characters would be.
+void TestLogText::receivedBytesAsTheirCharacters()
+{
+    QFETCH(QByteArray, bytes);
+    QCOMPARE(LogText::fromReceived(bytes),
+             LogText::escaped(QString::fromLatin1(bytes.constData(), bytes.size())));
+    // A block logged in part.
+    const int part = qMin(3, bytes.size());
+    QCOMPARE(LogText::fromReceived(bytes.constData(), part),
+             LogText::escaped(QString::fromLatin1(bytes.constData(), part)));
 }
 
 QTEST_APPLESS_MAIN(TestLogText)
