@@ -8,6 +8,9 @@
 ControlConnection::ControlConnection(const LinkTimings& timings, QObject* parent)
     : QObject(parent), linkTimings(timings)
 {
+    // A turn of the event loop takes at most this much of a burst; the rest waits in the kernel
+    // for the next turn. Sixteen switchers bursting at once otherwise copied megabytes in one turn.
+    socket.setReadBufferSize(64 * 1024);
     connect(&socket, &QTcpSocket::readyRead, this, [this] { emit received(socket.readAll()); });
     retryTimer = new QTimer(this);
     retryTimer->setInterval(linkTimings.retryIntervalMs);

@@ -82,6 +82,7 @@ private slots:
     void retryNeverStopsWhileAConnectionIsDown_data();
     void retryNeverStopsWhileAConnectionIsDown();
     void retriedConnectionStartsWithAnEmptyBuffer();
+    void burstIsReadAFewKilobytesAtATime();
 
 private:
     void connectLive();
@@ -234,6 +235,30 @@ void TestMessageDistanceConnection::retriedConnectionStartsWithAnEmptyBuffer()
     control.send("{\"ip\":\"2\"}");
     QTRY_COMPARE(network.value("ip").toString(), QString("2"));
     disconnect(link.get(), &MessageDistance::receiveNetWorkImforamtionSig, this, nullptr);
+}
+
+// A turn of the event loop reads at most 64 KiB of one switcher, however much is waiting: sixteen
+// switchers bursting at once would otherwise stall the window while it copies megabytes.
+void TestMessageDistanceConnection::burstIsReadAFewKilobytesAtATime()
+{
+    connectLive();
+    int lastRoute = 0;
+    connect(link.get(), &MessageDistance::receiveVideoMapSig, this,
+            [&lastRoute](const QJsonObject& object) { lastRoute = object.value("video2").toInt(); });
+    QByteArray burst;
+    for (int n = 0; burst.size() < 1024 * 1024; ++n)
+        burst += "{\"video2\":" + QByteArray::number(n % 8 + 1) + "}\r\n";
+    burst += "{\"video2\":9}\r\n";
+
+    LogCapture log;
+    switcher.send(burst);
+    QTRY_COMPARE(lastRoute, 9);
+    const QRegularExpression size(QStringLiteral("^receive  data: \\[first 4096 of (\\d+) bytes\\]"));
+    for (const QString& line : log.recordsStartingWith("receive  data:")) {
+        const QRegularExpressionMatch match = size.match(line);
+        QVERIFY2(!match.hasMatch() || match.captured(1).toInt() <= 64 * 1024, qPrintable(line.left(60)));
+    }
+    disconnect(link.get(), &MessageDistance::receiveVideoMapSig, this, nullptr);
 }
 
 QTEST_GUILESS_MAIN(TestMessageDistanceConnection)
