@@ -201,11 +201,11 @@ TableItemWidget::TableItemWidget(QWidget* parent)
     ui->gridLayout->addWidget(stagedLabel, 0, 0, Qt::AlignBottom | Qt::AlignHCenter);
 }
 
-TableItemWidget::TableItemWidget(const QString& barColour, int outputFontSize, int inputFontSize,
-                                 QWidget* parent)
-    : TableItemWidget(parent)
+TableItemWidget::TableItemWidget(const QString& barColour, int outputFontSize, int inputFontSize)
+    : TableItemWidget()
 {
-    // No polish here: it comes when the table shows the cell, under the table's sheets.
+    // No polish here: placing the cell into its table reparents it, and a reparented widget
+    // rereads every sheet of its tree. Polishing first would style the cell twice more.
     if (!barColour.isEmpty())
         applyBarStyle(barColour, outputFontSize);
     setInputFontSize(inputFontSize);

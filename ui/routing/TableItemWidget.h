@@ -19,11 +19,8 @@ class TableItemWidget : public QWidget
 public:
     explicit TableItemWidget(QWidget* parent = nullptr);
     // A cell that its table is about to place, with its bar (when barColour is not empty) and its
-    // input label styled as setBarStyle and setInputFontSize would. Made in the table's viewport,
-    // where the table places its cells, it is styled once: a widget with sheets of its own that
-    // moves to another parent restyles its whole tree.
-    TableItemWidget(const QString& barColour, int outputFontSize, int inputFontSize,
-                    QWidget* parent = nullptr);
+    // input label styled as setBarStyle and setInputFontSize would.
+    TableItemWidget(const QString& barColour, int outputFontSize, int inputFontSize);
     ~TableItemWidget() override;
 
     void setInputText(const QString& text);

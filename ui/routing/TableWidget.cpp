@@ -157,8 +157,7 @@ void TableWidget::buildCellWidgets()
             const QTableWidgetItem* cell = item(r, c);
             if (!cell)
                 continue;
-            // Where setCellWidget puts it, so that placing it is no move to another parent.
-            auto* content = new TableItemWidget(cellColor, outputFontSize, inputFontSize, viewport());
+            auto* content = new TableItemWidget(cellColor, outputFontSize, inputFontSize);
             content->setInputText(cell->data(SourceLabelRole).toString());
             content->setOutputText(cell->data(OutputLabelRole).toString());
             content->setRouteMark(markOf(cell), cell->data(RouteTipRole).toString());
