@@ -147,6 +147,13 @@ QColor barColour(TableItemWidget* cell)
     return cell->grab().toImage().pixelColor(bar->geometry().left() + 1, bar->geometry().center().y());
 }
 
+// A pixel of the source label's corner, where no text is.
+QColor sourceColour(TableItemWidget* cell)
+{
+    const auto* label = cell->findChild<QWidget*>(QStringLiteral("InputName"));
+    return cell->grab().toImage().pixelColor(label->mapTo(cell, QPoint(2, 2)));
+}
+
 QWidget* badgeOf(TableItemWidget* cell)
 {
     return cell->findChild<QWidget*>(QStringLiteral("routeMark"));
@@ -741,14 +748,26 @@ void TestTableWidget::selectionHighlightsOneBar()
 {
     QFETCH(bool, video);
     QFETCH(QColor, barColour);
-    TableWidget table;
+    // In a tab under the main window's sheet, as the program shows it.
+    QWidget frame;
+    frame.setStyleSheet(Styles::mainWindow());
+    auto* tabs = new QTabWidget(&frame);
+    tabs->setObjectName(QStringLiteral("tabWidget"));
+    // The tab widget owns it.
+    auto& table = *new TableWidget;
     configure(table, video);
+    tabs->addTab(&table, QStringLiteral("Video"));
+    tabs->resize(840, 460);
     table.buildGrid(4, 2);
-    table.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&table));
+    frame.resize(860, 480);
+    frame.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&frame));
     const QColor highlight(QLatin1String(Styles::selectedCellColour()));
-    for (int i = 0; i < 8; ++i)
+    const QColor cellColour(QLatin1String(Styles::cellColour()));
+    for (int i = 0; i < 8; ++i) {
         QCOMPARE(::barColour(table.itemWidget(i / 4, i % 4)), barColour);
+        QCOMPARE(sourceColour(table.itemWidget(i / 4, i % 4)), cellColour);
+    }
 
     for (const QPoint& clicked : {QPoint(1, 0), QPoint(2, 1)}) {
         QTest::mouseClick(table.itemWidget(clicked.y(), clicked.x()), Qt::LeftButton);
