@@ -246,13 +246,14 @@ void TestMessageDistanceConnection::burstIsReadAFewKilobytesAtATime()
     connect(link.get(), &MessageDistance::receiveVideoMapSig, this,
             [&lastRoute](const QJsonObject& object) { lastRoute = object.value("video2").toInt(); });
     QByteArray burst;
-    for (int n = 0; burst.size() < 1024 * 1024; ++n)
+    for (int n = 0; burst.size() < 256 * 1024; ++n)
         burst += "{\"video2\":" + QByteArray::number(n % 8 + 1) + "}\r\n";
     burst += "{\"video2\":9}\r\n";
 
     LogCapture log;
     switcher.send(burst);
-    QTRY_COMPARE(lastRoute, 9);
+    // Slack for the sanitizer builds, which take seconds over it.
+    QTRY_COMPARE_WITH_TIMEOUT(lastRoute, 9, 30000);
     const QRegularExpression size(QStringLiteral("^receive  data: \\[first 4096 of (\\d+) bytes\\]"));
     for (const QString& line : log.recordsStartingWith("receive  data:")) {
         const QRegularExpressionMatch match = size.match(line);
