@@ -364,6 +364,13 @@ void TestMainWindowStartup::languageSwitch()
     QFETCH(QString, source);
     QFETCH(QString, catalogueEntry);
 
+    if (!connected) {
+        // No retry comes between the drop and the check, however long the language switch takes
+        // (seconds under the sanitizers).
+        LinkTimings patient = TestTimings::link();
+        patient.retryIntervalMs = 60000;
+        session = std::make_unique<DeviceSession>(patient);
+    }
     auto window = startConnected();
     QVERIFY(window);
     QTRY_VERIFY(session->isConnected());
