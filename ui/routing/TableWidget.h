@@ -149,7 +149,7 @@ private:
     // which their widgets do not show yet.
     QSet<const QTableWidgetItem*> labelsBehind;
     // A shown table's widgets take their new source labels together, once the current turn of the
-    // event loop is over and at most once a frame interval: a switcher reporting a hundred times a
+    // event loop is over and at most 25 times a second: a switcher reporting a hundred times a
     // second would otherwise cost a repaint per report, which nobody can follow anyway.
     QTimer relabelPace;
     QElapsedTimer sinceRelabel;
